@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Skyhop needs to build, test and play. Safe to run again:
+# it only calls apt-get when something is missing.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake pkg-config git
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
+  nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libsqlite3-dev libzip-dev libspdlog-dev libstb-dev
+  librsvg2-bin fonts-noto-cjk
+  libgtest-dev libgmock-dev libbenchmark-dev
+  python3 xvfb xauth
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+echo "install-deps: installing ${missing[*]}"
+$SUDO apt-get update -q
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
