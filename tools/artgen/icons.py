@@ -1,0 +1,2 @@
+def sprites(ctx):
+    return []

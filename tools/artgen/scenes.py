@@ -1,0 +1,6 @@
+def groups():
+    return {}
+
+
+def build(group, ctx):
+    return []
