@@ -1,0 +1,121 @@
+#include "app/GameApp.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "app/SceneBackdrop.h"
+#include "core/GameManager.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Random.h"
+#include "engine/Report.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "engine/platform/Paths.h"
+#include "engine/render/RenderBackend.h"
+
+namespace {
+void BuildTitleScene() {
+    GameObject* root = GameObject::Create("GameManager");
+    root->AddComponent<GameManager>();
+    GameObject::Create("TitleBackdrop")->AddComponent<SceneBackdrop>();
+}
+
+void BuildMainScene() { GameObject::Create("UIRoot")->AddComponent<SceneBackdrop>(); }
+
+void AddCoreReportFields() {
+    Report::AddField("frames", [] { return Time::frameCount(); });
+    Report::AddField("scene", [] { return World::Get().activeScene().name; });
+    Report::AddField("rootObjects", [] {
+        nlohmann::json names = nlohmann::json::array();
+        for (GameObject* o : World::Get().RootObjects()) names.push_back(o->name);
+        return names;
+    });
+    Report::AddField("timeScale", [] { return Time::timeScale(); });
+}
+
+bool WriteReport(const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << Report::Build().dump(2) << '\n';
+    if (!out) LOG_ERROR("report '{}' could not be written", path);
+    return static_cast<bool>(out);
+}
+}  // namespace
+
+void RegisterGameScenes() {
+    World& world = World::Get();
+    world.ClearSceneBuilders();
+    world.AddSceneBuilder("Title", BuildTitleScene);
+    world.AddSceneBuilder("Main", BuildMainScene);
+    AddCoreReportFields();
+}
+
+int RunGame(const GameOptions& o) {
+    if (!o.dataDir.empty()) Paths::SetUserDataDir(o.dataDir);
+    if (!o.contentDir.empty()) Paths::SetContentDir(o.contentDir);
+    if (!o.lang.empty()) Platform::SetLanguageOverride(o.lang);
+    Random::InitState(o.seed.value_or(static_cast<unsigned>(std::random_device{}())));
+
+    std::shared_ptr<ManualClock> scripted;
+    if (o.headless) {
+        scripted = std::make_shared<ManualClock>();
+        Time::SetClock(scripted);
+    }
+    Time::Reset();
+
+    EngineConfig config;
+    config.video = o.offscreen ? EngineConfig::Video::Offscreen
+                               : o.headless ? EngineConfig::Video::Headless : EngineConfig::Video::Window;
+    if (o.headless) {
+        config.width = o.width > 0 ? o.width : 720;
+        config.height = o.height > 0 ? o.height : 1280;
+    } else if (o.width > 0) {
+        config.width = o.width;
+        config.height = o.height;
+    }
+    config.audio = o.audio && !o.headless;
+    Engine& engine = Engine::Get();
+    if (!engine.Init(config)) return 1;
+    if (!PlayerPrefs::Open(Paths::UserData("settings.db")))
+        LOG_ERROR("settings could not be opened in '{}'; nothing will be kept", Paths::UserDataDir());
+    LOG_INFO("content '{}', data '{}'", Paths::ContentDir(), Paths::UserDataDir());
+
+    Input::SetScript(o.script);
+    engine.ClearFrameStartHooks();
+    engine.AddFrameStartHook(&GameManager::Pump);
+    RegisterGameScenes();
+    World::Get().LoadScene("Title");
+
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    int frame = 0;
+    while (!engine.quitRequested() && (o.frames < 0 || frame < o.frames)) {
+        engine.PollPlatformEvents();
+        float dt = 1.0f / 60.0f;
+        if (scripted) {
+            scripted->Advance(1.0 / 60.0);
+        } else {
+            const auto now = clock::now();
+            dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+            last = now;
+        }
+        engine.Frame(dt);
+        ++frame;
+        if (!scripted && engine.targetFrameRate > 0) {
+            const auto frameEnd = last + std::chrono::microseconds(1'000'000 / engine.targetFrameRate);
+            std::this_thread::sleep_until(frameEnd);
+        }
+    }
+
+    int code = 0;
+    if (!o.screenshot.empty() && !engine.renderer().SaveScreenshot(o.screenshot)) code = 2;
+    if (!o.report.empty() && !WriteReport(o.report)) code = 2;
+    engine.DeliverApplicationQuit();
+    engine.Shutdown();
+    PlayerPrefs::Close();
+    return code;
+}

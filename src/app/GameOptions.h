@@ -1,0 +1,27 @@
+#pragma once
+// Command-line options of the game executable.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/input/Input.h"
+
+struct GameOptions {
+    bool headless = false;     // no window; frames at a fixed 1/60 s on a scripted clock
+    bool offscreen = false;    // headless, but drawn into an image (for --screenshot)
+    int frames = -1;           // stop after this many frames; -1 runs until the window closes
+    std::optional<unsigned> seed;
+    std::string dataDir;
+    std::string contentDir;
+    std::string screenshot;    // PNG written after the last frame
+    std::string report;        // JSON report written after the last frame
+    int width = 0, height = 0; // window or image size; 0 picks the default
+    std::string lang;
+    bool audio = true;
+    std::vector<ScriptedInput> script;
+    bool help = false;
+};
+
+// Parses argv; on a bad flag fills `error` and returns nullopt.
+std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args, std::string& error);
+const char* GameUsage();

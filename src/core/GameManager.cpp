@@ -1,0 +1,87 @@
+#include "core/GameManager.h"
+
+#include "core/AssetBundleManager.h"
+#include "core/Culture.h"
+#include "core/GameEventSubject.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/World.h"
+
+void GameManager::Awake() {
+    mainThreadID = std::this_thread::get_id();
+    // Number and date text always use the game's own culture module, never the process locale.
+    LOG_INFO("culture {} ({})", Culture::kName, Culture::kLocaleId);
+    Engine::Get().targetFrameRate = 60;  // vertical sync stays off; the loop paces frames
+    isAssetBundle = defaultIsAssetBundle;
+    GameObject::DontDestroyOnLoad(&gameObject());
+
+    const std::string stored = PlayerPrefs::GetString("VersionCheck", "");
+    if (!ParsingVersionCheck(stored)) ParsingVersionCheck(kDefaultVersionCheckText);
+}
+
+void GameManager::Start() {
+    if (World::Get().activeScene().name != "Title") return;
+    DownloadAssetBundle();
+}
+
+bool GameManager::ParsingVersionCheck(const std::string& jsonText) {
+    if (jsonText.empty()) return false;
+    auto parsed = VersionCheck::Parse(jsonText);
+    if (!parsed) return false;
+    version = *parsed;
+    return true;
+}
+
+void GameManager::DownloadAssetBundle() {
+    AssetBundleManager::OnCompleteAssetBundle = [this](bool ok) { OnCompleteAssetBundle(ok); };
+    AssetBundleManager::Instance()->StartDownload();
+}
+
+void GameManager::OnCompleteAssetBundle(bool isSuccess) {
+    AssetBundleManager::OnCompleteAssetBundle = [](bool) {};
+    isAssetBundleInit = isSuccess;
+    if (!isSuccess) {
+        LOG_ERROR("boot stopped: the tables could not be obtained");
+        return;
+    }
+    for (auto& step : onTablesReady) step();
+    StartRoutine(LoadMainScene());
+}
+
+Routine GameManager::LoadMainScene() {
+    auto op = World::Get().LoadSceneAsync("Main");
+    op->allowSceneActivation = false;
+    while (!op->isDone() && op->progress() < 0.9f) co_await NextFrame{};
+    op->allowSceneActivation = true;
+    AsyncOperation* load = op.get();  // `op` keeps it alive; see the capture rule in Routine.h
+    co_await Until{[load] { return load->isDone(); }};
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+    if (paused && onSaveOnLeave) onSaveOnLeave();
+}
+
+void GameManager::OnApplicationQuit() {
+    if (onSaveOnLeave) onSaveOnLeave();
+}
+
+void GameManager::CallAtMainThread(std::function<void()> action) {
+    std::lock_guard<std::mutex> lock(actionMutex_);
+    mainThreadActionQueue.push_back(std::move(action));
+}
+
+void GameManager::Pump() {
+    mainThreadID = std::this_thread::get_id();
+    GameEventSubject::CheckMainThreadQueueing();
+    for (;;) {
+        std::function<void()> action;
+        {
+            std::lock_guard<std::mutex> lock(actionMutex_);
+            if (mainThreadActionQueue.empty()) return;
+            action = std::move(mainThreadActionQueue.front());
+            mainThreadActionQueue.pop_front();
+        }
+        if (action) action();
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Root manager: boots the game in the "Title" scene, owns the main-thread pump and the
+// process-wide configuration, and carries the managers over into "Main".
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/MonoSingleton.h"
+#include "core/VersionCheck.h"
+#include "engine/platform/SystemLanguage.h"
+#include "presentation/ResolutionType.h"
+
+enum class ProjectType { Dev = 0, Real = 1 };
+
+class GameManager : public EventSingleton<GameManager> {
+public:
+    ProjectType projectType = ProjectType::Dev;
+    bool isAssetBundle = false;  // true: tables by download; false: the installed "DataTables" folder
+    bool isCacheClear = false;
+    bool useLog_BUILD = false;
+    SystemLanguage customLang = SystemLanguage::English;
+    bool isCustomLang = false;
+    ResolutionType currentResolution = ResolutionType::resolution_9v16;
+    bool isAssetBundleInit = false;
+    static inline std::optional<VersionCheck> version;
+    std::vector<bool> DieToViewInterstitail;
+    uint64_t lastDieFlag = 3;
+
+    // The build's choice of table source; read by the GameManager of every new "Title" scene.
+    static inline bool defaultIsAssetBundle = false;
+
+    void Awake() override;
+    void Start() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+    void HandleGameEvent(GameEvent&) override {}
+
+    static bool IsMainThread() { return std::this_thread::get_id() == mainThreadID.load(); }
+    // Safe from any thread; the action runs on the main thread during the next pump.
+    static void CallAtMainThread(std::function<void()> action);
+    // The per-frame pump: queued events first, then queued actions.
+    static void Pump();
+    bool IsAssetBundleInit() const { return isAssetBundleInit; }
+
+    // Adopts a configuration text; false (and nothing changed) when it does not read.
+    bool ParsingVersionCheck(const std::string& jsonText);
+
+    // Hooks for steps that other modules own (saving, services); run in boot order.
+    static inline std::vector<std::function<void()>> onTablesReady;   // after the tables load
+    static inline std::function<void()> onSaveOnLeave;                // pause/quit save
+
+private:
+    void DownloadAssetBundle();
+    void OnCompleteAssetBundle(bool isSuccess);
+    Routine LoadMainScene();
+
+    static inline std::atomic<std::thread::id> mainThreadID{std::this_thread::get_id()};
+    static inline std::mutex actionMutex_;
+    static inline std::deque<std::function<void()>> mainThreadActionQueue;
+};

@@ -1,0 +1,41 @@
+#include "core/VersionCheck.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/Culture.h"
+
+namespace {
+using nlohmann::json;
+
+const json* FindNoCase(const json& obj, std::string_view key) {
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        const std::string& k = it.key();
+        if (k.size() != key.size()) continue;
+        bool same = true;
+        for (size_t i = 0; i < k.size() && same; ++i) same = std::tolower(k[i]) == std::tolower(key[i]);
+        if (same) return &*it;
+    }
+    return nullptr;
+}
+
+std::optional<std::string> Text(const json* v) {
+    if (!v) return std::nullopt;
+    if (v->is_string()) return v->get<std::string>();
+    if (v->is_number() || v->is_boolean()) return v->dump();
+    return std::nullopt;
+}
+}  // namespace
+
+std::optional<VersionCheck> VersionCheck::Parse(const std::string& jsonText) {
+    const json doc = json::parse(jsonText, nullptr, false);
+    if (!doc.is_object()) return std::nullopt;
+    VersionCheck v;
+    if (auto t = Text(FindNoCase(doc, "Ad_Frequency"))) v.Ad_Frequency = *t;
+    if (auto t = Text(FindNoCase(doc, "Shop_Ad_Time")))
+        if (auto n = Culture::ParseInteger(*t)) v.Shop_Ad_Time = static_cast<int32_t>(*n);
+    if (auto t = Text(FindNoCase(doc, "Android_version_key"))) v.Android_version_key = *t;
+    if (auto t = Text(FindNoCase(doc, "IOS_version_key"))) v.IOS_version_key = *t;
+    if (auto t = Text(FindNoCase(doc, "FORCE_UPDATE_AOS"))) v.FORCE_UPDATE_AOS = *t == "true" || *t == "True";
+    if (auto t = Text(FindNoCase(doc, "FORCE_UPDATE_IOS"))) v.FORCE_UPDATE_IOS = *t == "true" || *t == "True";
+    return v;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The remote configuration record: interstitial pacing, free-coin cool-down, newest version.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct VersionCheck {
+    std::string Ad_Frequency;             // JSON text of [bound, interval] pairs
+    int32_t Shop_Ad_Time = 0;             // seconds
+    std::string Android_version_key = "0";
+    std::string IOS_version_key = "0";
+    bool FORCE_UPDATE_AOS = false;
+    bool FORCE_UPDATE_IOS = false;
+
+    // Reads a JSON text leniently (numbers may come as numeric strings); nullopt when it is not
+    // a JSON object.
+    static std::optional<VersionCheck> Parse(const std::string& jsonText);
+};
+
+inline constexpr const char* kDefaultVersionCheckText =
+    "{\"Ad_Frequency\":\"[[9,3],[19,2],[1000000,1]]\",\"Shop_Ad_Time\":\"600\"}";

@@ -1,0 +1,72 @@
+#pragma once
+// The frame loop: platform events, then input → main-thread queues → fixed physics steps →
+// Update → routines → LateUpdate → render → end-of-frame routines → deferred destruction.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+
+class RenderBackend;
+class AudioBackend;
+
+struct EngineConfig {
+    enum class Video { Window, Offscreen, Headless };
+    Video video = Video::Window;
+    int width = 450;   // window or image size in pixels
+    int height = 800;
+    std::string title = "Skyhop";
+    bool audio = true;  // false: the null audio backend
+};
+
+class Engine {
+public:
+    static Engine& Get();
+
+    bool Init(const EngineConfig& config);
+    void Shutdown();
+    bool initialized() const { return initialized_; }
+    const EngineConfig& config() const { return config_; }
+
+    RenderBackend& renderer();
+    AudioBackend& audio();
+    // Replaces a backend (tests); the engine owns it from now on.
+    void SetRenderer(std::unique_ptr<RenderBackend> backend);
+    void SetAudio(std::unique_ptr<AudioBackend> backend);
+
+    // Reads window, pointer and key events into Input; app pause and quit go to the game.
+    void PollPlatformEvents();
+    // Runs one frame of `unscaledDelta` seconds.
+    void Frame(float unscaledDelta);
+
+    // Run right after input each frame, in order (the game's main-thread pump hooks in here).
+    void AddFrameStartHook(std::function<void()> hook) { frameStartHooks_.push_back(std::move(hook)); }
+    void ClearFrameStartHooks() { frameStartHooks_.clear(); }
+
+    bool quitRequested() const { return quitRequested_; }
+    void RequestQuit() { quitRequested_ = true; }
+    // Delivers the app going to the background (true) or coming back (false).
+    void SetApplicationPaused(bool paused);
+    bool applicationPaused() const { return paused_; }
+    // Tells the game the app quits; runs once.
+    void DeliverApplicationQuit();
+
+    Color clearColor = Color::FromRGBA8(0x6c, 0xc8, 0xf0);
+    int targetFrameRate = 60;
+    int lastPhysicsSteps = 0;
+
+private:
+    Engine() = default;
+    void Render();
+
+    EngineConfig config_{};
+    std::unique_ptr<RenderBackend> renderer_;
+    std::unique_ptr<AudioBackend> audio_;
+    std::vector<std::function<void()>> frameStartHooks_;
+    bool initialized_ = false;
+    bool sdlInitialized_ = false;
+    bool quitRequested_ = false;
+    bool quitDelivered_ = false;
+    bool paused_ = false;
+};

@@ -1,0 +1,161 @@
+#include "engine/GameObject.h"
+
+#include <algorithm>
+
+#include "engine/World.h"
+
+GameObject::GameObject(std::string name_, int sceneHandle) : name(std::move(name_)), sceneHandle_(sceneHandle) {}
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(std::string name, GameObject* parent) {
+    return World::Get().CreateObject(std::move(name), parent);
+}
+
+void GameObject::Destroy(GameObject* object) {
+    if (object) World::Get().RequestDestroy(object);
+}
+
+void GameObject::Destroy(Component* component) {
+    if (component) World::Get().RequestDestroy(component);
+}
+
+void GameObject::DontDestroyOnLoad(GameObject* object) {
+    if (object) World::Get().MarkPersistent(object);
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    const bool was = activeInHierarchy();
+    activeSelf_ = active;
+    const bool now = activeInHierarchy();
+    if (was != now && !destroyRequested_) PropagateActivation(now);
+}
+
+void GameObject::PropagateActivation(bool nowActive) {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (c.destroyRequested_) continue;
+        if (nowActive)
+            ActivateComponent(c);
+        else
+            DeactivateComponent(c);
+        // A callback may have flipped this object again; the newer call did the rest.
+        if (activeInHierarchy() != nowActive) return;
+    }
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (children_[i]->activeSelf_) children_[i]->PropagateActivation(nowActive);
+}
+
+void GameObject::ActivateComponent(Component& c) {
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    if (c.enabled_ && !c.onEnableDelivered_ && activeInHierarchy() && !c.destroyRequested_) {
+        c.onEnableDelivered_ = true;
+        c.OnEnable();
+    }
+}
+
+void GameObject::DeactivateComponent(Component& c) {
+    c.StopAllRoutines();
+    if (c.onEnableDelivered_) {
+        c.onEnableDelivered_ = false;
+        c.OnDisable();
+    }
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.owner_ = this;
+    components_.push_back(std::move(component));
+    if (activeInHierarchy() && !destroyRequested_) ActivateComponent(c);
+}
+
+void GameObject::SetSceneRecursive(int sceneHandle) {
+    sceneHandle_ = sceneHandle;
+    for (auto* child : children_) child->SetSceneRecursive(sceneHandle);
+}
+
+void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
+    if (newParent == parent_ || newParent == this) return;
+    for (GameObject* p = newParent; p; p = p->parent_)
+        if (p == this) return;  // would make a cycle
+    const bool was = activeInHierarchy();
+    const Vec3 worldPos = position();
+    const Vec3 worldScale = lossyScale();
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = newParent;
+    if (parent_) {
+        parent_->children_.push_back(this);
+        SetSceneRecursive(parent_->sceneHandle_);
+    }
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::One();
+        localScale = {ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                      ps.z != 0 ? worldScale.z / ps.z : 0};
+    }
+    const bool now = activeInHierarchy();
+    if (was != now && !destroyRequested_) PropagateActivation(now);
+}
+
+GameObject* GameObject::root() {
+    GameObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return o;
+}
+
+GameObject* GameObject::FindChild(std::string_view path) const {
+    const GameObject* current = this;
+    while (!path.empty() && current) {
+        const size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        const GameObject* next = nullptr;
+        for (auto* child : current->children_)
+            if (!child->destroyRequested_ && child->name == part) {
+                next = child;
+                break;
+            }
+        current = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<GameObject*>(current == this ? nullptr : current);
+}
+
+GameObject* GameObject::FindDeep(std::string_view childName) const {
+    for (auto* child : children_) {
+        if (child->destroyRequested_) continue;
+        if (child->name == childName) return child;
+        if (auto* found = child->FindDeep(childName)) return found;
+    }
+    return nullptr;
+}
+
+Vec3 GameObject::position() const {
+    if (!parent_) return localPosition;
+    return parent_->position() + parent_->lossyScale().Scale(localPosition);
+}
+
+void GameObject::SetPosition(Vec3 worldPosition) {
+    if (!parent_) {
+        localPosition = worldPosition;
+        return;
+    }
+    const Vec3 origin = parent_->position();
+    const Vec3 s = parent_->lossyScale();
+    const Vec3 d = worldPosition - origin;
+    localPosition = {s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, s.z != 0 ? d.z / s.z : 0};
+}
+
+Vec3 GameObject::lossyScale() const {
+    if (!parent_) return localScale;
+    return parent_->lossyScale().Scale(localScale);
+}

@@ -1,0 +1,100 @@
+#pragma once
+// A scene object: name, tag, active flag, transform and the components it owns.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+class World;
+
+class GameObject {
+public:
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    Vec3 localPosition{};     // in the parent's space
+    Vec3 localScale = Vec3::One();
+
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    // Creates an object in the active scene (or under `parent`, sharing its scene).
+    static GameObject* Create(std::string name, GameObject* parent = nullptr);
+    // Deferred: the object and its children go at the end of the frame.
+    static void Destroy(GameObject* object);
+    static void Destroy(Component* component);
+    // Keeps a root object (and its subtree) alive across scene loads.
+    static void DontDestroyOnLoad(GameObject* object);
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+    bool IsDestroyed() const { return destroyRequested_; }
+    int sceneHandle() const { return sceneHandle_; }
+
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    void SetParent(GameObject* parent, bool worldPositionStays = false);
+    GameObject* root();
+    // Direct child by name, or a path "a/b/c" of children.
+    GameObject* FindChild(std::string_view path) const;
+    // Any descendant by name, depth first.
+    GameObject* FindDeep(std::string_view name) const;
+
+    Vec3 position() const;       // world position
+    void SetPosition(Vec3 worldPosition);
+    Vec3 lossyScale() const;     // world scale
+
+    template <typename T, typename... Args>
+    T* AddComponent(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = component.get();
+        Attach(std::move(component));
+        return raw;
+    }
+    template <typename T>
+    T* GetComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
+        return nullptr;
+    }
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto* child : children_)
+            if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <typename T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+        for (auto* child : children_) child->GetComponentsInChildren<T>(out, includeInactive);
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class World;
+    friend class Component;
+    GameObject(std::string name, int sceneHandle);
+
+    void Attach(std::unique_ptr<Component> component);
+    // Runs Awake/OnEnable or OnDisable on this subtree after its active-in-hierarchy changed.
+    void PropagateActivation(bool nowActive);
+    void ActivateComponent(Component& c);
+    void DeactivateComponent(Component& c);
+    void SetSceneRecursive(int sceneHandle);
+
+    bool activeSelf_ = true;
+    bool destroyRequested_ = false;
+    int sceneHandle_ = 0;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};

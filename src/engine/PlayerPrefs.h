@@ -1,0 +1,29 @@
+#pragma once
+// Stored settings: int / float / string values by key in an SQLite database in the user's data
+// directory. Every write is its own durable transaction (WAL, synchronous FULL).
+#include <optional>
+#include <string>
+
+struct sqlite3;
+
+class PlayerPrefs {
+public:
+    // Opens (creating if needed) the database file; closes any previously open one.
+    static bool Open(const std::string& path);
+    static void Close();
+    static bool IsOpen();
+    static const std::string& Path();
+
+    static void SetInt(const std::string& key, int value);
+    static void SetFloat(const std::string& key, float value);
+    static void SetString(const std::string& key, const std::string& value);
+    // A value stored under another type reads as the default, as does a missing key.
+    static int GetInt(const std::string& key, int defaultValue = 0);
+    static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+    static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+    static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+    // Writes are durable as they happen; kept for callers that save explicitly.
+    static void Save() {}
+};

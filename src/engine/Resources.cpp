@@ -1,0 +1,94 @@
+#include "engine/Resources.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/platform/Paths.h"
+#include "engine/render/RenderBackend.h"
+
+void Resources::RegisterTemplate(const std::string& name, TemplateRecipe recipe) { templates_[name] = std::move(recipe); }
+bool Resources::HasTemplate(const std::string& name) { return templates_.count(name) != 0; }
+void Resources::RemoveTemplate(const std::string& name) { templates_.erase(name); }
+
+GameObject* Resources::Instantiate(const std::string& name, GameObject* parent) {
+    auto it = templates_.find(name);
+    if (it == templates_.end()) {
+        LOG_ERROR("template '{}' not found", name);
+        return nullptr;
+    }
+    return it->second(parent);
+}
+
+std::shared_ptr<Texture> Resources::LoadTexture(const std::string& relativePath) {
+    if (auto it = textures_.find(relativePath); it != textures_.end()) return it->second;
+    auto tex = Engine::Get().renderer().LoadTexture(Paths::Content(relativePath));
+    textures_[relativePath] = tex;  // a miss is cached too, so it is logged once
+    return tex;
+}
+
+std::shared_ptr<Atlas> Resources::LoadAtlas(const std::string& atlasName) {
+    if (auto it = atlases_.find(atlasName); it != atlases_.end()) return it->second;
+    std::shared_ptr<Atlas> atlas;
+    if (auto text = ReadText("atlases/" + atlasName + ".json")) {
+        auto doc = nlohmann::json::parse(*text, nullptr, false);
+        if (doc.is_object()) {
+            atlas = std::make_shared<Atlas>();
+            atlas->name = atlasName;
+            atlas->texture = LoadTexture("atlases/" + doc.value("image", atlasName + ".png"));
+            if (auto sprites = doc.find("sprites"); sprites != doc.end() && sprites->is_object()) {
+                for (auto& [name, s] : sprites->items()) {
+                    if (!s.is_object()) continue;
+                    SpriteFrame f;
+                    f.name = name;
+                    f.rect = {s.value("x", 0.0f), s.value("y", 0.0f), s.value("w", 0.0f), s.value("h", 0.0f)};
+                    if (auto b = s.find("border"); b != s.end() && b->is_array() && b->size() == 4)
+                        for (int i = 0; i < 4; ++i) f.border[i] = (*b)[i].is_number() ? (*b)[i].get<float>() : 0.0f;
+                    atlas->sprites.emplace(name, f);
+                }
+            }
+        } else {
+            LOG_ERROR("atlas '{}': sprite map is not valid JSON", atlasName);
+        }
+    } else {
+        LOG_WARN("atlas '{}' not found", atlasName);
+    }
+    atlases_[atlasName] = atlas;
+    return atlas;
+}
+
+std::shared_ptr<AudioClip> Resources::LoadClip(const std::string& relativePath) {
+    if (auto it = clips_.find(relativePath); it != clips_.end()) return it->second;
+    auto clip = Engine::Get().audio().LoadClip(Paths::Content(relativePath));
+    if (clip) clip->name = relativePath;
+    clips_[relativePath] = clip;
+    return clip;
+}
+
+std::shared_ptr<FontFace> Resources::LoadFont(const std::string& face) {
+    if (auto it = fonts_.find(face); it != fonts_.end()) return it->second;
+    std::string rel = face;
+    if (face == "regular") rel = "fonts/NotoSansCJK-Regular.ttc";
+    if (face == "bold") rel = "fonts/NotoSansCJK-Bold.ttc";
+    auto font = Engine::Get().renderer().LoadFont(Paths::Content(rel));
+    fonts_[face] = font;
+    return font;
+}
+
+std::optional<std::string> Resources::ReadText(const std::string& relativePath) {
+    std::ifstream in(Paths::Content(relativePath), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void Resources::ClearCaches() {
+    textures_.clear();
+    atlases_.clear();
+    clips_.clear();
+    fonts_.clear();
+}

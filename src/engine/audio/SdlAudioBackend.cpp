@@ -1,0 +1,87 @@
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <array>
+#include <cmath>
+
+#include "engine/Log.h"
+#include "engine/audio/AudioBackend.h"
+
+namespace {
+struct MixClip final : AudioClip {
+    ~MixClip() override {
+        if (native) Mix_FreeChunk(static_cast<Mix_Chunk*>(native));
+    }
+};
+
+int ToMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+class SdlAudioBackend final : public AudioBackend {
+public:
+    bool Open() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            LOG_WARN("audio: {}", SDL_GetError());
+            return false;
+        }
+        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+            LOG_WARN("audio device: {}", Mix_GetError());
+            return false;
+        }
+        Mix_AllocateChannels(kChannelCount);
+        open_ = true;
+        return true;
+    }
+    ~SdlAudioBackend() override {
+        if (!open_) return;
+        Mix_HaltChannel(-1);
+        for (auto& c : clips_) c.reset();
+        Mix_CloseAudio();
+    }
+
+    std::shared_ptr<AudioClip> LoadClip(const std::string& path) override {
+        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        if (!chunk) {
+            LOG_WARN("sound '{}': {}", path, Mix_GetError());
+            return nullptr;
+        }
+        auto clip = std::make_shared<MixClip>();
+        clip->native = chunk;
+        clip->path = path;
+        int freq = 44100, channels = 2;
+        Uint16 format = AUDIO_S16SYS;
+        Mix_QuerySpec(&freq, &format, &channels);
+        const int bytesPerSample = (SDL_AUDIO_BITSIZE(format) / 8) * channels;
+        clip->length = static_cast<float>(chunk->alen) / static_cast<float>(freq * std::max(1, bytesPerSample));
+        return clip;
+    }
+
+    void Play(int channel, const std::shared_ptr<AudioClip>& clip, bool loop, float volume) override {
+        if (channel < 0 || channel >= kChannelCount || !clip) return;
+        clips_[channel] = clip;  // keep the chunk alive while it plays
+        Mix_Volume(channel, ToMixVolume(volume));
+        Mix_PlayChannel(channel, static_cast<Mix_Chunk*>(clip->native), loop ? -1 : 0);
+    }
+    void Stop(int channel) override {
+        if (channel >= 0 && channel < kChannelCount) Mix_HaltChannel(channel);
+    }
+    bool IsPlaying(int channel) const override {
+        return channel >= 0 && channel < kChannelCount && Mix_Playing(channel) != 0;
+    }
+    void SetVolume(int channel, float volume) override {
+        if (channel >= 0 && channel < kChannelCount) Mix_Volume(channel, ToMixVolume(volume));
+    }
+    std::shared_ptr<AudioClip> ClipOn(int channel) const override {
+        return (channel >= 0 && channel < kChannelCount) ? clips_[channel] : nullptr;
+    }
+
+private:
+    bool open_ = false;
+    std::array<std::shared_ptr<AudioClip>, kChannelCount> clips_{};
+};
+}  // namespace
+
+std::unique_ptr<AudioBackend> CreateSdlAudioBackend() {
+    auto backend = std::make_unique<SdlAudioBackend>();
+    if (!backend->Open()) return nullptr;
+    return backend;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Presses and keys of the current frame, from the platform or from a script (headless runs).
+// Pointer positions are in design-canvas units: origin top-left, y down.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+
+enum class KeyCode { None, Escape, Left, Right, Down, Up, A, S, D, W, Space, Return };
+
+// "Escape"/"Back", "Left", … as written in scripts; None when unknown.
+KeyCode KeyCodeFromName(const std::string& name);
+const char* KeyCodeName(KeyCode key);
+
+struct PointerPress {
+    Vec2 position{};  // canvas units
+    int pointerId = 0;
+};
+
+struct ScriptedInput {
+    enum class Kind { Press, Key };
+    Kind kind = Kind::Press;
+    int64_t frame = 0;  // delivered at the start of this frame (1-based)
+    Vec2 position{};
+    KeyCode key = KeyCode::None;
+};
+
+class Input {
+public:
+    // This frame's new presses (down events), in arrival order.
+    static const std::vector<PointerPress>& Presses() { return presses_; }
+    static const std::vector<PointerPress>& Releases() { return releases_; }
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKey(KeyCode key);
+    static bool AnyPress() { return !presses_.empty(); }
+    // The pointer, while held.
+    static std::optional<Vec2> PointerPosition() { return pointerDown_ ? std::optional<Vec2>(pointer_) : std::nullopt; }
+    static std::optional<Vec2> LastPointer() { return pointer_; }
+
+    // Platform side.
+    static void PushPress(Vec2 canvasPos, int pointerId = 0);
+    static void PushRelease(Vec2 canvasPos, int pointerId = 0);
+    static void PushMove(Vec2 canvasPos);
+    static void PushKey(KeyCode key, bool down);
+    static void SetScript(std::vector<ScriptedInput> script);
+    // Delivers scripted input due this frame; scripted presses are released the next frame.
+    static void ApplyScript(int64_t frame);
+    static void EndFrame();
+    static void Reset();
+
+private:
+    static inline std::vector<PointerPress> presses_;
+    static inline std::vector<PointerPress> releases_;
+    static inline std::vector<KeyCode> keysDown_;
+    static inline std::vector<KeyCode> keysHeld_;
+    static inline std::vector<KeyCode> keysReleasedAtEnd_;
+    static inline std::vector<ScriptedInput> script_;
+    static inline size_t scriptCursor_ = 0;
+    static inline Vec2 pointer_{};
+    static inline bool pointerDown_ = false;
+    static inline bool releaseScriptedPress_ = false;
+};

@@ -1,0 +1,57 @@
+#include "engine/platform/Paths.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string& DataDirSlot() {
+    static std::string dir;
+    return dir;
+}
+std::string& ContentDirSlot() {
+    static std::string dir;
+    return dir;
+}
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "skyhop").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (fs::path(home) / ".local" / "share" / "skyhop").string();
+    return (fs::temp_directory_path() / "skyhop").string();
+}
+
+std::string DefaultContentDir() {
+    const fs::path besideExe = fs::path(Paths::ExecutableDir()) / "content";
+    if (fs::exists(besideExe)) return besideExe.string();
+#ifdef SKYHOP_DEFAULT_CONTENT_DIR
+    return SKYHOP_DEFAULT_CONTENT_DIR;
+#else
+    return besideExe.string();
+#endif
+}
+}  // namespace
+
+const std::string& Paths::UserDataDir() {
+    if (DataDirSlot().empty()) DataDirSlot() = DefaultDataDir();
+    return DataDirSlot();
+}
+void Paths::SetUserDataDir(const std::string& dir) { DataDirSlot() = dir; }
+
+const std::string& Paths::ContentDir() {
+    if (ContentDirSlot().empty()) ContentDirSlot() = DefaultContentDir();
+    return ContentDirSlot();
+}
+void Paths::SetContentDir(const std::string& dir) { ContentDirSlot() = dir; }
+
+std::string Paths::Content(const std::string& relative) { return (fs::path(ContentDir()) / relative).string(); }
+std::string Paths::UserData(const std::string& relative) { return (fs::path(UserDataDir()) / relative).string(); }
+
+std::string Paths::ExecutableDir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path().string() : exe.parent_path().string();
+}

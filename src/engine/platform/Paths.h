@@ -1,0 +1,17 @@
+#pragma once
+// Where things live on this machine: the user's data directory and the installed content folder.
+#include <string>
+
+class Paths {
+public:
+    // $XDG_DATA_HOME/skyhop, else ~/.local/share/skyhop, unless overridden (--data-dir).
+    static const std::string& UserDataDir();
+    static void SetUserDataDir(const std::string& dir);
+    // The installed content folder (tables, templates, atlases, sounds, fonts).
+    static const std::string& ContentDir();
+    static void SetContentDir(const std::string& dir);
+    // Joins a path relative to the content folder.
+    static std::string Content(const std::string& relative);
+    static std::string UserData(const std::string& relative);
+    static std::string ExecutableDir();
+};

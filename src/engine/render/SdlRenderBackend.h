@@ -1,0 +1,12 @@
+#pragma once
+// The SDL-specific side of the renderer that the platform loop needs (window to canvas mapping).
+#include "engine/render/RenderBackend.h"
+
+class SdlRenderBackendBase : public RenderBackend {
+public:
+    virtual bool ok() const = 0;
+    // Window pixels (as SDL reports pointer events) to canvas units.
+    virtual Vec2 WindowToCanvas(float wx, float wy) const = 0;
+    virtual Vec2 WindowSize() const = 0;
+    virtual void OnResized() = 0;
+};
