@@ -1,0 +1,156 @@
+#include "core/KpJson.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "core/Culture.h"
+
+namespace kp {
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+const KpDoc* FindKey(const KpDoc& object, std::string_view key) {
+    if (!object.is_object()) return nullptr;
+    if (auto it = object.find(std::string(key)); it != object.end()) return &*it;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (EqualsNoCase(it.key(), key)) return &*it;
+    return nullptr;
+}
+
+std::optional<int64_t> IntegerOf(const KpDoc& j) {
+    if (j.is_number_integer() && !j.is_number_unsigned()) return j.get<int64_t>();
+    if (j.is_number_unsigned()) {
+        const uint64_t u = j.get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
+        return static_cast<int64_t>(u);
+    }
+    if (j.is_number_float()) {
+        const double f = j.get<float>();
+        if (!std::isfinite(f) || std::floor(f) != f || std::fabs(f) > 9.0e18) return std::nullopt;
+        return static_cast<int64_t>(f);
+    }
+    if (j.is_string()) return Culture::ParseInteger(j.get_ref<const std::string&>());
+    return std::nullopt;
+}
+
+std::optional<uint64_t> UnsignedOf(const KpDoc& j) {
+    if (j.is_number_unsigned()) return j.get<uint64_t>();
+    if (j.is_string()) {
+        const std::string& s = j.get_ref<const std::string&>();
+        uint64_t v = 0;
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec == std::errc{} && p == s.data() + s.size()) return v;
+    }
+    auto i = IntegerOf(j);
+    if (!i || *i < 0) return std::nullopt;
+    return static_cast<uint64_t>(*i);
+}
+
+std::optional<float> FloatOf(const KpDoc& j) {
+    if (j.is_number()) return j.get<float>();
+    if (j.is_string())
+        if (auto d = Culture::ParseNumber(j.get_ref<const std::string&>())) return static_cast<float>(*d);
+    return std::nullopt;
+}
+
+std::optional<bool> BoolOf(const KpDoc& j) {
+    if (j.is_boolean()) return j.get<bool>();
+    if (j.is_number_integer()) return j.get<int64_t>() != 0;
+    if (j.is_string()) {
+        const std::string& s = j.get_ref<const std::string&>();
+        if (EqualsNoCase(s, "true")) return true;
+        if (EqualsNoCase(s, "false")) return false;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> StringOf(const KpDoc& j) {
+    if (j.is_string()) return j.get<std::string>();
+    if (j.is_number() || j.is_boolean()) return j.dump();
+    return std::nullopt;
+}
+
+std::string FormatIsoDate(const DateTime& v) {
+    char buf[48];
+    std::snprintf(buf, sizeof(buf), "%04d-%02d-%02dT%02d:%02d:%02d", v.Year(), v.Month(), v.Day(), v.Hour(),
+                  v.Minute(), v.Second());
+    std::string out(buf);
+    if (const int64_t frac = v.FractionTicks(); frac != 0) {
+        char f[16];
+        std::snprintf(f, sizeof(f), "%07lld", static_cast<long long>(frac));
+        std::string digits(f);
+        while (!digits.empty() && digits.back() == '0') digits.pop_back();
+        out += "." + digits;
+    }
+    if (v.kind == DateTime::Kind::Utc) {
+        out += "Z";
+    } else if (v.kind == DateTime::Kind::Local) {
+        const int64_t offset = (v.ticks - v.ToUniversalTime().ticks) / DateTime::kTicksPerSecond / 60;  // minutes
+        std::snprintf(buf, sizeof(buf), "%c%02d:%02d", offset < 0 ? '-' : '+', static_cast<int>(std::llabs(offset) / 60),
+                      static_cast<int>(std::llabs(offset) % 60));
+        out += buf;
+    }
+    return out;
+}
+
+std::optional<DateTime> ParseIsoDate(std::string_view s) {
+    auto num = [&](size_t at, size_t len, int& out) {
+        if (at + len > s.size()) return false;
+        out = 0;
+        for (size_t i = at; i < at + len; ++i) {
+            if (s[i] < '0' || s[i] > '9') return false;
+            out = out * 10 + (s[i] - '0');
+        }
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, sec = 0;
+    if (!num(0, 4, y) || s.size() < 10 || s[4] != '-' || !num(5, 2, mo) || s[7] != '-' || !num(8, 2, d))
+        return std::nullopt;
+    size_t at = 10;
+    if (at < s.size() && (s[at] == 'T' || s[at] == ' ')) {
+        if (!num(at + 1, 2, h) || s.size() < at + 6 || s[at + 3] != ':' || !num(at + 4, 2, mi)) return std::nullopt;
+        at += 6;
+        if (at < s.size() && s[at] == ':') {
+            if (!num(at + 1, 2, sec)) return std::nullopt;
+            at += 3;
+        }
+    }
+    int64_t frac = 0;
+    if (at < s.size() && s[at] == '.') {
+        int digits = 0;
+        ++at;
+        while (at < s.size() && s[at] >= '0' && s[at] <= '9') {
+            if (digits < 7) {
+                frac = frac * 10 + (s[at] - '0');
+                ++digits;
+            }
+            ++at;
+        }
+        if (digits == 0) return std::nullopt;
+        for (; digits < 7; ++digits) frac *= 10;
+    }
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || sec > 59) return std::nullopt;
+    DateTime value = DateTime::FromParts(y, mo, d, h, mi, sec, frac);
+    if (at == s.size()) return value;
+    if (s[at] == 'Z' && at + 1 == s.size()) {
+        value.kind = DateTime::Kind::Utc;  // a marking: the written time is kept as it is
+        return value;
+    }
+    if ((s[at] == '+' || s[at] == '-') && s.size() == at + 6 && s[at + 3] == ':') {
+        int oh = 0, om = 0;
+        if (!num(at + 1, 2, oh) || !num(at + 4, 2, om)) return std::nullopt;
+        const int64_t offset = (oh * 60 + om) * 60 * DateTime::kTicksPerSecond * (s[at] == '-' ? -1 : 1);
+        return DateTime{value.ticks - offset, DateTime::Kind::Utc}.ToLocalTime();
+    }
+    return std::nullopt;
+}
+
+}  // namespace kp

@@ -1,0 +1,306 @@
+#pragma once
+// Records to JSON and back, from one list of members per record:
+//
+//     struct GameStateInfo { GameState beforeState = GameState::Invalid; GameState currentState = ...; };
+//     KP_RECORD(GameStateInfo, beforeState, currentState)
+//     KP_ENUM(GameState, Invalid, Init, Ready, InPlay_Idle, InPlay_Jumping, GameOver)
+//
+// Writing keeps the declared order (then any computed members, see KpComputedOf). Reading
+// matches keys exactly first, then without regard to case; unknown keys are ignored; a member
+// whose value has the wrong type is skipped while the rest of the object is still read;
+// enumerations read as numbers or names; numbers and bools also read from their text.
+// Floats are single precision, written in their shortest round-trip form ("1.0", "0.1").
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "core/DateTime.h"
+
+// JSON document with ordered keys and single-precision floats.
+using KpDoc = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
+                                   std::uint64_t, float>;
+
+namespace kp {
+
+template <typename C, typename M>
+struct Member {
+    const char* name;
+    M C::*ptr;
+};
+template <typename C, typename M>
+constexpr Member<C, M> MakeMember(const char* name, M C::*ptr) {
+    return {name, ptr};
+}
+
+// A read-only member computed from the record; written after the stored ones, never read.
+template <typename Fn>
+struct Computed {
+    const char* name;
+    Fn get;
+};
+template <typename Fn>
+Computed<Fn> MakeComputed(const char* name, Fn fn) {
+    return {name, fn};
+}
+
+template <typename T>
+concept Record = requires { KpMembersOf(static_cast<const T*>(nullptr)); };
+template <typename T>
+concept HasComputed = requires { KpComputedOf(static_cast<const T*>(nullptr)); };
+template <typename E>
+concept NamedEnum = std::is_enum_v<E> && requires { KpEnumNamesOf(static_cast<E*>(nullptr)); };
+
+template <typename T>
+struct IsVector : std::false_type {};
+template <typename T, typename A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <typename T>
+struct IsMap : std::false_type {};
+template <typename K, typename V, typename C, typename A>
+struct IsMap<std::map<K, V, C, A>> : std::true_type {};
+template <typename T>
+struct IsOptional : std::false_type {};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+bool EqualsNoCase(std::string_view a, std::string_view b);
+// The member of an object named `key`: exact match first, then without regard to case.
+const KpDoc* FindKey(const KpDoc& object, std::string_view key);
+std::optional<int64_t> IntegerOf(const KpDoc& j);
+std::optional<uint64_t> UnsignedOf(const KpDoc& j);
+std::optional<float> FloatOf(const KpDoc& j);
+std::optional<bool> BoolOf(const KpDoc& j);
+std::optional<std::string> StringOf(const KpDoc& j);
+// ISO 8601 as the progress record stores it: up to seven fraction digits (trailing zeros
+// dropped), "Z" for UTC, nothing for unspecified, "+hh:mm" for local; the smallest date plain.
+std::string FormatIsoDate(const DateTime& value);
+std::optional<DateTime> ParseIsoDate(std::string_view text);
+
+template <typename E>
+std::optional<std::string_view> EnumName(E value) {
+    if constexpr (NamedEnum<E>) {
+        for (const auto& [v, n] : KpEnumNamesOf(static_cast<E*>(nullptr)))
+            if (v == value) return std::string_view(n);
+    }
+    return std::nullopt;
+}
+
+template <typename E>
+std::optional<E> EnumFromName(std::string_view name) {
+    if constexpr (NamedEnum<E>) {
+        for (const auto& [v, n] : KpEnumNamesOf(static_cast<E*>(nullptr)))
+            if (name == n) return v;
+        for (const auto& [v, n] : KpEnumNamesOf(static_cast<E*>(nullptr)))
+            if (EqualsNoCase(name, n)) return v;
+    }
+    return std::nullopt;
+}
+
+template <typename T>
+KpDoc ToDoc(const T& value);
+template <typename T>
+bool FromDoc(const KpDoc& j, T& out);
+
+template <typename K>
+std::string KeyText(const K& key) {
+    if constexpr (std::is_enum_v<K>) {
+        if (auto n = EnumName(key)) return std::string(*n);
+        return std::to_string(static_cast<int64_t>(key));
+    } else if constexpr (std::is_integral_v<K>) {
+        return std::to_string(key);
+    } else {
+        return std::string(key);
+    }
+}
+
+template <typename K>
+std::optional<K> KeyFromText(const std::string& text) {
+    if constexpr (std::is_enum_v<K>) {
+        if (auto e = EnumFromName<K>(text)) return e;
+        if (auto n = IntegerOf(KpDoc(text))) return static_cast<K>(*n);
+        return std::nullopt;
+    } else if constexpr (std::is_integral_v<K>) {
+        if (auto n = IntegerOf(KpDoc(text))) return static_cast<K>(*n);
+        return std::nullopt;
+    } else {
+        return K(text);
+    }
+}
+
+template <typename T>
+KpDoc ToDoc(const T& value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        return KpDoc(value);
+    } else if constexpr (std::is_enum_v<T>) {
+        return KpDoc(static_cast<int64_t>(value));
+    } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+        return KpDoc(static_cast<int64_t>(value));
+    } else if constexpr (std::is_integral_v<T>) {
+        return KpDoc(static_cast<uint64_t>(value));
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return KpDoc(static_cast<float>(value));
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return KpDoc(value);
+    } else if constexpr (std::is_same_v<T, DateTime>) {
+        return KpDoc(FormatIsoDate(value));
+    } else if constexpr (IsOptional<T>::value) {
+        return value ? ToDoc(*value) : KpDoc(nullptr);
+    } else if constexpr (IsVector<T>::value) {
+        KpDoc arr = KpDoc::array();
+        for (const auto& v : value) arr.push_back(ToDoc(v));
+        return arr;
+    } else if constexpr (IsMap<T>::value) {
+        KpDoc obj = KpDoc::object();
+        for (const auto& [k, v] : value) obj[KeyText(k)] = ToDoc(v);
+        return obj;
+    } else {
+        static_assert(Record<T>, "KpJson: declare the record's members with KP_RECORD");
+        KpDoc obj = KpDoc::object();
+        std::apply([&](const auto&... m) { ((obj[m.name] = ToDoc(value.*(m.ptr))), ...); },
+                   KpMembersOf(static_cast<const T*>(nullptr)));
+        if constexpr (HasComputed<T>)
+            std::apply([&](const auto&... c) { ((obj[c.name] = ToDoc(c.get(value))), ...); },
+                       KpComputedOf(static_cast<const T*>(nullptr)));
+        return obj;
+    }
+}
+
+// Reads `j` into `out`; false (and `out` untouched) when the value has the wrong type.
+template <typename T>
+bool FromDoc(const KpDoc& j, T& out) {
+    if constexpr (std::is_same_v<T, bool>) {
+        auto v = BoolOf(j);
+        if (v) out = *v;
+        return v.has_value();
+    } else if constexpr (std::is_enum_v<T>) {
+        if (j.is_string())
+            if (auto e = EnumFromName<T>(j.get_ref<const std::string&>())) {
+                out = *e;
+                return true;
+            }
+        auto v = IntegerOf(j);
+        if (v) out = static_cast<T>(*v);
+        return v.has_value();
+    } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+        auto v = IntegerOf(j);
+        if (!v || *v < std::numeric_limits<T>::min() || *v > std::numeric_limits<T>::max()) return false;
+        out = static_cast<T>(*v);
+        return true;
+    } else if constexpr (std::is_integral_v<T>) {
+        auto v = UnsignedOf(j);
+        if (!v || *v > std::numeric_limits<T>::max()) return false;
+        out = static_cast<T>(*v);
+        return true;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        auto v = FloatOf(j);
+        if (v) out = static_cast<T>(*v);
+        return v.has_value();
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        auto v = StringOf(j);
+        if (v) out = *v;
+        return v.has_value();
+    } else if constexpr (std::is_same_v<T, DateTime>) {
+        if (!j.is_string()) return false;
+        auto v = ParseIsoDate(j.get_ref<const std::string&>());
+        if (v) out = *v;
+        return v.has_value();
+    } else if constexpr (IsOptional<T>::value) {
+        if (j.is_null()) {
+            out.reset();
+            return true;
+        }
+        typename T::value_type v{};
+        if (!FromDoc(j, v)) return false;
+        out = std::move(v);
+        return true;
+    } else if constexpr (IsVector<T>::value) {
+        if (!j.is_array()) return false;
+        T result;
+        for (const auto& e : j) {
+            typename T::value_type v{};
+            FromDoc(e, v);  // an element of the wrong type stays at its default
+            result.push_back(std::move(v));
+        }
+        out = std::move(result);
+        return true;
+    } else if constexpr (IsMap<T>::value) {
+        if (!j.is_object()) return false;
+        T result;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            auto key = KeyFromText<typename T::key_type>(it.key());
+            if (!key) continue;
+            typename T::mapped_type v{};
+            if (FromDoc(it.value(), v)) result[*key] = std::move(v);
+        }
+        out = std::move(result);
+        return true;
+    } else {
+        static_assert(Record<T>, "KpJson: declare the record's members with KP_RECORD");
+        if (!j.is_object()) return false;
+        std::apply(
+            [&](const auto&... m) {
+                ((void)[&] {
+                    const KpDoc* v = FindKey(j, m.name);
+                    if (v) FromDoc(*v, out.*(m.ptr));  // null clears optional members, others keep theirs
+                }(),
+                 ...);
+            },
+            KpMembersOf(static_cast<const T*>(nullptr)));
+        return true;
+    }
+}
+
+}  // namespace kp
+
+class KpJson {
+public:
+    // Compact JSON text of a record (or any supported value).
+    template <typename T>
+    static std::string Serialize(const T& value) {
+        return kp::ToDoc(value).dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace);
+    }
+    // Parses text into `out` (which keeps its values for members the text lacks); false when
+    // the text is not JSON or not of the right shape.
+    template <typename T>
+    static bool Deserialize(std::string_view text, T& out) {
+        KpDoc doc = KpDoc::parse(text.begin(), text.end(), nullptr, false);
+        if (doc.is_discarded()) return false;
+        return kp::FromDoc(doc, out);
+    }
+    template <typename T>
+    static std::optional<T> Deserialize(std::string_view text) {
+        T out{};
+        if (!Deserialize(text, out)) return std::nullopt;
+        return out;
+    }
+};
+
+// ---- member lists ----------------------------------------------------------------------------
+#define KP_PARENS ()
+#define KP_EXPAND(...) KP_EXPAND4(KP_EXPAND4(KP_EXPAND4(KP_EXPAND4(__VA_ARGS__))))
+#define KP_EXPAND4(...) KP_EXPAND3(KP_EXPAND3(KP_EXPAND3(KP_EXPAND3(__VA_ARGS__))))
+#define KP_EXPAND3(...) KP_EXPAND2(KP_EXPAND2(KP_EXPAND2(KP_EXPAND2(__VA_ARGS__))))
+#define KP_EXPAND2(...) KP_EXPAND1(KP_EXPAND1(KP_EXPAND1(KP_EXPAND1(__VA_ARGS__))))
+#define KP_EXPAND1(...) __VA_ARGS__
+#define KP_FOR_EACH(macro, T, ...) __VA_OPT__(KP_EXPAND(KP_FOR_EACH_HELPER(macro, T, __VA_ARGS__)))
+#define KP_FOR_EACH_HELPER(macro, T, a1, ...) macro(T, a1) __VA_OPT__(, KP_FOR_EACH_AGAIN KP_PARENS(macro, T, __VA_ARGS__))
+#define KP_FOR_EACH_AGAIN() KP_FOR_EACH_HELPER
+
+#define KP_MEMBER_ENTRY(T, m) ::kp::MakeMember(#m, &T::m)
+#define KP_ENUM_ENTRY(T, m) std::pair<T, const char*>{T::m, #m}
+
+// Declares the stored members of record T, in the order they are written.
+#define KP_RECORD(T, ...) \
+    inline auto KpMembersOf(const T*) { return std::make_tuple(KP_FOR_EACH(KP_MEMBER_ENTRY, T, __VA_ARGS__)); }
+// Declares the member names of enumeration T (for reading and writing by name).
+#define KP_ENUM(T, ...) \
+    inline constexpr auto KpEnumNamesOf(T*) { return std::array{KP_FOR_EACH(KP_ENUM_ENTRY, T, __VA_ARGS__)}; }
