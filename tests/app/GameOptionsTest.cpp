@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "app/GameOptions.h"
+
+namespace {
+
+TEST(GameOptionsTest, ParsesTheHeadlessRunnerFlags) {
+    std::string error;
+    auto o = ParseGameOptions({"--headless", "--frames", "180", "--seed", "7", "--report", "r.json", "--press",
+                               "360,640@12", "--key", "Escape@30", "--size", "1080x2340"},
+                              error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->frames, 180);
+    EXPECT_EQ(o->seed, 7u);
+    EXPECT_EQ(o->report, "r.json");
+    EXPECT_EQ(o->width, 1080);
+    EXPECT_EQ(o->height, 2340);
+    ASSERT_EQ(o->script.size(), 2u);
+    EXPECT_EQ(o->script[0].position, (Vec2{360, 640}));
+    EXPECT_EQ(o->script[0].frame, 12);
+    EXPECT_EQ(o->script[1].key, KeyCode::Escape);
+}
+
+TEST(GameOptionsTest, RejectsBadValuesWithAMessage) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frames"}, {"--frames", "-3"}, {"--size", "720"}, {"--press", "1,2"}, {"--key", "Nope@3"}, {"--wat"}};
+    for (const auto& args : bad) {
+        std::string error;
+        EXPECT_FALSE(ParseGameOptions(args, error)) << args[0];
+        EXPECT_FALSE(error.empty()) << args[0];
+    }
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "engine/GameObject.h"
+#include "engine/Engine.h"
+#include "engine/Physics.h"
+#include "engine/Time.h"
+#include "engine/TriggerVolume.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+class ContactLog : public Component {
+public:
+    std::vector<std::string> seen;
+    void OnTriggerEnter(TriggerVolume& o) override { seen.push_back("enter:" + o.tag()); }
+    void OnTriggerStay(TriggerVolume& o) override { seen.push_back("stay:" + o.tag()); }
+    void OnTriggerExit(TriggerVolume& o) override { seen.push_back("exit:" + o.tag()); }
+};
+
+GameObject* MakeVolume(const char* name, const char* tag, Vec3 pos) {
+    GameObject* obj = GameObject::Create(name);
+    obj->tag = tag;
+    obj->localPosition = pos;
+    obj->AddComponent<TriggerVolume>(Vec2{10, 10});
+    return obj;
+}
+
+using TriggerTest = EngineFixture;
+
+TEST_F(TriggerTest, EnterStayExitReachBothSides) {
+    GameObject* a = MakeVolume("a", "Character", {0, 0, 0});
+    GameObject* b = MakeVolume("b", "Foothold", {100, 0, 0});
+    auto* la = a->AddComponent<ContactLog>();
+    auto* lb = b->AddComponent<ContactLog>();
+    Physics& physics = Physics::Get();
+    physics.Step();
+    EXPECT_TRUE(la->seen.empty());
+    b->localPosition = {5, 0, 0};
+    physics.Step();
+    physics.Step();
+    b->localPosition = {50, 0, 0};
+    physics.Step();
+    EXPECT_EQ(la->seen, (std::vector<std::string>{"enter:Foothold", "stay:Foothold", "exit:Foothold"}));
+    EXPECT_EQ(lb->seen, (std::vector<std::string>{"enter:Character", "stay:Character", "exit:Character"}));
+}
+
+TEST_F(TriggerTest, StepsFollowScaledTimeAndStopAtTimeScaleZero) {
+    StepFrames(1, 0.1f);
+    EXPECT_EQ(Engine::Get().lastPhysicsSteps, 5);
+    Time::setTimeScale(0.0f);
+    StepFrames(3, 0.1f);
+    EXPECT_EQ(Engine::Get().lastPhysicsSteps, 0);
+    Time::setTimeScale(0.5f);
+    StepFrames(1, 0.08f);
+    EXPECT_EQ(Engine::Get().lastPhysicsSteps, 2);
+}
+
+TEST_F(TriggerTest, DeactivatedVolumeDropsItsContacts) {
+    GameObject* a = MakeVolume("a", "Character", {0, 0, 0});
+    GameObject* b = MakeVolume("b", "DeadZone", {0, 0, 0});
+    auto* la = a->AddComponent<ContactLog>();
+    Physics::Get().Step();
+    b->SetActive(false);
+    Physics::Get().Step();
+    b->SetActive(true);
+    Physics::Get().Step();
+    EXPECT_EQ(la->seen, (std::vector<std::string>{"enter:DeadZone", "enter:DeadZone"}));
+}
+
+}  // namespace
