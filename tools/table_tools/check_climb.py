@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that the climb described by the data table is playable.
 
-Usage:  python3 tools/table_tools/check_climb.py [DT_QH_Datas.json] [--rows N] [--quiet]
+Usage:  python3 tools/table_tools/check_climb.py [DT_QH_Datas.json] [--rows N] [--quiet] [--summary]
 
 The row-by-row layout of a run is deterministic apart from the weighted picks: row r takes the band
 that covers r, the band's group, and the group's sequence position (1, 2, ..., n, 1, 2, ...; restarted
@@ -24,6 +24,11 @@ lookup rules and then looks at every outcome the random picks could produce:
               of a target kind within five rows; rows that a running fever has just turned rainbow
               (up to five above the start) do not count
   revive      every ten consecutive rows hold a row whose main or second foothold is sure to be wood
+  opening     row 1 is a centre foothold and row 2 a right one (the first-run tutorial asks for a centre
+              tap, then a right tap), and stage 1 holds nothing but wood
+
+With --summary it also prints, per band, the average gap, the seconds the camera needs to rise one row,
+how often a row has two or three footholds or a hazard, and the pickups per 100 rows.
 
 Exit status 0 when everything holds, 1 otherwise; every failure names the row, band and candidate.
 """
@@ -50,6 +55,7 @@ AUTO_JUMP_WINDOW = 5
 FEVER_RAINBOW_ROWS = 6           # rows below grounded + 6 turn rainbow during fever
 JETPACK_PASS_BY_LEVEL = [5, 10, 15, 20, 25, 30, 40]   # the jetpack upgrade values, levels 1..7
 REVIVE_WINDOW = 10
+WORLD_TO_LAYOUT = 640.0          # the camera speed is in world units; one world unit is 640 layout units
 
 
 def lower_keys(obj):
@@ -229,7 +235,95 @@ class Climb:
         self.check_rows(rows)
         self.check_auto_jumps(rows)
         self.check_revive(rows)
+        self.check_opening(rows)
         return rows
+
+    def check_opening(self, rows):
+        for n, side in ((1, "CENTER"), (2, "RIGHT")):
+            row = rows.get(n)
+            if row and any(m.side != side for m in row["mains"]):
+                self.r.error("%s: the tutorial needs a %s foothold here, the row may put it elsewhere"
+                             % (self.where(n, row), side))
+        for n, row in sorted(rows.items()):
+            if row["band"].get("stage") != 1:
+                continue
+            for c in row["possible"]:
+                if c.kind not in WOOD:
+                    self.r.error("%s: stage 1 should be plain wood, %r can appear" % (self.where(n, row), c))
+                    break
+
+    # -- statistics for the designer's note -----------------------------------------------------
+    def row_stats(self, row):
+        """Exact expectations for one row: (gap, P(2+ footholds), P(3), P(any hazard), items)."""
+        g = row["group"]
+        mains = [m for m in row["mains"] if m.rarity > 0] or row["mains"]
+        total = float(sum(m.rarity for m in mains)) or 1.0
+        gap = p2 = p3 = haz = 0.0
+        items = {}
+        for m in mains:
+            pm = (m.rarity or 1) / total if len(mains) > 1 else 1.0
+            gap += pm * (m.dmin + m.dmax) / 2.0
+            sec_pool = [c for c in self.by_group.get(("second", g), []) if c.side != m.side and c.rarity > 0]
+            q2 = row["fh2"] / 100.0 if sec_pool else 0.0
+            seconds = [(None, 1.0 - q2)] + [(c, q2 * c.rarity / float(sum(x.rarity for x in sec_pool)))
+                                            for c in sec_pool]
+            for s_, ps in seconds:
+                if ps <= 0:
+                    continue
+                taken = {m.side} | ({s_.side} if s_ else set())
+                th_pool = [c for c in self.by_group.get(("third", g), []) if c.side not in taken and c.rarity > 0]
+                q3 = row["fh3"] / 100.0 if th_pool else 0.0
+                thirds = [(None, 1.0 - q3)] + [(c, q3 * c.rarity / float(sum(x.rarity for x in th_pool)))
+                                               for c in th_pool]
+                for t_, pt in thirds:
+                    p = pm * ps * pt
+                    if p <= 0:
+                        continue
+                    here = [x for x in (m, s_, t_) if x]
+                    if len(here) >= 2:
+                        p2 += p
+                    if len(here) == 3:
+                        p3 += p
+                    if any(x.kind in HAZARD for x in here):
+                        haz += p
+                    for x in here:
+                        if x.item != "NONE":
+                            items[x.item] = items.get(x.item, 0.0) + p
+        return gap, p2, p3, haz, items
+
+    def summary(self, rows):
+        bands = OrderedDict()
+        for n, row in sorted(rows.items()):
+            b = row["band"]
+            key = (b.get("stage"), b.get("tile_count_min"), b.get("tile_count_max"))
+            bands.setdefault(key, []).append((row, self.row_stats(row)))
+        lines = ["stage  rows        speed  gap  s/row  2+ft  3ft  hazard  coin fever magnet shower jetpack"]
+        for (st, lo, hi), entries in bands.items():
+            k = float(len(entries))
+            speed = entries[0][0]["band"].get("camera_speed", 0)
+            gap = sum(e[1][0] for e in entries) / k
+            p2 = sum(e[1][1] for e in entries) / k
+            p3 = sum(e[1][2] for e in entries) / k
+            hz = sum(e[1][3] for e in entries) / k
+            it = {}
+            for e in entries:
+                for name, v in e[1][4].items():
+                    it[name] = it.get(name, 0.0) + v
+            per100 = lambda name: 100.0 * it.get(name, 0.0) / k
+            label = "%d-%s" % (lo, hi if hi < 100000 else "")
+            secs = gap / (speed * WORLD_TO_LAYOUT) if speed else 0
+            lines.append("%5d  %-10s %5.2f %5.0f %6.2f %4.0f%% %3.0f%% %6.0f%% %5.1f %5.1f %6.1f %6.1f %7.1f"
+                         % (st, label, speed, gap, secs, 100 * p2, 100 * p3, 100 * hz, per100("COIN"),
+                            per100("FEVERPOINT"), per100("MAGNET"), per100("APPEARCOIN"), per100("JETPACK")))
+        first = OrderedDict()
+        for n, row in sorted(rows.items()):
+            for c in row["possible"]:
+                first.setdefault(c.kind, n)
+                if c.item != "NONE":
+                    first.setdefault(c.item, n)
+        lines.append("first row where each kind or pickup can appear: "
+                     + ", ".join("%s %d" % (k.replace("plate_", ""), n) for k, n in first.items()))
+        return "\n".join(lines)
 
     def check_bands(self):
         if not self.bands:
@@ -382,7 +476,7 @@ def check_file(path, rows_to_check=None, quiet=False):
         data = lower_keys(json.load(f))
     report = Report(quiet)
     climb = Climb(data, report, rows_to_check)
-    climb.check()
+    climb.layout_rows = climb.check()
     return report, climb
 
 
@@ -395,6 +489,8 @@ def main(argv):
         args.remove(str(rows))
     path = args[0] if args else "content/tables/DT_QH_Datas.json"
     report, climb = check_file(path, rows, quiet)
+    if "--summary" in argv:
+        print(climb.summary(climb.layout_rows))
     for e in report.errors[:200]:
         print("ERROR: " + e)
     if len(report.errors) > 200:

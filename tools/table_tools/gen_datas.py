@@ -28,15 +28,15 @@ SIDES = {"L": "LEFT", "C": "CENTER", "R": "RIGHT"}
 
 # Pickup mixes for wood plates, by how far the climb has come.  The rare pickups (magnet, coin
 # shower, jetpack) are added only at a group's "rare" positions, which keeps the table short.
-ITEMS_S1 = {"NONE": 64, "COIN": 29, "FEVERPOINT": 7}
-ITEMS = {"NONE": 60, "COIN": 30, "FEVERPOINT": 10}
+ITEMS_S1 = {"NONE": 65, "COIN": 29, "FEVERPOINT": 6}
+ITEMS = {"NONE": 63, "COIN": 30, "FEVERPOINT": 7}
 RARE_S1 = {"MAGNET": 4}
 RARE_S2 = {"MAGNET": 4, "APPEARCOIN": 4}
 RARE = {"MAGNET": 3, "APPEARCOIN": 3, "JETPACK": 4}
-EXTRA_S1 = {"NONE": 58, "COIN": 36, "FEVERPOINT": 6}
-EXTRA = {"NONE": 60, "COIN": 32, "FEVERPOINT": 8}
+EXTRA_S1 = {"NONE": 60, "COIN": 36, "FEVERPOINT": 4}
+EXTRA = {"NONE": 63, "COIN": 32, "FEVERPOINT": 5}
 BROKEN_ITEMS = {"NONE": 75, "COIN": 25}   # a coin on broken wood is a lure worth taking
-PLAIN = {"NONE": 1}
+PLAIN = {"NONE": 100}  # every pickup mix adds up to 100, so kind weights compare directly
 
 
 def items_for(kind, wood_items):
@@ -205,9 +205,11 @@ def foothold_rows():
     for stage, lo, hi, gidx, fh2, fh3 in BANDS:
         bands.append({"stage": stage, "tile_count_min": lo, "tile_count_max": hi, "foothold_gidx": gidx,
                       "next_fh2_percent": fh2, "next_fh3_percent": fh3, "camera_speed": STAGE_SPEED[stage]})
-    index = 0
+    # Candidate numbers tell where a row lives: group * 1000 + 1.. for first footholds,
+    # + 501.. for second footholds and + 751.. for third footholds.
     for gidx in sorted(GROUPS):
         g = GROUPS[gidx]
+        index = gidx * 1000
         for pos in range(1, g.length + 1):
             kinds = g.specials.get(pos, [(g.wood, 1)])
             dmin, dmax = g.dists.get(pos, g.dist)
@@ -221,15 +223,18 @@ def foothold_rows():
                         first.append({"index": index, "gidx": gidx, "foothold_num": pos, "rarity": kw * iw,
                                       "dist_min": dmin, "dist_max": dmax, "fh_property": kind,
                                       "respawn_item_type": item, "spawn_pos": SIDES[letter],
-                                      "move_dir": "NONE", "move_speed": 0, "sound_id": ""})
-        for target, cands in ((second, g.second), (third, g.third)):
+                                      "move_dir": "NONE", "move_speed": 0.0, "sound_id": ""})
+        assert index < gidx * 1000 + 500
+        for target, cands, base in ((second, g.second, 500), (third, g.third, 750)):
+            index = gidx * 1000 + base
             for letter in "LCR":
                 for kind, kw in cands:
                     for item, iw in items_for(kind, g.extra_items).items():
                         index += 1
                         target.append({"index": index, "gidx": gidx, "rarity": kw * iw, "fh_property": kind,
                                        "respawn_item_type": item, "spawn_pos": SIDES[letter],
-                                       "move_dir": "NONE", "move_speed": 0, "sound_id": ""})
+                                       "move_dir": "NONE", "move_speed": 0.0, "sound_id": ""})
+            assert index < gidx * 1000 + base + 250
     return bands, first, second, third
 
 
