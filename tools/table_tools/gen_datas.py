@@ -64,11 +64,12 @@ class Group:
         self.specials = specials or {}  # position -> list of (kind, weight); wood is written explicitly
         self.sides = sides or {}        # position -> side letters
         self.dists = dists or {}        # position -> (min, max)
+        self.fixed_items = {}           # position -> pickup mix replacing the usual one
 
 
 def tutorial_group(gidx):
     # Rows 1 and 2 of every run: the first-run tutorial asks for a centre tap, then a right tap.
-    g = Group(gidx, W1, 2, (170, 170), PLAIN, EXTRA_S1, [], [])
+    g = Group(gidx, W1, 2, (170, 170), {}, EXTRA_S1, [], [])
     g.sides = {1: "C", 2: "R"}
     g.dists = {1: (170, 170), 2: (180, 180)}
     g.fixed_items = {1: {"NONE": 1}, 2: {"COIN": 1}}
@@ -215,8 +216,8 @@ def foothold_rows():
             dmin, dmax = g.dists.get(pos, g.dist)
             for letter in g.sides.get(pos, "LCR"):
                 for kind, kw in kinds:
-                    mix = getattr(g, "fixed_items", {}).get(pos) or items_for(kind, g.items)
-                    if kind in WOODS and pos in (g.length // 2, g.length) and pos not in getattr(g, "fixed_items", {}):
+                    mix = g.fixed_items.get(pos) or items_for(kind, g.items)
+                    if kind in WOODS and pos in (g.length // 2, g.length) and pos not in g.fixed_items:
                         mix = dict(mix, **g.rare)
                     for item, iw in mix.items():
                         index += 1
