@@ -28,10 +28,15 @@ bool Parse(const std::filesystem::path& path, Recipe& recipe, std::string& error
     }
     std::string line;
     int lineNo = 0;
+    size_t current = 0;  // keys of this file go to the global section until it opens one of its own
     while (std::getline(in, line)) {
         ++lineNo;
-        const auto hash = line.find('#');
-        if (hash != std::string::npos) line = line.substr(0, hash);
+        // '#' starts a comment at the line start or after a space; inside a token it is a sharp (F#5).
+        for (size_t i = 0; i < line.size(); ++i)
+            if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+                line.resize(i);
+                break;
+            }
         line = Trim(line);
         if (line.empty()) continue;
         if (line.front() == '[') {
@@ -45,6 +50,7 @@ bool Parse(const std::filesystem::path& path, Recipe& recipe, std::string& error
             std::getline(head, s.name);
             s.name = Trim(s.name);
             recipe.sections.push_back(std::move(s));
+            current = recipe.sections.size() - 1;
             continue;
         }
         const auto eq = line.find('=');
@@ -54,11 +60,11 @@ bool Parse(const std::filesystem::path& path, Recipe& recipe, std::string& error
         }
         const std::string key = Trim(line.substr(0, eq));
         const std::string value = Trim(line.substr(eq + 1));
-        if (key == "include" && recipe.sections.size() == 1) {
+        if (key == "include" && current == 0) {
             if (!Parse(path.parent_path() / value, recipe, error, depth + 1)) return false;
             continue;
         }
-        recipe.sections.back().entries.emplace_back(key, value);
+        recipe.sections[current].entries.emplace_back(key, value);
     }
     return true;
 }

@@ -192,7 +192,7 @@ struct Oscillator {
 // Renders one voice of `tone` at `freq` with the gate open for `gate` seconds.
 std::vector<float> RenderVoice(const Tone& tone, double freq, double gate, unsigned seed) {
     const double length = gate + tone.env.release;
-    const size_t n = static_cast<size_t>(length * kSampleRate) + 1;
+    const size_t n = static_cast<size_t>(std::ceil(length * kSampleRate));
     std::vector<float> out(n, 0.0f);
     Oscillator osc, osc2;
     osc.rng.seed(seed);
@@ -364,7 +364,11 @@ bool RenderEffect(const Recipe& recipe, Clip& out, std::string& error) {
     out.channels = 1;
     out.loop = g.Flag("loop", false);
     if (out.loop) {
+        // A steady loop drops its warm-up (filters settling) and keeps one period from `loop_start` on.
         const size_t frames = static_cast<size_t>(g.Number("length", 1.0) * kSampleRate);
+        const size_t skip = std::min(mix.size(), static_cast<size_t>(g.Number("loop_start", 0) * kSampleRate));
+        mix.erase(mix.begin(), mix.begin() + static_cast<std::ptrdiff_t>(skip));
+        if (mix.size() < frames) mix.resize(frames, 0.0f);
         FoldTail(mix, frames, 1);
         CircularEcho(mix, frames, 1, g.Number("echo_delay", 0), g.Number("echo_feedback", 0), g.Number("echo_mix", 0));
     } else {
