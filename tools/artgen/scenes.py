@@ -474,9 +474,9 @@ def intro(page):
         out += hills(defs, 1000, "#9be07a", 120, 5)
         out += house(60, 1060, 1.4, "#fff4e0", "#ff6f61") + house(520, 1070, 1.3, "#ffe0ef", "#4a8dff")
         for i in range(7):
-            out += plank_at(290 + (i % 3 - 1) * 120, 900 - i * 130, 0.9, "plate_wood%d" % (i % 6 + 1))
+            out += plank_at(255 + (i % 3 - 1) * 170, 1010 - i * 150, 1.4, "plate_wood%d" % (i % 6 + 1))
         out += cloud(280, 90, 1.4)
-        out += char(0, "Idle_1", "Foot_Idle", 290, 930, 1.6)
+        out += char(0, "Idle_1", "Foot_Idle", 258, 800, 1.6)
     elif page == 2:  # night: a shooting star scatters footholds across the sky
         out += sky(defs, "#1f2a6b", "#5b5bb8") + stars(2, 120, 0, 900)
         out += comet(600, 200)
@@ -498,7 +498,7 @@ def intro(page):
         out += sky(defs, "#7fd0ff", "#d8f4ff")
         out += cloud(-40, 1100, 2.4) + cloud(400, 1160, 2.2)
         for i in range(6):
-            out += plank_at(285 + ((i * 2) % 3 - 1) * 200, 1040 - i * 170, 1.0, "plate_wood%d" % (i % 6 + 1))
+            out += plank_at(255 + ((i * 2) % 3 - 1) * 200, 1040 - i * 170, 1.4, "plate_wood%d" % (i % 6 + 1))
         out += char(0, "Jump_side", "Foot_Jump_L", 330, 560, 1.6)
         for (x, y) in [(240, 700), (300, 640), (430, 420)]:
             out += embed_many(__import__("pickups").coin(56), x, y, 1.0)
@@ -507,7 +507,8 @@ def intro(page):
         out += stars(5, 160, 0, 700)
         out += planet(defs, 560, 220, 70, "#ff9f6b", ring="#ffe0b0")
         for i in range(8):
-            out += plank_at(285 + ((i * 2) % 3 - 1) * 180, 1160 - i * 150, 1.0 - i * 0.06, "plate_wood%d" % (i % 6 + 1))
+            k = 1.4 - i * 0.1
+            out += plank_at(360 - 75 * k + ((i * 2) % 3 - 1) * 180, 1180 - i * 150, k, "plate_wood%d" % (i % 6 + 1))
         out += char(0, "Jump", "Foot_Jump_C", 80, 1000, 1.3) + char(5, "Jump", "Foot_Jump_C", 480, 1040, 1.2) + \
             char(11, "Jump", "Foot_Jump_C", 300, 1120, 1.2)
         out += path(rounded_star_path(360, 110, 44, 18), fill="#ffd23f", stroke=OUTLINE, sw=5)
@@ -537,29 +538,36 @@ def death(kind):
     if kind == "dead_fall":  # a soft landing in the hay, far below
         out += sky(defs, "#7fd0ff", "#d8f4ff") + cloud(60, 260, 1.2) + cloud(450, 180, 1.0)
         out += hills(defs, 900, "#9be07a", 60, 41)
-        out += path("M170,1000 C180,780 540,780 550,1000 Z", fill="#ffd27a", stroke=OUTLINE, sw=6)
-        for x in range(200, 540, 34):
-            out += path("M%g,990 L%g,860" % (x, x + 14), fill=None, stroke="#e0a84a", sw=4)
-        out += ellipse(360, 1010, 250, 30, fill=OUTLINE, opacity=0.2)
+        out += ellipse(360, 1060, 300, 36, fill=OUTLINE, opacity=0.2)
+        out += path("M90,1060 C100,700 620,700 630,1060 Z", fill=defs.linear([(0, "#ffe39a"), (1, "#f0b650")]),
+                    stroke=OUTLINE, sw=7)
+        for x in range(130, 600, 40):
+            out += path("M%g,1040 Q%g,900 %g,780" % (x, x + 10, x + (360 - x) * 0.3), fill=None, stroke="#d9993a",
+                        sw=4, opacity=0.7)
+        for (x, y, a) in [(150, 760, -30), (560, 780, 35), (360, 700, 5)]:
+            out += group(path("M0,0 L0,-60", fill=None, stroke="#f0b650", sw=6), "translate(%g %g) rotate(%g)"
+                         % (x, y, a))
         out += stars(41, 8, 560, 700, "#ffd23f", big=1)
     elif kind == "dead_thorn":  # a bramble patch
         out += sky(defs, "#9fe0ff", "#f0fff0") + hills(defs, 880, "#7fd05a", 60, 42)
-        for i in range(7):
-            x = 60 + i * 100
-            out += circle(x, 980, 90, fill="#3f8a4a", stroke=OUTLINE, sw=5)
-            for k in range(6):
-                a = math.radians(k * 60 + i * 13)
-                tx, ty = x + 80 * math.cos(a), 980 + 80 * math.sin(a)
-                out += poly([(tx - 8, ty), (tx + 8, ty), (tx + 22 * math.cos(a), ty + 22 * math.sin(a))], fill="#e8f0d0",
-                            stroke=OUTLINE, sw=2.5)
         out += rect(0, 1040, W, 240, 0, fill="#5a9a4a")
+        for i in range(6):
+            x0 = 40 + i * 128
+            pts = [(x0, 1080), (x0 + 30, 960), (x0 - 10, 860), (x0 + 40, 760), (x0 + 10, 680)]
+            out += path(smooth_path(pts, closed=False), fill=None, stroke=OUTLINE, sw=22)
+            out += path(smooth_path(pts, closed=False), fill=None, stroke="#4f7a3a", sw=14)
+            for k, (px, py) in enumerate(pts[1:]):
+                side = 1 if k % 2 else -1
+                out += poly([(px, py - 12), (px, py + 12), (px + side * 42, py - 6)], fill="#f4f0d8", stroke=OUTLINE,
+                            sw=3.5)
+                out += ellipse(px - side * 24, py + 18, 16, 8, fill="#6fbf4a", stroke=OUTLINE, sw=3)
+            out += circle(pts[-1][0], pts[-1][1] - 8, 16, fill="#ff6f9a", stroke=OUTLINE, sw=3.5)
     elif kind == "dead_fire":  # a big brick furnace
         out += sky(defs, "#ffb38a", "#ffe0b0")
         out += rect(150, 560, 420, 520, 30, fill="#c9553a", stroke=OUTLINE, sw=7)
-        for row in range(9):
-            for col in range(5):
-                out += rect(168 + col * 80 + (40 if row % 2 else 0) % 80, 580 + row * 54, 70, 42, 6, fill="#d96a48",
-                            opacity=0.7)
+        bricks = "".join(rect(130 + col * 80 + (40 if row % 2 else 0), 580 + row * 54, 70, 42, 6, fill="#d96a48",
+                              opacity=0.7) for row in range(9) for col in range(6))
+        out += group(bricks, extra=' clip-path="%s"' % defs.clip(rect(156, 566, 408, 508, 26, fill="#000")))
         out += rect(300, 280, 120, 300, 10, fill="#a84a34", stroke=OUTLINE, sw=6)
         for (x, y, s) in [(320, 220, 1.0), (380, 140, 1.2), (300, 60, 1.4)]:
             out += cloud(x - 60, y, s * 0.6, fill="#c9c2d8", opacity=0.8, shadow=False)
