@@ -244,7 +244,7 @@ def stage_b(n):
                           stroke=OUTLINE, sw=4)
         out += cloud(420, 300, 1.0) + cloud(60, 640, 0.8)
     elif n == 3:
-        for (x, y, s) in [(140, 1100, 1.0), (520, 1130, 0.8)]:
+        for (x, y, s) in [(70, 1190, 0.75), (650, 1215, 0.6)]:
             out += windmill(x, y, s)
         out += cloud(300, 420, 1.0) + cloud(-20, 760, 0.9)
     elif n == 4:

@@ -354,7 +354,7 @@ def fever_icon(hit):
     return doc(84, 84, out, defs)
 
 
-def hud_pill(color="#2b2145", opacity=0.55):
+def hud_pill(color="#33277a", opacity=0.6):
     out = rect(2, 2, 116, 60, 30, fill=color, opacity=opacity)
     out += rect(2, 2, 116, 60, 30, fill=None, stroke="#ffffff", sw=3, opacity=0.5)
     return doc(120, 64, out), [32, 30, 32, 30]
