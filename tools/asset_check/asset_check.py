@@ -61,6 +61,11 @@ def table_list(table, name):
 SOUND_RE = re.compile(r'"((?:SFX|BGM)_\d+)"')
 # Sprite-setting calls in code: the first quoted argument is a sprite name.
 SPRITE_CALL_RE = re.compile(r'\b(?:SetSprite|SetSpriteName|ChangeSpriteName|spriteName\s*=|SpriteName\s*=)\s*\(?\s*"([^"{}%]+)"')
+# Literals in code that look like our sprite or picture names (formatted stems such as "bg_stage_%d_a" and
+# enumeration names that are not pictures are left out).
+NAMED_LITERAL_RE = re.compile(r'"((?:plate_|btn_|Btn_|Icon_|icon_|boost_0|item_|fx_|coinicon_|bg_ads_|logo_|intro_|'
+                              r'share_image_|death_dead_)[A-Za-z0-9_]*[A-Za-z0-9])"')
+NOT_PICTURES = {"plate_end"}
 SPRITE_KEYS = ("sprite", "spritename", "sprite_name", "icon", "image", "normalsprite", "pressedsprite",
                "disabledsprite", "sprites")
 TEXTURE_KEYS = ("texture", "texturename", "texture_name", "picture", "textures")
@@ -105,6 +110,9 @@ def names_used(source):
             found["sounds"].add((m.group(1), rel))
         for m in SPRITE_CALL_RE.finditer(code):
             found["sprites"].add((None, m.group(1), rel))
+        for m in NAMED_LITERAL_RE.finditer(code):
+            if m.group(1) not in NOT_PICTURES:
+                found["sprites"].add((None, m.group(1), rel))
     # screen templates
     for fn in glob.glob(os.path.join(source, "content", "templates", "**", "*.json"), recursive=True):
         doc = load_json(fn)
