@@ -12,6 +12,8 @@ import re
 import subprocess
 import sys
 
+sys.dont_write_bytecode = True  # the build must not write into the source tree
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import catalog  # noqa: E402
 import characters  # noqa: E402
