@@ -1,8 +1,8 @@
 """The fifteen playable characters: one parametric drawing per family, recoloured and dressed per character.
 
 Families look clearly apart: KOVA are round fox climbers, LUMI glowing blob sprites, SPECIAL astronauts and
-robots. Every character has the nine poses the run shows. All nine share one 128 x 148 canvas whose bottom
-centre is the standing point, so a body pose and a foot pose drawn at the same position fit together: the
+robots. Every character has the nine poses the run shows. All nine share one 128 x 160 canvas whose bottom
+centre is the standing point (the soles rest 4 px above the bottom edge), so a body pose and a foot pose drawn at the same position fit together: the
 body poses (Idle_1, Idle_2, Jump, Jump_side, Fall) carry no legs, the foot poses (Foot_*) only the legs.
 Unflipped art faces left; the run mirrors it for rightward jumps.
 """
@@ -12,7 +12,8 @@ import math
 from svg import (OUTLINE, Defs, blob_path, circle, doc, ellipse, group, path, poly, rect, rounded_star_path,
                  shade, smooth_path, star, tint, mix)
 
-W, H = 128, 148
+W, H = 128, 160
+TOP = 12  # headroom above the drawing for antennas, halos and the stretch of the jump pose
 SW = 4  # outline width
 
 POSES = ["Fall", "Idle_1", "Idle_2", "Jump", "Foot_Idle", "Foot_Jump_C", "Foot_Jump_L", "Foot_Jump_R",
@@ -94,7 +95,7 @@ POSE_BODY = {
     "Idle_1": dict(t="", mood="open", mouth="smile", arms="down", dx=0, rot=0),
     "Idle_2": dict(t="translate(64 144) scale(1.05 0.95) translate(-64 -144)", mood="closed", mouth="smile",
                    arms="down", dx=0, rot=0),
-    "Jump": dict(t="translate(64 144) scale(0.95 1.04) translate(-64 -150)", mood="happy", mouth="open",
+    "Jump": dict(t="translate(64 144) scale(0.95 1.04) translate(-64 -147)", mood="happy", mouth="open",
                  arms="up", dx=0, rot=0),
     "Jump_side": dict(t="rotate(-8 64 110) translate(0 -6)", mood="focus", mouth="open", arms="side", dx=-9,
                       rot=-8),
@@ -435,7 +436,7 @@ def pose_svg(family, look, pose):
         body = astro_body(look, pose, defs)
     else:
         body = robot_body(look, pose, defs)
-    return doc(W, H, body, defs)
+    return doc(W, H, group(body, "translate(0 %d)" % TOP), defs)
 
 
 def portrait_svg(family, look, size=120, ring="#ffffff"):
