@@ -14,6 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
+#include "engine/ui/UIRenderPass.h"
 
 namespace {
 KeyCode FromSdlKey(SDL_Keycode k) {
@@ -187,12 +188,5 @@ void Engine::Frame(float unscaledDelta) {
 void Engine::Render() {
     RenderBackend& r = renderer();
     if (r.IsHeadless()) return;
-    std::vector<Renderable*> drawables = World::Get().FindObjectsOfType<Renderable>();
-    std::stable_sort(drawables.begin(), drawables.end(),
-                     [](const Renderable* a, const Renderable* b) { return a->depth < b->depth; });
-    r.BeginFrame(clearColor);
-    RenderContext ctx{r};
-    for (Renderable* d : drawables)
-        if (d->enabled()) d->Draw(ctx);
-    r.EndFrame();
+    UIRenderPass::Draw(r, clearColor);
 }

@@ -1,12 +1,18 @@
 #pragma once
-// A component that draws. The engine draws every active renderable once per frame, ordered by
-// `depth` (lower first), then by the order in which they were found.
+// A component that draws. World renderables (those under no UI panel) are drawn first, ordered by
+// `depth`; UI widgets follow, grouped by their panel (see engine/ui/UIRenderPass.h).
+#include <optional>
+
 #include "engine/Component.h"
+#include "engine/Math.h"
 
 class RenderBackend;
 
 struct RenderContext {
+    explicit RenderContext(RenderBackend& b) : backend(b) {}
     RenderBackend& backend;
+    float alpha = 1.0f;           // product of the enclosing panels' alphas
+    std::optional<Rect> clip{};   // canvas units; the panel's clip region, if any
 };
 
 class Renderable : public Component {
