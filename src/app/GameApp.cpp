@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "app/SceneBackdrop.h"
+#include "core/AssetBundleManager.h"
 #include "core/GameManager.h"
+#include "core/TimeUtils.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
@@ -58,6 +60,9 @@ int RunGame(const GameOptions& o) {
     if (!o.dataDir.empty()) Paths::SetUserDataDir(o.dataDir);
     if (!o.contentDir.empty()) Paths::SetContentDir(o.contentDir);
     if (!o.lang.empty()) Platform::SetLanguageOverride(o.lang);
+    GameManager::defaultIsAssetBundle = o.assetBundle;
+    AssetBundleManager::serverOverride = o.assetServer;
+    TimeUtils::serverOverride = o.timeServer;
     Random::InitState(o.seed.value_or(static_cast<unsigned>(std::random_device{}())));
 
     std::shared_ptr<ManualClock> scripted;

@@ -1,5 +1,6 @@
 #include "app/GameOptions.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 
@@ -24,6 +25,15 @@ bool ParsePress(const std::string& v, ScriptedInput& out) {
         return false;
     out.kind = ScriptedInput::Kind::Press;
     out.frame = frame;
+    return true;
+}
+
+// "host" or "host:port": letters, digits, dots, dashes, and brackets for IPv6.
+bool IsHostPort(const std::string& v) {
+    if (v.empty()) return false;
+    for (char c : v)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != ':' && c != '[' && c != ']')
+            return false;
     return true;
 }
 
@@ -53,7 +63,10 @@ const char* GameUsage() {
            "  --lang CODE           language (en, ko, pt, es, fr, de, ja, zh, pl, id)\n"
            "  --press X,Y@FRAME     scripted press at canvas point X,Y on frame FRAME (repeatable)\n"
            "  --key NAME@FRAME      scripted key (Escape, Left, Down, Right, A, S, D …) (repeatable)\n"
-           "  --no-audio            silent\n";
+           "  --no-audio            silent\n"
+           "  --asset-bundle        download the tables from the asset server (default: installed folder)\n"
+           "  --asset-server H:P    the asset server's host and port\n"
+           "  --time-server H[:P]   the web server whose date header sets the game clock\n";
 }
 
 std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args, std::string& error) {
@@ -102,6 +115,15 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
             if (!value(o.report)) return std::nullopt;
         } else if (a == "--lang") {
             if (!value(o.lang)) return std::nullopt;
+        } else if (a == "--asset-bundle") {
+            o.assetBundle = true;
+        } else if (a == "--asset-server" || a == "--time-server") {
+            if (!value(v)) return std::nullopt;
+            if (!IsHostPort(v)) {
+                error = "bad " + a + " " + v + " (want host or host:port)";
+                return std::nullopt;
+            }
+            (a == "--asset-server" ? o.assetServer : o.timeServer) = v;
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
             const auto x = v.find('x');

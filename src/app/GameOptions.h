@@ -17,6 +17,9 @@ struct GameOptions {
     std::string report;        // JSON report written after the last frame
     int width = 0, height = 0; // window or image size; 0 picks the default
     std::string lang;
+    bool assetBundle = false;  // tables from the asset server instead of the installed folder
+    std::string assetServer;   // "host:port" of the asset server; empty keeps the stored/built-in one
+    std::string timeServer;    // "host[:port]" the clock syncs with; empty keeps the stored/built-in one
     bool audio = true;
     std::vector<ScriptedInput> script;
     bool help = false;

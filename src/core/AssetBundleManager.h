@@ -1,27 +1,79 @@
 #pragma once
-// Obtains the three table texts at start-up, from the installed "DataTables" folder.
+// Obtains the three table texts at start-up, either from the installed "DataTables" folder or
+// from the asset server (a file list, then a zip bundle cached on disk by its version), and
+// loads templates and sound clips from the application's resources on first request.
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/DataTableList.h"
+#include "core/KpUtil.h"
 #include "core/MonoSingleton.h"
+#include "core/WebRequest.h"
+#include "engine/Resources.h"
+#include "tables/BasicSoundInfo.h"
+
+struct AudioClip;
 
 class AssetBundleManager : public MonoSingleton<AssetBundleManager> {
 public:
     // Called once when the tables are available (true) or cannot be (false).
     static inline std::function<void(bool)> OnCompleteAssetBundle = [](bool) {};
 
+    // The asset server (host and port); both builds use the same one.
+    static constexpr const char* DOMAIN_DEV = "127.0.0.1:8000";
+    static constexpr const char* DOMAIN_REAL = "127.0.0.1:8000";
+    // {0} server, {1} application version, {2} platform folder, {3} file.
+    static constexpr const char* ROOT_ASSETBUNDLE_PATH = "http://{0}/tallstep/{1}/{2}/{3}";
+    static constexpr const char* MAIN_JSONFILE = "AssetFileList.json";
+    // Must match project(VERSION) in the top CMakeLists.txt; the bundle packer uses it too.
+    static constexpr const char* kApplicationVersion = "0.1.0";
+
     std::vector<std::string> dataTableNameList;
     std::map<DataTableList, std::string> assetBundleTableDict;
+    std::map<std::string, std::shared_ptr<AudioClip>> soundDict;  // by file name
+    std::map<std::string, Resources::TemplateRecipe> prefabDict;  // by template name
+    std::string currentDomain;
+    std::string currentPlatform;
+
+    // The --asset-server flag; else the stored setting "AssetServer"; else DOMAIN_REAL.
+    static inline std::string serverOverride;
+    static std::string ServerAddress();
+    // Where downloaded bundles are kept: "<user data>/bundles".
+    static std::string CacheFolder();
 
     void Awake() override;
     // Obtains the tables; ends by calling OnCompleteAssetBundle exactly once.
     void StartDownload();
     std::optional<std::string> GetTextAsset(DataTableList table) const;
+    // Fills the tables from the installed "DataTables" folder without reporting completion.
+    bool LoadLocalTables();
+    // "http://{server}/tallstep/{version}/android/{file}", the file escaped as one path segment.
+    std::string BuildUrl(const std::string& file) const;
+
+    // The template stored under "Prefabs/{name}", cached on first request; null when absent.
+    template <typename Name>
+    const Resources::TemplateRecipe* Load_Prefab(const Name& name) {
+        return LoadPrefabAt(KpUtil::GetPrefab_Path(name));
+    }
+    template <typename Name>
+    void RemovePrefab(const Name& name) {
+        prefabDict.erase(KpUtil::GetPrefab_Path(name));
+    }
+    // Loads the row's clips (cached by file name); true when the main clip exists.
+    bool Load_Audio(const TableContext_Sound::Node& row, BasicSoundInfo& info);
 
 private:
-    bool LoadLocalTables();
+    Routine Download();
+    void Finish(bool success);
+    void Request(const std::string& url, WebRequestOptions options);
+    const Resources::TemplateRecipe* LoadPrefabAt(const std::string& path);
+    std::shared_ptr<AudioClip> CachedClip(const std::string& folder, const std::string& fileName);
+
+    bool downloading_ = false;
+    bool requestDone_ = false;
+    WebResponse response_;
 };

@@ -3,10 +3,12 @@
 #include "core/AssetBundleManager.h"
 #include "core/Culture.h"
 #include "core/GameEventSubject.h"
+#include "core/TimeUtils.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/World.h"
+#include "tables/TableManager.h"
 
 void GameManager::Awake() {
     mainThreadID = std::this_thread::get_id();
@@ -15,6 +17,7 @@ void GameManager::Awake() {
     Engine::Get().targetFrameRate = 60;  // vertical sync stays off; the loop paces frames
     isAssetBundle = defaultIsAssetBundle;
     GameObject::DontDestroyOnLoad(&gameObject());
+    StartRoutine(TimeUtils::getUtcTime());  // boot does not wait for the clock
 
     const std::string stored = PlayerPrefs::GetString("VersionCheck", "");
     if (!ParsingVersionCheck(stored)) ParsingVersionCheck(kDefaultVersionCheckText);
@@ -45,6 +48,7 @@ void GameManager::OnCompleteAssetBundle(bool isSuccess) {
         LOG_ERROR("boot stopped: the tables could not be obtained");
         return;
     }
+    TableManager::Instance()->Init();
     for (auto& step : onTablesReady) step();
     StartRoutine(LoadMainScene());
 }

@@ -282,6 +282,15 @@ public:
         if (!Deserialize(text, out)) return std::nullopt;
         return out;
     }
+    // The same under the names the game's callers use.
+    template <typename T>
+    static std::string Encode(const T& value) {
+        return Serialize(value);
+    }
+    template <typename T>
+    static std::optional<T> Decode(std::string_view text) {
+        return Deserialize<T>(text);
+    }
 };
 
 // ---- member lists ----------------------------------------------------------------------------

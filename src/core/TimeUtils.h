@@ -1,0 +1,50 @@
+#pragma once
+// The game clock. It trusts a web server's "date" header over the device clock: once a sync
+// succeeds the clock runs on real time from the server's time, unaffected by changes of the
+// device clock. Until then the device clock stands in. Times are local standard time (base UTC
+// offset, no daylight saving) marked as UTC, as the progress record stores them.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/DateTime.h"
+#include "engine/Routine.h"
+
+class TimeUtils {
+public:
+    // Date and time of the last sync (local standard time) and the real seconds since start then.
+    static inline DateTime dateTime{};
+    static inline double stopWatch = 0.0;
+    static inline bool firstCall = false;  // a time base exists
+
+    // The game clock now.
+    static DateTime NOW();
+    // The device time zone's base UTC offset, in seconds.
+    static int64_t tz();
+
+    // The clock sync routine: GET the time server, read its "date" header, retry every 2 s of
+    // real time for as long as it takes. Ends at once when no time server is set.
+    static Routine getUtcTime();
+    // "Sun, 06 Nov 1994 08:49:37 GMT" (and the older HTTP forms) → UTC; nullopt when unreadable.
+    static std::optional<DateTime> ParseHttpDate(const std::string& text);
+
+    // The time server ("host" or "host:port"): the --time-server flag, else the stored setting
+    // "TimeServer", else kDefaultTimeServer. Empty disables the sync.
+    static std::string TimeServer();
+    static constexpr const char* kDefaultTimeServer = "";
+    static constexpr double kRetrySeconds = 2.0;
+    static inline std::string serverOverride;
+
+    // Stand-ins for the device clock and zone (tests).
+    static inline std::function<DateTime()> deviceUtcNow;
+    static inline std::optional<int64_t> tzOverride;
+    // Forgets the time base and the stand-ins.
+    static void ResetForTests();
+
+private:
+    static inline uint64_t requestSerial_ = 0;   // the sync request the routine waits for
+    static inline uint64_t answeredSerial_ = 0;
+    static inline std::optional<DateTime> answer_;  // the server's UTC time, when it gave one
+    static inline std::string answerError_;
+};

@@ -1,0 +1,116 @@
+// The reader and writer rules every table record relies on.
+#include <gtest/gtest.h>
+
+#include "core/KpJson.h"
+#include "tables/TableContext_Data.h"
+
+namespace {
+
+enum class Shade { Red = 0, Green = 1, Blue = 5 };
+KP_ENUM(Shade, Red, Green, Blue)
+
+struct Inner {
+    int32_t count = 7;
+    std::string label = "none";
+};
+KP_RECORD(Inner, count, label)
+
+struct Sample {
+    int32_t number = 1;
+    float ratio = 0.5f;
+    bool flag = false;
+    std::string text = "default";
+    Shade shade = Shade::Red;
+    Inner inner;
+    std::vector<Inner> list;
+};
+KP_RECORD(Sample, number, ratio, flag, text, shade, inner, list)
+
+TEST(KpJsonReaderTest, KeysMatchWithoutCaseAndUnknownKeysAreIgnored) {
+    auto s = KpJson::Decode<Sample>(R"({"NUMBER": 3, "Ratio": 2.25, "flag": true, "TeXt": "hi",
+                                        "shade": "Blue", "inner": {"COUNT": 9}, "extra": [1, 2, {"x": 1}]})");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->number, 3);
+    EXPECT_FLOAT_EQ(s->ratio, 2.25f);
+    EXPECT_TRUE(s->flag);
+    EXPECT_EQ(s->text, "hi");
+    EXPECT_EQ(s->shade, Shade::Blue);
+    EXPECT_EQ(s->inner.count, 9);
+    EXPECT_EQ(s->inner.label, "none");  // missing keys keep their defaults
+}
+
+TEST(KpJsonReaderTest, AnExactKeyWinsOverACaseVariant) {
+    auto s = KpJson::Decode<Sample>(R"({"Number": 4, "number": 5})");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->number, 5);
+}
+
+TEST(KpJsonReaderTest, AMemberOfTheWrongTypeIsSkippedAndTheRestStillReads) {
+    struct Case {
+        const char* text;
+        int32_t number;
+        const char* label;
+    };
+    const Case cases[] = {
+        {R"({"number": "not a number", "text": "kept"})", 1, "kept"},
+        {R"({"number": 2.5, "text": "kept"})", 1, "kept"},
+        {R"({"number": {"a": 1}, "text": "kept"})", 1, "kept"},
+        {R"({"number": 99999999999, "text": "kept"})", 1, "kept"},  // does not fit 32 bits
+        {R"({"number": 8, "text": ["x"]})", 8, "default"},
+        {R"({"number": "12", "text": 3})", 12, "3"},  // numbers read from text and back
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto s = KpJson::Decode<Sample>(c.text);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->number, c.number);
+        EXPECT_EQ(s->text, c.label);
+    }
+}
+
+TEST(KpJsonReaderTest, EnumerationsReadAsNumbersOrNames) {
+    const std::pair<const char*, Shade> cases[] = {
+        {R"({"shade": 5})", Shade::Blue},       {R"({"shade": "Green"})", Shade::Green},
+        {R"({"shade": "blue"})", Shade::Blue},  {R"({"shade": "1"})", Shade::Green},
+        {R"({"shade": "Purple"})", Shade::Red},  // unknown name: the member keeps its value
+    };
+    for (const auto& [text, shade] : cases) EXPECT_EQ(KpJson::Decode<Sample>(text)->shade, shade) << text;
+}
+
+TEST(KpJsonReaderTest, NotAnObjectIsAFailure) {
+    for (const char* text : {"", "[1,2]", "{broken", "42", "null"}) EXPECT_FALSE(KpJson::Decode<Sample>(text)) << text;
+}
+
+TEST(KpJsonReaderTest, WritingKeepsTheDeclaredOrderCompactly) {
+    Sample s;
+    s.list.push_back({});
+    EXPECT_EQ(KpJson::Encode(s),
+              R"({"number":1,"ratio":0.5,"flag":false,"text":"default","shade":0,"inner":{"count":7,"label":"none"},)"
+              R"("list":[{"count":7,"label":"none"}]})");
+    auto back = KpJson::Decode<Sample>(KpJson::Encode(s));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->list.size(), 1u);
+}
+
+TEST(KpJsonReaderTest, TableRowsTakeEnumNamesAndIgnoreOtherLists) {
+    auto data = KpJson::Decode<TableContext_Data>(R"({
+        "foothold_list": [{"index": 3, "GIDX": 2, "fh_property": "plate_spring", "spawn_pos": 2,
+                           "respawn_item_type": "jetpack", "move_speed": "1.5"}],
+        "boost_list": [{"idx": 1, "boost_type": "TIMEUP"}],
+        "quest_list": [{"reward_type": "CHARACTER", "quest_type": "REVIVE"}],
+        "designer_notes": [{"anything": true}]})");
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->foothold_list.size(), 1u);
+    const FootHold_Node& f = data->foothold_list[0];
+    EXPECT_EQ(f.gidx, 2);
+    EXPECT_EQ(f.fh_property, Property::plate_spring);
+    EXPECT_EQ(f.spawn_pos, SpawnPosition::CENTER);
+    EXPECT_EQ(f.respawn_item_type, RespawnItemType::JETPACK);
+    EXPECT_FLOAT_EQ(f.move_speed, 1.5f);
+    EXPECT_EQ(data->boost_list[0].boost_type, BoostType::TIMEUP);
+    EXPECT_EQ(data->quest_list[0].reward_type, Quest_Node::RewardType::CHARACTER);
+    EXPECT_EQ(data->quest_list[0].quest_type, UserActionType::REVIVE);
+    EXPECT_TRUE(data->character_list.empty());
+}
+
+}  // namespace
