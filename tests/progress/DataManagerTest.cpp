@@ -1,0 +1,161 @@
+// DataManager: loading the stored record in its forms, saving, merging a loaded copy.
+#include <gtest/gtest.h>
+
+#include "ProgressFixture.h"
+#include "core/GameManager.h"
+#include "core/KpUtil.h"
+#include "engine/PlayerPrefs.h"
+
+namespace {
+
+class DataManagerTest : public ProgressFixture {
+protected:
+    static std::string Stored() { return PlayerPrefs::GetString("UserData", "<absent>"); }
+    static std::string RecordText(int coins) {
+        UserData d = UserData::CreateNew(*TableManager::Instance()->GetData());
+        d.commonInfo.coin = coins;
+        d.commonInfo.isTutorial = false;
+        return d.ToJsonText();
+    }
+};
+
+TEST_F(DataManagerTest, FirstLaunchStoresAnEmptyTextAndStartsANewPlayer) {
+    EXPECT_TRUE(DataManager::IsNull());
+    EXPECT_FALSE(DataManager::GetUserDataString());
+    DataManager::SetUserData();  // nothing loaded: nothing written
+    EXPECT_FALSE(PlayerPrefs::HasKey("UserData"));
+
+    UserData& data = DataManager::GetData();
+    EXPECT_FALSE(DataManager::IsNull());
+    EXPECT_EQ(data.commonInfo.coin, 100);
+    EXPECT_TRUE(data.commonInfo.isTutorial);
+    EXPECT_EQ(Stored(), "");
+    EXPECT_FALSE(PlayerPrefs::HasKey(DataManager::kUnreadableKey));  // an empty text is no loss
+    EXPECT_EQ(&DataManager::GetData(), &data);                     // loaded once
+
+    DataManager::SetUserData();
+    EXPECT_EQ(Stored(), *DataManager::GetUserDataString());
+}
+
+TEST_F(DataManagerTest, StoredPlainTextLoadsAndRepairsBoostLevels) {
+    PlayerPrefs::SetString("UserData", R"({"commonInfo":{"coin":321,"boostItemLevels":{"2":4}}})");
+    const UserData& data = DataManager::GetData();
+    EXPECT_EQ(data.commonInfo.coin, 321);
+    EXPECT_FALSE(data.commonInfo.isTutorial);
+    EXPECT_EQ(data.commonInfo.boostItemLevels,
+              (std::map<int32_t, int32_t>{{1, 1}, {2, 4}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}));
+}
+
+TEST_F(DataManagerTest, OlderEncipheredTextLoadsAndTheNextSaveIsPlain) {
+    const std::string plain = RecordText(777);
+    PlayerPrefs::SetString("UserData", KpUtil::EncryptString(plain, kDeviceId));
+    EXPECT_EQ(DataManager::GetData().commonInfo.coin, 777);
+    EXPECT_FALSE(PlayerPrefs::HasKey(DataManager::kUnreadableKey));
+    DataManager::SetUserData();
+    EXPECT_EQ(Stored(), plain);
+}
+
+TEST_F(DataManagerTest, UnreadableTextStartsANewPlayerAndIsKept) {
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"not JSON", "{\"commonInfo\":{\"coin\":5"},
+        {"another device's cipher", KpUtil::EncryptString(RecordText(5), "another-device")},
+        {"cipher of no record", KpUtil::EncryptString("not a record", kDeviceId)},
+        {"JSON but no object", "[1,2,3]"},
+    };
+    PlayerPrefs::SetString(DataManager::kUnreadableKey, "an older copy");
+    for (const Case& c : cases) {
+        DataManager::ResetForTests();
+        PlayerPrefs::SetString("UserData", c.text);
+        EXPECT_FALSE(DataManager::UpdateUserDataString(kDeviceId, c.text)) << c.what;
+        EXPECT_EQ(DataManager::GetData().commonInfo.coin, 100) << c.what;
+        EXPECT_EQ(PlayerPrefs::GetString(DataManager::kUnreadableKey), c.text) << c.what;
+        DataManager::SetUserData();  // the new record takes the slot; the copy stays
+        EXPECT_EQ(Stored(), *DataManager::GetUserDataString()) << c.what;
+        EXPECT_EQ(PlayerPrefs::GetString(DataManager::kUnreadableKey), c.text) << c.what;
+    }
+}
+
+TEST_F(DataManagerTest, GetDataKeepsTheUnreadableStoredText) {
+    PlayerPrefs::SetString("UserData", "garbage");
+    EXPECT_EQ(DataManager::GetData().commonInfo.coin, 100);
+    EXPECT_EQ(PlayerPrefs::GetString(DataManager::kUnreadableKey), "garbage");
+}
+
+TEST_F(DataManagerTest, UpdateReplacesTheLiveRecordInPlace) {
+    UserData& live = DataManager::GetData();
+    EXPECT_TRUE(DataManager::UpdateUserDataString(kDeviceId, RecordText(55)));
+    EXPECT_EQ(&DataManager::GetData(), &live);
+    EXPECT_EQ(live.commonInfo.coin, 55);
+}
+
+TEST_F(DataManagerTest, ALoadedCopyReplacesTheRecordOnlyWhenItReads) {
+    UserData& live = DataManager::GetData();
+    live.commonInfo.coin = 10;
+    DataManager::SetUserData();
+    const std::string before = Stored();
+
+    for (const std::string& bad : {std::string(""), std::string("{oops"), KpUtil::EncryptString(RecordText(9), "x")}) {
+        EXPECT_FALSE(DataManager::SetUserDataString(bad));
+        EXPECT_EQ(live.commonInfo.coin, 10);
+        EXPECT_EQ(Stored(), before);
+    }
+
+    // A copy with coins, characters and quests moved on, without boost levels.
+    UserData copy = UserData::CreateNew(*TableManager::Instance()->GetData());
+    copy.commonInfo.coin = 4000;
+    copy.commonInfo.boostItemLevels.clear();
+    copy.characterInfo.ownedCharacterList = {1, 3, 6};
+    copy.questInfo.currentProgressIndex = 2;
+    EXPECT_TRUE(DataManager::SetUserDataString(copy.ToJsonText()));
+    EXPECT_EQ(live.commonInfo.coin, 4000);
+    EXPECT_EQ(live.characterInfo.ownedCharacterList, (std::vector<int32_t>{1, 3, 6}));
+    EXPECT_EQ(live.questInfo.currentProgressIndex, 2);
+    EXPECT_EQ(live.commonInfo.boostItemLevels.size(), 7u);
+    EXPECT_EQ(Stored(), *DataManager::GetUserDataString());
+
+    // The older form reads too, with this device's id.
+    EXPECT_TRUE(DataManager::SetUserDataString(KpUtil::EncryptString(RecordText(8), kDeviceId)));
+    EXPECT_EQ(live.commonInfo.coin, 8);
+}
+
+TEST_F(DataManagerTest, SavingTwiceWritesTheNewerProgress) {
+    DataManager::GetData().commonInfo.coin = 1;
+    DataManager::SetUserData();
+    DataManager::GetData().commonInfo.coin = 2;
+    DataManager::SetUserData();
+    DataManager::ResetForTests();
+    EXPECT_EQ(DataManager::GetData().commonInfo.coin, 2);
+}
+
+TEST_F(DataManagerTest, TestAuthForgetsEverySettingAndStartsANewPlayer) {
+    PlayerPrefs::SetInt("BGM_Status", 0);
+    PlayerPrefs::SetString("UserData", RecordText(5));
+    EXPECT_EQ(DataManager::GetData().commonInfo.coin, 5);
+    DataManager::TestAuth();
+    EXPECT_EQ(DataManager::GetData().commonInfo.coin, 100);
+    EXPECT_FALSE(PlayerPrefs::HasKey("BGM_Status"));
+    EXPECT_EQ(Stored(), "");
+}
+
+TEST_F(DataManagerTest, LeavingTheAppSavesALoadedRecord) {
+    GameObject* root = GameObject::Create("GameManager");
+    GameManager* gm = root->AddComponent<GameManager>();
+    gm->OnApplicationPause(true);  // nothing loaded yet: nothing to save
+    EXPECT_FALSE(PlayerPrefs::HasKey("UserData"));
+
+    DataManager::GetData().commonInfo.coin = 42;
+    gm->OnApplicationPause(false);  // coming back saves nothing
+    EXPECT_EQ(Stored(), "");
+    gm->OnApplicationPause(true);
+    EXPECT_EQ(UserData::FromJsonText(Stored())->commonInfo.coin, 42);
+
+    DataManager::GetData().commonInfo.coin = 43;
+    gm->OnApplicationQuit();
+    EXPECT_EQ(UserData::FromJsonText(Stored())->commonInfo.coin, 43);
+}
+
+}  // namespace
