@@ -197,13 +197,36 @@ const SetFootHold_Node* TableManager::GetSetFootholdNodes(int n) const {
     return nullptr;
 }
 
-const FootHold_Node* TableManager::GetFirstFootholdNode(int groupIndex, int foothold_num, int& next) const {
-    if (!data_table || data_table->foothold_list.empty()) return nullptr;
+int TableManager::FirstFootholdNumber(int groupIndex, int foothold_num, int& next) const {
     auto g = firstByGroup_.find(groupIndex);
     const int lo = g == firstByGroup_.end() ? std::numeric_limits<int>::max() : g->second.lo;
     const int hi = g == firstByGroup_.end() ? std::numeric_limits<int>::min() : g->second.hi;
     if (hi < foothold_num || lo == hi || foothold_num < lo) foothold_num = 1;
     next = hi < foothold_num + 1 ? 1 : foothold_num + 1;
+    return foothold_num;
+}
+
+std::vector<const FootHold_Node*> TableManager::FirstFootholdCandidates(int groupIndex, int foothold_num) const {
+    auto g = firstByGroup_.find(groupIndex);
+    if (g == firstByGroup_.end()) return {};
+    auto rows = g->second.byNumber.find(foothold_num);
+    return rows == g->second.byNumber.end() ? std::vector<const FootHold_Node*>{} : rows->second;
+}
+
+std::vector<const SecondFootHold_Node*> TableManager::SecondFootholdCandidates(int groupIndex) const {
+    auto g = secondByGroup_.find(groupIndex);
+    return g == secondByGroup_.end() ? std::vector<const SecondFootHold_Node*>{} : g->second;
+}
+
+std::vector<const ThirdFootHold_Node*> TableManager::ThirdFootholdCandidates(int groupIndex) const {
+    auto g = thirdByGroup_.find(groupIndex);
+    return g == thirdByGroup_.end() ? std::vector<const ThirdFootHold_Node*>{} : g->second;
+}
+
+const FootHold_Node* TableManager::GetFirstFootholdNode(int groupIndex, int foothold_num, int& next) const {
+    if (!data_table || data_table->foothold_list.empty()) return nullptr;
+    foothold_num = FirstFootholdNumber(groupIndex, foothold_num, next);
+    auto g = firstByGroup_.find(groupIndex);
     if (g == firstByGroup_.end()) return nullptr;
     auto rows = g->second.byNumber.find(foothold_num);
     if (rows == g->second.byNumber.end() || rows->second.empty()) return nullptr;

@@ -68,6 +68,14 @@ public:
                                                    const std::vector<SpawnPosition>& alreadyPosition) const;
     const Character_Node* GetCharacterList(int idx) const;
 
+    // The parts of the lookups above without the draw, for checking the tables: the sequence
+    // number a row of the group takes when asked for `foothold_num` (and the next one), and every
+    // candidate of a group, in list order.
+    int FirstFootholdNumber(int groupIndex, int foothold_num, int& nextFootgold_num) const;
+    std::vector<const FootHold_Node*> FirstFootholdCandidates(int groupIndex, int foothold_num) const;
+    std::vector<const SecondFootHold_Node*> SecondFootholdCandidates(int groupIndex) const;
+    std::vector<const ThirdFootHold_Node*> ThirdFootholdCandidates(int groupIndex) const;
+
     void InitItemUpgradeData();
     int GetItemUpgradeNeedCoin(int index, int level) const;
     int GetItemUpgradeValue(int index, int level) const;
