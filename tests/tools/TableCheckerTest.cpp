@@ -54,6 +54,7 @@ protected:
         TableManager* tm = TableManager::Instance();
         tm->LoadTables(captions, data, "{}");
         TableChecker checker(*tm);
+        checker.SetTexts(data, captions, "{}");
         if (!code.empty()) checker.AddCodeText("src/ui/Screen.cpp", code);
         return checker.Run();
     }
@@ -113,6 +114,15 @@ TEST_F(TableCheckerTest, BrokenTablesFailNamingTheRow) {
         {"a caption without a language", kGood, Captions(""), "", "char_name_1", "Korean"},
         {"a caption key of the code missing", kGood, Captions(), R"(Show("warning_0042");)", "warning_0042",
          "src/ui/Screen.cpp"},
+        // What the lenient reader would drop without a word.
+        {"a misspelt enumeration name", Broken("\"plate_wood1\"", "\"plate_woood1\""), Captions(), "",
+         "foothold_list[0] (index 1).fh_property", "no member"},
+        {"an enumeration number that is no member", Broken("\"spawn_pos\": \"CENTER\"", "\"spawn_pos\": 7"), Captions(),
+         "", "foothold_list[0] (index 1).spawn_pos", "no member"},
+        {"a misspelt column", Broken("\"rarity\": 1, \"dist_min\"", "\"rarty\": 1, \"dist_min\""), Captions(), "",
+         "foothold_list[0] (index 1)", "unknown column 'rarty'"},
+        {"a value of the wrong type", Broken("\"dist_max\": 200", "\"dist_max\": \"far\""), Captions(), "",
+         "foothold_list[0] (index 1).dist_max", "wrong type"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

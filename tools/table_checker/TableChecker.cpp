@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <regex>
 
+#include "core/KpJson.h"
 #include "tables/TableManager.h"
 
 namespace {
@@ -54,7 +55,90 @@ const Column kColumns[] = {
     {"Japanese", &Caption_Node::caption_jp},   {"Chinese", &Caption_Node::caption_cn},
     {"Polish", &Caption_Node::caption_pl},     {"Indonesian", &Caption_Node::caption_idn},
 };
+// Reports what the lenient reader would skip without a word.
+class StrictReader {
+public:
+    explicit StrictReader(std::vector<std::string>& problems) : problems_(problems) {}
+
+    template <typename T>
+    void Value(const KpDoc& j, const std::string& where) {
+        if constexpr (std::is_enum_v<T>) {
+            if (j.is_string() && kp::EnumFromName<T>(j.get_ref<const std::string&>())) return;
+            if (auto n = kp::IntegerOf(j); n && !j.is_string())
+                for (const auto& [value, name] : KpEnumNamesOf(static_cast<T*>(nullptr)))
+                    if (static_cast<int64_t>(value) == *n) return;
+            problems_.push_back(where + ": " + j.dump() + " is no member of its enumeration");
+        } else if constexpr (kp::IsVector<T>::value) {
+            if (!j.is_array()) {
+                problems_.push_back(where + ": not a list");
+                return;
+            }
+            for (size_t i = 0; i < j.size(); ++i) Value<typename T::value_type>(j[i], where + "[" + std::to_string(i) + "]");
+        } else if constexpr (kp::Record<T>) {
+            Record<T>(j, where, true);
+        } else {
+            T probe{};
+            if (!kp::FromDoc(j, probe)) problems_.push_back(where + ": " + j.dump() + " is of the wrong type");
+        }
+    }
+
+    // A record's keys must all name a member (the root may carry lists of its own).
+    template <typename T>
+    void Record(const KpDoc& j, const std::string& where, bool knownKeysOnly) {
+        if (!j.is_object()) {
+            problems_.push_back(where + ": not an object");
+            return;
+        }
+        std::string label = where;
+        for (const char* id : {"index", "idx", "caption_id", "constraint_name", "sound_name"})
+            if (const KpDoc* v = kp::FindKey(j, id)) {
+                label += " (" + std::string(id) + " " + (v->is_string() ? v->get<std::string>() : v->dump()) + ")";
+                break;
+            }
+        std::apply(
+            [&](const auto&... m) {
+                ((void)[&] {
+                    using M = std::remove_reference_t<decltype(std::declval<T&>().*(m.ptr))>;
+                    if (const KpDoc* v = kp::FindKey(j, m.name)) Value<M>(*v, label + "." + m.name);
+                }(),
+                 ...);
+            },
+            KpMembersOf(static_cast<const T*>(nullptr)));
+        if (!knownKeysOnly) return;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            bool known = false;
+            std::apply([&](const auto&... m) { ((known = known || kp::EqualsNoCase(it.key(), m.name)), ...); },
+                       KpMembersOf(static_cast<const T*>(nullptr)));
+            if (!known) problems_.push_back(label + ": unknown column '" + it.key() + "'");
+        }
+    }
+
+private:
+    std::vector<std::string>& problems_;
+};
+
+template <typename Root>
+void CheckText(const std::string& text, const char* name, std::vector<std::string>& problems) {
+    const KpDoc doc = KpDoc::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        problems.push_back(std::string(name) + ": not a JSON object");
+        return;
+    }
+    StrictReader(problems).Record<Root>(doc, name, false);
+}
 }  // namespace
+
+void TableChecker::SetTexts(std::string data, std::string caption, std::string sound) {
+    dataText_ = std::move(data);
+    captionText_ = std::move(caption);
+    soundText_ = std::move(sound);
+}
+
+void TableChecker::CheckTexts() {
+    if (!dataText_.empty()) CheckText<TableContext_Data>(dataText_, "DT_QH_Datas", problems_);
+    if (!captionText_.empty()) CheckText<TableContext_Caption>(captionText_, "DT_QH_Caption", problems_);
+    if (!soundText_.empty()) CheckText<TableContext_Sound>(soundText_, "DT_QH_Sound", problems_);
+}
 
 void TableChecker::AddCodeText(const std::string& where, const std::string& text) {
     for (auto it = std::sregex_iterator(text.begin(), text.end(), kKeyLiteral); it != std::sregex_iterator(); ++it)
@@ -64,6 +148,7 @@ void TableChecker::AddCodeText(const std::string& where, const std::string& text
 std::vector<std::string> TableChecker::Run() {
     problems_.clear();
     rows_.clear();
+    CheckTexts();
     if (!tables_.GetData()) {
         Problem("the data table is missing or unreadable");
         CheckCaptions();

@@ -28,6 +28,11 @@ public:
     void AddCodeText(const std::string& where, const std::string& text);
     void AddCodeKey(const std::string& key, const std::string& where) { codeKeys_[key].insert(where); }
 
+    // The raw texts, so that what the lenient reader would silently drop is reported too: a column
+    // no record has (a misspelt key), a value of the wrong type, an enumeration name or number
+    // that is no member. Without them only the parsed tables are checked.
+    void SetTexts(std::string data, std::string caption, std::string sound);
+
     // Every problem found, in table order; empty when the tables pass.
     std::vector<std::string> Run();
     int rowsChecked() const { return rowsChecked_; }
@@ -48,11 +53,13 @@ private:
     void CheckAutoJumps();
     void CheckDeathAnimations();
     void CheckCaptions();
+    void CheckTexts();
     std::string Where(const Row& row) const;
     void Problem(std::string text) { problems_.push_back(std::move(text)); }
 
     const TableManager& tables_;
-    std::map<std::string, std::set<std::string>> codeKeys_;  // key → where it is used
+    std::map<std::string, std::set<std::string>> codeKeys_;
+    std::string dataText_, captionText_, soundText_;  // key → where it is used
     std::vector<std::string> problems_;
     std::vector<Row> rows_;
     int rowsChecked_ = 0;

@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     tables->LoadTables(caption, data, sound.empty() ? "{}" : sound);
 
     TableChecker checker(*tables);
+    checker.SetTexts(data, caption, sound);
     for (const fs::path& dir : sources) {
         std::error_code ec;
         for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
