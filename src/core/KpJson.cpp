@@ -25,6 +25,18 @@ const KpDoc* FindKey(const KpDoc& object, std::string_view key) {
     return nullptr;
 }
 
+const KpDoc* FindMemberKey(const KpDoc& object, std::string_view key, const std::vector<std::string_view>& names) {
+    if (!object.is_object()) return nullptr;
+    if (auto it = object.find(std::string(key)); it != object.end()) return &*it;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!EqualsNoCase(it.key(), key)) continue;
+        bool namesAnother = false;
+        for (std::string_view n : names) namesAnother = namesAnother || (n != key && n == it.key());
+        if (!namesAnother) return &*it;
+    }
+    return nullptr;
+}
+
 std::optional<int64_t> IntegerOf(const KpDoc& j) {
     if (j.is_number_integer() && !j.is_number_unsigned()) return j.get<int64_t>();
     if (j.is_number_unsigned()) {

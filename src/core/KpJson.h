@@ -75,6 +75,9 @@ struct IsOptional<std::optional<T>> : std::true_type {};
 bool EqualsNoCase(std::string_view a, std::string_view b);
 // The member of an object named `key`: exact match first, then without regard to case.
 const KpDoc* FindKey(const KpDoc& object, std::string_view key);
+// FindKey for a record's member: a key that exactly names one of `names` (the record's other
+// stored or computed members) never stands in for it, so "InstallDate" never feeds "installDate".
+const KpDoc* FindMemberKey(const KpDoc& object, std::string_view key, const std::vector<std::string_view>& names);
 std::optional<int64_t> IntegerOf(const KpDoc& j);
 std::optional<uint64_t> UnsignedOf(const KpDoc& j);
 std::optional<float> FloatOf(const KpDoc& j);
@@ -109,6 +112,20 @@ template <typename T>
 KpDoc ToDoc(const T& value);
 template <typename T>
 bool FromDoc(const KpDoc& j, T& out);
+
+// Every member name of record T, stored and computed.
+template <typename T>
+const std::vector<std::string_view>& MemberNamesOf() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> out;
+        std::apply([&](const auto&... m) { (out.push_back(m.name), ...); }, KpMembersOf(static_cast<const T*>(nullptr)));
+        if constexpr (HasComputed<T>)
+            std::apply([&](const auto&... c) { (out.push_back(c.name), ...); },
+                       KpComputedOf(static_cast<const T*>(nullptr)));
+        return out;
+    }();
+    return names;
+}
 
 template <typename K>
 std::string KeyText(const K& key) {
@@ -249,7 +266,7 @@ bool FromDoc(const KpDoc& j, T& out) {
         std::apply(
             [&](const auto&... m) {
                 ((void)[&] {
-                    const KpDoc* v = FindKey(j, m.name);
+                    const KpDoc* v = FindMemberKey(j, m.name, MemberNamesOf<T>());
                     if (v) FromDoc(*v, out.*(m.ptr));  // null clears optional members, others keep theirs
                 }(),
                  ...);

@@ -232,6 +232,20 @@ TEST_F(UserDataTest, ReadingMatchesNamesExactlyFirstAndIgnoresTheRest) {
     EXPECT_EQ(data->logInfo.installDate, "42");
 }
 
+TEST_F(UserDataTest, AComputedMemberNeverStandsInForAStoredOneOfAnotherCase) {
+    // Without "installDate" the computed "InstallDate" must not be taken for it.
+    auto data = UserData::FromJsonText(R"({"logInfo":{"LogData":[3],"InstallDate":"2020-01-01T00:00:00"}})");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->logInfo.installDate, "");
+    EXPECT_EQ(data->logInfo.InstallDate().ticks, GameNow().ticks);  // fixed afresh
+    EXPECT_EQ(data->logInfo.installDate, std::to_string(GameNow().ticks));
+
+    // A key in another case that names no other member still reads.
+    data = UserData::FromJsonText(R"({"logInfo":{"INSTALLDATE_":"1","installdate":"77"}})");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->logInfo.installDate, "77");
+}
+
 TEST_F(UserDataTest, AMemberOfTheWrongTypeIsSkippedAndTheRestStillReads) {
     auto data = UserData::FromJsonText(
         R"({"commonInfo":{"coin":"lots","highScore":8,"isTutorial":true,"boostItemLevels":[1,2]},"characterInfo":5})");
