@@ -4,14 +4,11 @@
 
 #include <ctime>
 
+#include "core/KpUtil.h"
 #include "core/WebRequest.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
-
-namespace {
-DateTime DeviceUtcNow() { return TimeUtils::deviceUtcNow ? TimeUtils::deviceUtcNow() : DateTime::UtcNow(); }
-}  // namespace
 
 int64_t TimeUtils::tz() {
     if (tzOverride) return *tzOverride;
@@ -23,7 +20,7 @@ DateTime TimeUtils::NOW() {
     if (!firstCall) {
         firstCall = true;
         stopWatch = Time::realtimeSinceStartup();
-        dateTime = DeviceUtcNow().AddSeconds(static_cast<double>(tz()));
+        dateTime = KpUtil::GetTime().AddSeconds(static_cast<double>(tz()));
     }
     return dateTime.AddSeconds(Time::realtimeSinceStartup() - stopWatch);
 }

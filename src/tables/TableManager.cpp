@@ -206,11 +206,16 @@ int TableManager::FirstFootholdNumber(int groupIndex, int foothold_num, int& nex
     return foothold_num;
 }
 
-std::vector<const FootHold_Node*> TableManager::FirstFootholdCandidates(int groupIndex, int foothold_num) const {
+const std::vector<const FootHold_Node*>* TableManager::FirstRows(int groupIndex, int foothold_num) const {
     auto g = firstByGroup_.find(groupIndex);
-    if (g == firstByGroup_.end()) return {};
+    if (g == firstByGroup_.end()) return nullptr;
     auto rows = g->second.byNumber.find(foothold_num);
-    return rows == g->second.byNumber.end() ? std::vector<const FootHold_Node*>{} : rows->second;
+    return rows == g->second.byNumber.end() ? nullptr : &rows->second;
+}
+
+std::vector<const FootHold_Node*> TableManager::FirstFootholdCandidates(int groupIndex, int foothold_num) const {
+    const auto* rows = FirstRows(groupIndex, foothold_num);
+    return rows ? *rows : std::vector<const FootHold_Node*>{};
 }
 
 std::vector<const SecondFootHold_Node*> TableManager::SecondFootholdCandidates(int groupIndex) const {
@@ -226,12 +231,10 @@ std::vector<const ThirdFootHold_Node*> TableManager::ThirdFootholdCandidates(int
 const FootHold_Node* TableManager::GetFirstFootholdNode(int groupIndex, int foothold_num, int& next) const {
     if (!data_table || data_table->foothold_list.empty()) return nullptr;
     foothold_num = FirstFootholdNumber(groupIndex, foothold_num, next);
-    auto g = firstByGroup_.find(groupIndex);
-    if (g == firstByGroup_.end()) return nullptr;
-    auto rows = g->second.byNumber.find(foothold_num);
-    if (rows == g->second.byNumber.end() || rows->second.empty()) return nullptr;
-    if (rows->second.size() == 1) return rows->second.front();
-    const FootHold_Node* pick = PickByRarity(rows->second);
+    const auto* rows = FirstRows(groupIndex, foothold_num);
+    if (!rows || rows->empty()) return nullptr;
+    if (rows->size() == 1) return rows->front();
+    const FootHold_Node* pick = PickByRarity(*rows);
     if (!pick) LOG_ERROR("tables: group {} number {}: every first-foothold candidate has rarity 0", groupIndex, foothold_num);
     return pick;
 }

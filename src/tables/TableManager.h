@@ -92,6 +92,7 @@ private:
         std::unordered_map<int, std::vector<const FootHold_Node*>> byNumber;  // list order kept
     };
     void BuildIndexes();
+    const std::vector<const FootHold_Node*>* FirstRows(int groupIndex, int foothold_num) const;
 
     std::unordered_map<int, FirstGroup> firstByGroup_;
     std::unordered_map<int, std::vector<const SecondFootHold_Node*>> secondByGroup_;
