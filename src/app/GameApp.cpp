@@ -9,6 +9,7 @@
 #include "app/SceneBackdrop.h"
 #include "core/AssetBundleManager.h"
 #include "core/GameManager.h"
+#include "core/KpUtil.h"
 #include "core/TimeUtils.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -19,15 +20,45 @@
 #include "engine/World.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/RenderBackend.h"
+#include "gameplay/GameState.h"
+#include "presentation/ScreenFitting.h"
+#include "progress/UIController.h"
+#include "progress/UI_AlertMessage.h"
 
 namespace {
+// Until the run's state machine is in the scene, the main scene announces the lobby state at its
+// start as that machine will, so the screens can be used.
+class RunStateStandIn : public Component {
+public:
+    void Start() override {
+        KpUtil::SendGameEvent_Class(GameEventType::ChangeState, GameStateInfo{GameState::Invalid, GameState::Init});
+    }
+};
+
 void BuildTitleScene() {
     GameObject* root = GameObject::Create("GameManager");
-    root->AddComponent<GameManager>();
+    auto* manager = root->AddComponent<GameManager>();
+    ScreenFitting::CheckResolution(*manager);
     GameObject::Create("TitleBackdrop")->AddComponent<SceneBackdrop>();
 }
 
-void BuildMainScene() { GameObject::Create("UIRoot")->AddComponent<SceneBackdrop>(); }
+void BuildMainScene() {
+    GameObject::Create("Backdrop")->AddComponent<SceneBackdrop>();
+    UIController::BuildSceneRoot();
+    GameObject::Create("RunState")->AddComponent<RunStateStandIn>();
+}
+
+// Keeps the aspect class and the canvas in step with a window the player resizes.
+void FollowWindowSize() {
+    static Vec2 last{};
+    const Vec2 now = Engine::Get().renderer().outputSize();
+    if (now == last) return;
+    last = now;
+    if (GameManager::Exists()) ScreenFitting::CheckResolution(*GameManager::Instance());
+    else ScreenFitting::FitCanvas();
+}
+
+UIController* Screens() { return World::Get().FindObjectOfType<UIController>(); }
 
 void AddCoreReportFields() {
     Report::AddField("frames", [] { return Time::frameCount(); });
@@ -38,6 +69,26 @@ void AddCoreReportFields() {
         return names;
     });
     Report::AddField("timeScale", [] { return Time::timeScale(); });
+    Report::AddField("screenStack", [] {
+        UIController* c = Screens();
+        return c ? nlohmann::json(c->StackNames()) : nlohmann::json::array();
+    });
+    Report::AddField("visibleScreens", [] {
+        UIController* c = Screens();
+        return c ? nlohmann::json(c->VisibleScreens()) : nlohmann::json::array();
+    });
+    Report::AddField("dimOverlay", [] {
+        UIController* c = Screens();
+        return c && c->blurOn();
+    });
+    Report::AddField("lastToast", [] { return UI_AlertMessage::lastMessage; });
+    Report::AddField("canvas", [] {
+        const Vec2 c = Engine::Get().renderer().canvasSize();
+        return nlohmann::json::array({c.x, c.y});
+    });
+    Report::AddField("resolution", [] {
+        return GameManager::Exists() ? static_cast<int>(GameManager::Instance()->currentResolution) : -1;
+    });
 }
 
 bool WriteReport(const std::string& path) {
@@ -53,6 +104,7 @@ void RegisterGameScenes() {
     world.ClearSceneBuilders();
     world.AddSceneBuilder("Title", BuildTitleScene);
     world.AddSceneBuilder("Main", BuildMainScene);
+    UIController::RegisterScreens();
     AddCoreReportFields();
 }
 
@@ -100,6 +152,7 @@ int RunGame(const GameOptions& o) {
     int frame = 0;
     while (!engine.quitRequested() && (o.frames < 0 || frame < o.frames)) {
         engine.PollPlatformEvents();
+        if (!o.headless) FollowWindowSize();
         float dt = 1.0f / 60.0f;
         if (scripted) {
             scripted->Advance(1.0 / 60.0);

@@ -1,5 +1,6 @@
 #include "engine/ui/UIAnchor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/GameObject.h"
@@ -27,7 +28,11 @@ void UIAnchor::Apply() {
         }
         return;
     }
-    if (widget && (stretchWidth || stretchHeight)) {
+    if (widget && cover && widget->size.x > 0 && widget->size.y > 0) {
+        const Vec3 ps = o.parent() ? o.parent()->lossyScale() : Vec3::One();
+        const float k = std::max(area.w / (widget->size.x * std::fabs(ps.x)), area.h / (widget->size.y * std::fabs(ps.y)));
+        o.localScale = {k, k, o.localScale.z};
+    } else if (widget && (stretchWidth || stretchHeight)) {
         if (stretchWidth && scale.x != 0) widget->size.x = (area.w - 2 * stretchInset.x) / std::fabs(scale.x);
         if (stretchHeight && scale.y != 0) widget->size.y = (area.h - 2 * stretchInset.y) / std::fabs(scale.y);
     }

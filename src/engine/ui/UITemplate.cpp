@@ -423,9 +423,10 @@ void ReadNode(Reader& r, GameObject& o, BuildContext& ctx, const std::string& pa
             "side", {"bottomLeft", "left", "topLeft", "top", "topRight", "right", "bottomRight", "bottom", "center"}, 8));
         an->container = static_cast<UIAnchor::Container>(ar.Choice("container", {"screen", "safeArea"}, 0));
         an->pixelOffset = ar.V2("offset", {});
-        const int stretch = ar.Choice("stretch", {"none", "width", "height", "both"}, 0);
+        const int stretch = ar.Choice("stretch", {"none", "width", "height", "both", "cover"}, 0);
         an->stretchWidth = stretch == 1 || stretch == 3;
         an->stretchHeight = stretch == 2 || stretch == 3;
+        an->cover = stretch == 4;
         an->stretchInset = ar.V2("inset", {});
         if (a->is_object() && (a->contains("min") || a->contains("max"))) {
             an->useAnchorRect = true;
