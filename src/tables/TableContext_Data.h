@@ -47,8 +47,9 @@ struct FootHold_Node {
 KP_RECORD(FootHold_Node, index, gidx, foothold_num, rarity, dist_min, dist_max, fh_property, respawn_item_type,
           spawn_pos, move_dir, move_speed, sound_id)
 
-// A candidate for the second foothold of a row (same height as the main one, another column).
-struct SecondFootHold_Node {
+// The columns of a candidate for the second or third foothold of a row (same height as the main
+// one, another column).
+struct ExtraFootHold_Node {
     int32_t index = 0;
     int32_t gidx = 0;
     int32_t rarity = 0;
@@ -59,23 +60,12 @@ struct SecondFootHold_Node {
     float move_speed = 0.0f;
     std::string sound_id;
 };
-KP_RECORD(SecondFootHold_Node, index, gidx, rarity, fh_property, respawn_item_type, spawn_pos, move_dir, move_speed,
-          sound_id)
-
-// A candidate for the third foothold of a row.
-struct ThirdFootHold_Node {
-    int32_t index = 0;
-    int32_t gidx = 0;
-    int32_t rarity = 0;
-    Property fh_property = Property::plate_wood1;
-    RespawnItemType respawn_item_type = RespawnItemType::NONE;
-    SpawnPosition spawn_pos = SpawnPosition::LEFT;
-    Direction move_dir = Direction::NONE;
-    float move_speed = 0.0f;
-    std::string sound_id;
-};
-KP_RECORD(ThirdFootHold_Node, index, gidx, rarity, fh_property, respawn_item_type, spawn_pos, move_dir, move_speed,
-          sound_id)
+struct SecondFootHold_Node : ExtraFootHold_Node {};
+struct ThirdFootHold_Node : ExtraFootHold_Node {};
+#define KP_EXTRA_FOOTHOLD_COLUMNS index, gidx, rarity, fh_property, respawn_item_type, spawn_pos, move_dir, move_speed, sound_id
+KP_RECORD(SecondFootHold_Node, KP_EXTRA_FOOTHOLD_COLUMNS)
+KP_RECORD(ThirdFootHold_Node, KP_EXTRA_FOOTHOLD_COLUMNS)
+#undef KP_EXTRA_FOOTHOLD_COLUMNS
 
 // A death-scene animation candidate of a stage.
 struct GameOver_Node {
