@@ -16,6 +16,7 @@ public:
         bool hasClip = false;
     };
     std::vector<Call> calls;
+    Vec2 output{};  // pixels; zero: the same as the canvas
 
     std::shared_ptr<Texture> LoadTexture(const std::string& path) override {
         auto t = std::make_shared<Texture>();
@@ -53,7 +54,7 @@ public:
     }
     void EndFrame() override {}
     bool SaveScreenshot(const std::string&) override { return false; }
-    Vec2 outputSize() const override { return canvas_; }
+    Vec2 outputSize() const override { return output.x > 0 ? output : canvas_; }
 
     std::vector<std::string> Texts() const {
         std::vector<std::string> out;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +105,45 @@ TEST_F(UIRenderPassTest, PanelAlphaFadesAndClippingCutsWhatLiesOutside) {
     EXPECT_FLOAT_EQ(clips[0].rect.x, 260.0f);
     EXPECT_FLOAT_EQ(clips[0].rect.y, 540.0f);
     EXPECT_FLOAT_EQ(clips[0].rect.w, 200.0f);
+}
+
+TEST_F(UIRenderPassTest, SlicedSpritesScaleTheirCornersAndMeetOnWholePixels) {
+    auto backend = std::make_unique<RecordingBackend>();
+    RecordingBackend* rec = backend.get();
+    rec->SetCanvasSize({720, 960});
+    rec->output = {768, 1024};  // 1.0667 output pixels per canvas unit
+    Engine::Get().SetRenderer(std::move(backend));
+
+    GameObject* p = Panel("p", 0);
+    p->localScale = {0.75f, 0.75f, 1};  // as a 3:4 screen shrinks its anchored widgets
+    GameObject* b = Sprite("button", p, 0);
+    b->localPosition = {13.3f, -7.1f, 0};
+    auto* s = b->GetComponent<UISprite>();
+    s->SetSprite("Common", "btn_start");  // 320 × 120, borders 42, 40, 42, 50
+    s->type = UISprite::Type::Sliced;
+    s->size = {380, 136};
+
+    UIRenderPass::Draw(*rec, Color::Black());
+    std::vector<Rect> pieces;
+    for (const auto& c : rec->calls)
+        if (c.kind == RecordingBackend::Call::Kind::Texture) pieces.push_back(c.rect);
+    ASSERT_EQ(pieces.size(), 9u);
+    const float px = 1024.0f / 960.0f;
+    EXPECT_NEAR(pieces[0].w, 42 * 0.75f, 1.0f) << "corners shrink with the object";
+    EXPECT_NEAR(pieces[0].h, 40 * 0.75f, 1.0f);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 2; ++col) {
+            const Rect& a = pieces[row * 3 + col];
+            const Rect& next = pieces[row * 3 + col + 1];
+            EXPECT_GE(a.x + a.w, next.x) << "a gap between pieces";
+            EXPECT_NEAR(next.x * px, std::round(next.x * px), 0.01f) << "a cut off the pixel grid";
+        }
+    for (int col = 0; col < 3; ++col) {
+        const Rect& top = pieces[col];
+        const Rect& mid = pieces[3 + col];
+        EXPECT_GE(top.y + top.h, mid.y);
+        EXPECT_NEAR(mid.y * px, std::round(mid.y * px), 0.01f);
+    }
 }
 
 }  // namespace

@@ -28,8 +28,8 @@ void UIAnchor::Apply() {
         }
         return;
     }
-    if (widget && cover && widget->size.x > 0 && widget->size.y > 0) {
-        const Vec3 ps = o.parent() ? o.parent()->lossyScale() : Vec3::One();
+    const Vec3 ps = o.parent() ? o.parent()->lossyScale() : Vec3::One();
+    if (widget && cover && widget->size.x > 0 && widget->size.y > 0 && ps.x != 0 && ps.y != 0) {
         const float k = std::max(area.w / (widget->size.x * std::fabs(ps.x)), area.h / (widget->size.y * std::fabs(ps.y)));
         o.localScale = {k, k, o.localScale.z};
     } else if (widget && (stretchWidth || stretchHeight)) {

@@ -52,7 +52,7 @@ void UISprite::OnDraw(RenderContext& context, const Rect& canvasRect, Color tint
     switch (type) {
         case Type::Sliced:
             if (f->HasBorder()) {
-                UIDraw::Sliced(r, tex, *f, canvasRect, tint);
+                UIDraw::Sliced(r, tex, *f, canvasRect, tint, size.y > 0 ? canvasRect.h / size.y : 1.0f);
                 return;
             }
             break;
