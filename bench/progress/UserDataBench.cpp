@@ -25,8 +25,9 @@ TableContext_Data BenchTables() {
         Character_Node c;
         c.idx = i;
         c.type = static_cast<CharType>(i % 3);
-        c.char_type = i <= 3 ? CharacterPurchaseType::FREE : i % 4 == 0 ? CharacterPurchaseType::POINT
-                                                                       : CharacterPurchaseType::COIN;
+        c.char_type = i <= 3       ? CharacterPurchaseType::FREE
+                      : i % 4 == 0 ? CharacterPurchaseType::POINT
+                                   : CharacterPurchaseType::COIN;
         c.char_price = i * 100;
         t.character_list.push_back(c);
     }
@@ -95,7 +96,8 @@ UserData FullRecord() {
     d.attendInfo.lastAttend = DateTime::FromParts(2026, 3, 4, 21, 0, 0, 1'234'567, DateTime::Kind::Utc);
     d.attendInfo.today = d.attendInfo.lastAttend;
     d.attendInfo.currentAttendIndex = 9;
-    for (auto& [idx, when] : d.currencyInfo.lastAdsTimeDict) when = d.attendInfo.lastAttend.AddSeconds(idx * 60.0);
+    for (auto& [idx, when] : d.currencyInfo.lastAdsTimeDict)
+        when = d.attendInfo.lastAttend.AddSeconds(idx * 60.0);
     for (int i = 0; i < 20; ++i) d.logInfo.LogData.push_back(i);
     d.logInfo.installDate = std::to_string(DateTime::FromParts(2025, 11, 2, 8, 30, 0).ticks);
     return d;

@@ -19,7 +19,8 @@ void FillCharacters(UserData::CharacterInfo& info, const std::vector<Character_N
 }
 
 void FillAchievements(UserData::AchievementInfo& info, const std::vector<Achievement_Node>& rows) {
-    for (const Achievement_Node& row : rows) info.achievementCompleteList.try_emplace(row.android_code, false);
+    for (const Achievement_Node& row : rows)
+        info.achievementCompleteList.try_emplace(row.android_code, false);
     for (const auto& [key, name] : KpEnumNamesOf(static_cast<UserActionType*>(nullptr))) {
         (void)name;
         info.achievementData.try_emplace(key);
@@ -37,7 +38,8 @@ void FillQuests(UserData::QuestInfo& info, const std::vector<Quest_Node>& rows) 
 
 void FillCurrency(UserData::CurrencyInfo& info, const std::vector<Currency_Node>& rows) {
     for (const Currency_Node& row : rows)
-        if (row.purchase_type == PurchaseType::ADS) info.lastAdsTimeDict.try_emplace(row.idx, DateTime::MinValue());
+        if (row.purchase_type == PurchaseType::ADS)
+            info.lastAdsTimeDict.try_emplace(row.idx, DateTime::MinValue());
 }
 }  // namespace
 

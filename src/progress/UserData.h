@@ -113,13 +113,13 @@ struct UserData {
 
     // Owned and selected characters and what counts toward the others.
     struct CharacterInfo {
-        int32_t currentCharacter = 0;              // Character_Node idx
-        std::vector<int32_t> ownedCharacterList;   // in the order gained
-        std::map<int32_t, int32_t> watchingAds;    // idx → rewarded ads watched toward it
-        std::map<int32_t, bool> movedLink;         // idx → its outside link was opened
-        std::map<int32_t, int32_t> ScoreAddCharacterList;            // idx → score that unlocks it
-        std::map<int32_t, std::string> ScoreAddCharacterTypeList;    // idx → CharType name
-        std::map<int32_t, std::string> newAddCharacter;              // unlocked by score, not yet seen
+        int32_t currentCharacter = 0;                              // Character_Node idx
+        std::vector<int32_t> ownedCharacterList;                   // in the order gained
+        std::map<int32_t, int32_t> watchingAds;                    // idx → rewarded ads watched toward it
+        std::map<int32_t, bool> movedLink;                         // idx → its outside link was opened
+        std::map<int32_t, int32_t> ScoreAddCharacterList;          // idx → score that unlocks it
+        std::map<int32_t, std::string> ScoreAddCharacterTypeList;  // idx → CharType name
+        std::map<int32_t, std::string> newAddCharacter;            // unlocked by score, not yet seen
 
         bool HasCharacter(int32_t index) const;
         int32_t GetWatchCount(int32_t index) const;
@@ -151,11 +151,11 @@ struct UserData {
 
     // Progress of one quest row.
     struct QuestProgressInfo {
-        int32_t quest_index = 0;                // the row's idx
-        std::optional<std::string> quest_id;    // the row's quest_id; null when never set
-        bool isCompleted = false;               // the reward was claimed
+        int32_t quest_index = 0;              // the row's idx
+        std::optional<std::string> quest_id;  // the row's quest_id; null when never set
+        bool isCompleted = false;             // the reward was claimed
         int32_t value1 = 0;
-        std::vector<int32_t> valueList;         // distinct character idx (CHAR quests)
+        std::vector<int32_t> valueList;  // distinct character idx (CHAR quests)
 
         // The first quest row with this entry's quest_id; null when the table has none.
         const Quest_Node* GetQuestTableData() const;
@@ -216,15 +216,15 @@ struct UserData {
     static std::optional<UserData> FromJsonText(std::string_view text);
 };
 
-KP_RECORD(UserData::CommonInfo, highScore, lastScore, totalScore, comboValue, comboScore, minusFeverNum, plusFeverNum,
-          feverTime, feverAddPercent, UserDieCount, lastCoin, lastStage, coin, boostItems, boostItemLevels,
-          enableBoostItemIndex, usedBoostItemIndex, enableRevive, isViewIntro, isTutorial, isViewAttend,
-          isNewHighScore, ViewRewardCnt, eventLogScoreCheck200, eventLogScoreCheck400, eventLogScoreCheck600,
-          eventLogScoreCheck800, eventLogScoreCheck1000, InGamePlayeventLogCheck20, InGamePlayeventLogCheck40,
-          InGamePlayeventLogCheck60, InGamePlayCount, RewardAdeventLogCheck10, RewardAdeventLogCheck20,
-          RewardAdeventLogCheck30, RewardAdShowCount, First_Story, LoginBonus)
-KP_RECORD(UserData::CharacterInfo, currentCharacter, ownedCharacterList, watchingAds, movedLink, ScoreAddCharacterList,
-          ScoreAddCharacterTypeList, newAddCharacter)
+KP_RECORD(UserData::CommonInfo, highScore, lastScore, totalScore, comboValue, comboScore, minusFeverNum,
+          plusFeverNum, feverTime, feverAddPercent, UserDieCount, lastCoin, lastStage, coin, boostItems,
+          boostItemLevels, enableBoostItemIndex, usedBoostItemIndex, enableRevive, isViewIntro, isTutorial,
+          isViewAttend, isNewHighScore, ViewRewardCnt, eventLogScoreCheck200, eventLogScoreCheck400,
+          eventLogScoreCheck600, eventLogScoreCheck800, eventLogScoreCheck1000, InGamePlayeventLogCheck20,
+          InGamePlayeventLogCheck40, InGamePlayeventLogCheck60, InGamePlayCount, RewardAdeventLogCheck10,
+          RewardAdeventLogCheck20, RewardAdeventLogCheck30, RewardAdShowCount, First_Story, LoginBonus)
+KP_RECORD(UserData::CharacterInfo, currentCharacter, ownedCharacterList, watchingAds, movedLink,
+          ScoreAddCharacterList, ScoreAddCharacterTypeList, newAddCharacter)
 KP_RECORD(UserData::AchevementData, valueList, value1, value2, value3)
 KP_RECORD(UserData::AchievementInfo, achievementCompleteList, achievementData)
 KP_RECORD(UserData::QuestProgressInfo, quest_index, quest_id, isCompleted, value1, valueList)
@@ -236,9 +236,10 @@ KP_RECORD(UserData, commonInfo, characterInfo, achievementInfo, questInfo, atten
 
 inline auto KpComputedOf(const UserData::QuestProgressInfo*) {
     using Q = UserData::QuestProgressInfo;
-    return std::make_tuple(kp::MakeComputed("GetCurrentCount", [](const Q& q) { return q.GetCurrentCount(); }),
-                           kp::MakeComputed("GetGoal", [](const Q& q) { return q.GetGoal(); }),
-                           kp::MakeComputed("IsCompleteQuest", [](const Q& q) { return q.IsCompleteQuest(); }));
+    return std::make_tuple(
+        kp::MakeComputed("GetCurrentCount", [](const Q& q) { return q.GetCurrentCount(); }),
+        kp::MakeComputed("GetGoal", [](const Q& q) { return q.GetGoal(); }),
+        kp::MakeComputed("IsCompleteQuest", [](const Q& q) { return q.IsCompleteQuest(); }));
 }
 inline auto KpComputedOf(const UserData::AttendInfo*) {
     return std::make_tuple(

@@ -4,7 +4,9 @@
 
 namespace UserDataTables {
 
-const TableContext_Data* Data() { return TableManager::Exists() ? TableManager::Instance()->GetData() : nullptr; }
+const TableContext_Data* Data() {
+    return TableManager::Exists() ? TableManager::Instance()->GetData() : nullptr;
+}
 
 const std::vector<Achievement_Node>& AchievementRows() {
     static const std::vector<Achievement_Node> none;

@@ -7,18 +7,18 @@ void UserData::AchievementInfo::UpdateData(const std::vector<Achievement_Node>& 
                                            int32_t value) {
     AchevementData& data = achievementData[key];  // an absent kind starts empty
     switch (key) {
-    case UserActionType::GSCORE:
-    case UserActionType::GCOIN:
-    case UserActionType::STAGE:
-        data.value1 = value;  // one run's value, not the best
-        break;
-    case UserActionType::CHAR:
-        if (std::find(data.valueList.begin(), data.valueList.end(), value) == data.valueList.end())
-            data.valueList.push_back(value);
-        break;
-    default:
-        data.value1 += value;
-        break;
+        case UserActionType::GSCORE:
+        case UserActionType::GCOIN:
+        case UserActionType::STAGE:
+            data.value1 = value;  // one run's value, not the best
+            break;
+        case UserActionType::CHAR:
+            if (std::find(data.valueList.begin(), data.valueList.end(), value) == data.valueList.end())
+                data.valueList.push_back(value);
+            break;
+        default:
+            data.value1 += value;
+            break;
     }
     CheckUnLock(rows, key);
 }

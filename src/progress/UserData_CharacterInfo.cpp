@@ -37,19 +37,19 @@ void UserData::CharacterInfo::ChangeCharacter(int32_t index) {
 
 void UserData::CharacterInfo::PurchasedCharacter(const Character_Node& row) {
     switch (row.char_type) {
-    case CharacterPurchaseType::FREE:
-    case CharacterPurchaseType::ADS:
-    case CharacterPurchaseType::GACHA:
-    case CharacterPurchaseType::ATTEND:
-        if (HasCharacter(row.idx)) return;
-        break;
-    case CharacterPurchaseType::COIN:
-        if (HasCharacter(row.idx)) return;
-        DataManager::GetData().commonInfo.UpdateCoin(-row.char_price);
-        break;
-    case CharacterPurchaseType::POINT:  // unlocked by score only
-    default:
-        return;
+        case CharacterPurchaseType::FREE:
+        case CharacterPurchaseType::ADS:
+        case CharacterPurchaseType::GACHA:
+        case CharacterPurchaseType::ATTEND:
+            if (HasCharacter(row.idx)) return;
+            break;
+        case CharacterPurchaseType::COIN:
+            if (HasCharacter(row.idx)) return;
+            DataManager::GetData().commonInfo.UpdateCoin(-row.char_price);
+            break;
+        case CharacterPurchaseType::POINT:  // unlocked by score only
+        default:
+            return;
     }
     ownedCharacterList.push_back(row.idx);
     KpUtil::SendGameEvent_NEW(GameEventType::Purchased_Character, row.idx);

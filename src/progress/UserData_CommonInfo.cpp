@@ -95,7 +95,9 @@ void UserData::CommonInfo::UsedItemIndex() {
     enableBoostItemIndex = 0;
 }
 
-bool UserData::CommonInfo::HasItem(int32_t itemIndex) const { return GetItemCount(itemIndex) > 0; }
+bool UserData::CommonInfo::HasItem(int32_t itemIndex) const {
+    return GetItemCount(itemIndex) > 0;
+}
 
 int32_t UserData::CommonInfo::GetItemCount(int32_t itemIndex) const {
     auto it = boostItems.find(itemIndex);

@@ -50,8 +50,10 @@ TEST_F(CharacterInfoTest, GrantingDependsOnHowTheCharacterIsObtained) {
         if (c.granted) {
             EXPECT_EQ(chars->ownedCharacterList.back(), c.idx);
             EXPECT_EQ(chars->currentCharacter, c.idx) << "a granted character is selected at once";
-            EXPECT_EQ(IntPayloads(*watcher, GameEventType::Purchased_Character), (std::vector<int32_t>{c.idx}));
-            EXPECT_EQ(IntPayloads(*watcher, GameEventType::Update_CharacterIndex), (std::vector<int32_t>{c.idx}));
+            EXPECT_EQ(IntPayloads(*watcher, GameEventType::Purchased_Character),
+                      (std::vector<int32_t>{c.idx}));
+            EXPECT_EQ(IntPayloads(*watcher, GameEventType::Update_CharacterIndex),
+                      (std::vector<int32_t>{c.idx}));
         } else {
             EXPECT_EQ(chars->ownedCharacterList.size(), ownedBefore) << c.idx;
             EXPECT_EQ(chars->currentCharacter, 1) << c.idx;

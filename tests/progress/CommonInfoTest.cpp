@@ -54,7 +54,7 @@ TEST_F(CommonInfoTest, RunStartResetsTheRunAndReadsTheFeverConstants) {
     EXPECT_EQ(common->lastScore, 0);
     EXPECT_EQ(common->comboValue, 0.0f);
     EXPECT_EQ(common->comboScore, 0.0f);
-    EXPECT_FLOAT_EQ(common->plusFeverNum, 6.0f);           // table "combo_rule" 3 × 2
+    EXPECT_FLOAT_EQ(common->plusFeverNum, 6.0f);            // table "combo_rule" 3 × 2
     EXPECT_FLOAT_EQ(common->minusFeverNum, 1.2f / -60.0f);  // table "combo_time"
     EXPECT_FLOAT_EQ(common->feverTime, 5.0f);               // defaults where the table is silent
     EXPECT_FLOAT_EQ(common->feverAddPercent, 0.5f);

@@ -31,19 +31,35 @@ TEST_F(DataManagerTest, FirstLaunchStoresAnEmptyTextAndStartsANewPlayer) {
     EXPECT_TRUE(data.commonInfo.isTutorial);
     EXPECT_EQ(Stored(), "");
     EXPECT_FALSE(PlayerPrefs::HasKey(DataManager::kUnreadableKey));  // an empty text is no loss
-    EXPECT_EQ(&DataManager::GetData(), &data);                     // loaded once
+    EXPECT_EQ(&DataManager::GetData(), &data);                       // loaded once
 
     DataManager::SetUserData();
     EXPECT_EQ(Stored(), *DataManager::GetUserDataString());
 }
 
 TEST_F(DataManagerTest, StoredPlainTextLoadsAndRepairsBoostLevels) {
-    PlayerPrefs::SetString("UserData", R"({"commonInfo":{"coin":321,"boostItemLevels":{"2":4}}})");
-    const UserData& data = DataManager::GetData();
-    EXPECT_EQ(data.commonInfo.coin, 321);
-    EXPECT_FALSE(data.commonInfo.isTutorial);
-    EXPECT_EQ(data.commonInfo.boostItemLevels,
-              (std::map<int32_t, int32_t>{{1, 1}, {2, 4}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}));
+    using Levels = std::map<int32_t, int32_t>;
+    struct Case {
+        const char* text;
+        int32_t coin;
+        Levels levels;
+    };
+    const Case cases[] = {
+        {R"({"commonInfo":{"coin":321,"boostItemLevels":{"2":4,"9":2}}})", 321,
+         Levels{{1, 1}, {2, 4}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {9, 2}}},
+        {R"({"commonInfo":{"highScore":5}})", 0,
+         Levels{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}},
+        {R"({})", 0, Levels{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}},
+    };
+    for (const Case& c : cases) {
+        DataManager::ResetForTests();
+        PlayerPrefs::SetString("UserData", c.text);
+        const UserData& data = DataManager::GetData();
+        EXPECT_EQ(data.commonInfo.coin, c.coin) << c.text;
+        EXPECT_FALSE(data.commonInfo.isTutorial) << c.text;
+        EXPECT_EQ(data.commonInfo.boostItemLevels, c.levels) << c.text;
+        EXPECT_FALSE(PlayerPrefs::HasKey(DataManager::kUnreadableKey)) << c.text;
+    }
 }
 
 TEST_F(DataManagerTest, OlderEncipheredTextLoadsAndTheNextSaveIsPlain) {
@@ -98,7 +114,8 @@ TEST_F(DataManagerTest, ALoadedCopyReplacesTheRecordOnlyWhenItReads) {
     DataManager::SetUserData();
     const std::string before = Stored();
 
-    for (const std::string& bad : {std::string(""), std::string("{oops"), KpUtil::EncryptString(RecordText(9), "x")}) {
+    for (const std::string& bad :
+         {std::string(""), std::string("{oops"), KpUtil::EncryptString(RecordText(9), "x")}) {
         EXPECT_FALSE(DataManager::SetUserDataString(bad));
         EXPECT_EQ(live.commonInfo.coin, 10);
         EXPECT_EQ(Stored(), before);

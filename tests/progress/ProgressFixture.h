@@ -59,7 +59,9 @@ protected:
         TimeUtils::ResetForTests();
         TimeUtils::deviceUtcNow = [] { return kDeviceUtc; };
         TimeUtils::tzOverride = 9 * 3600;
-        GameObject::Create("TableManager")->AddComponent<TableManager>()->LoadTables("{}", kFixtureDataTable, "{}");
+        GameObject::Create("TableManager")
+            ->AddComponent<TableManager>()
+            ->LoadTables("{}", kFixtureDataTable, "{}");
     }
     void TearDown() override {
         DataManager::ResetForTests();
@@ -89,5 +91,6 @@ protected:
     }
 
     static constexpr const char* kDeviceId = "0123456789abcdef0123456789abcdef";
-    static inline const DateTime kDeviceUtc = DateTime::FromParts(2026, 3, 5, 1, 2, 3, 4'500'000, DateTime::Kind::Utc);
+    static inline const DateTime kDeviceUtc =
+        DateTime::FromParts(2026, 3, 5, 1, 2, 3, 4'500'000, DateTime::Kind::Utc);
 };

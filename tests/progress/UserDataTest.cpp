@@ -15,7 +15,8 @@ protected:
 
 std::string AchievementEntries() {
     std::string out;
-    for (const char* key : {"GSCORE", "GCOIN", "ASCORE", "ACOIN", "STAGE", "CHAR", "PLAY", "BOOST", "REVIVE", "SNS"}) {
+    for (const char* key :
+         {"GSCORE", "GCOIN", "ASCORE", "ACOIN", "STAGE", "CHAR", "PLAY", "BOOST", "REVIVE", "SNS"}) {
         if (!out.empty()) out += ",";
         out += std::string("\"") + key + "\":{\"valueList\":[],\"value1\":0,\"value2\":0,\"value3\":0}";
     }
@@ -28,7 +29,8 @@ TEST_F(UserDataTest, NewPlayerRecordTakesItsValuesFromTheTables) {
     EXPECT_EQ(c.coin, 100);
     EXPECT_TRUE(c.isTutorial);
     EXPECT_EQ(c.lastStage, 1);
-    EXPECT_EQ(c.boostItemLevels, (std::map<int32_t, int32_t>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}));
+    EXPECT_EQ(c.boostItemLevels,
+              (std::map<int32_t, int32_t>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}));
     EXPECT_TRUE(c.boostItems.empty());
 
     // Free characters not opened by a quest, in table order, the first selected; score rows
@@ -113,22 +115,37 @@ TEST_F(UserDataTest, ValuesAreWrittenInTheirStoredForms) {
     };
     const Case cases[] = {
         {"integral float", [](UserData& d) { d.commonInfo.feverTime = 4.0f; }, R"("feverTime":4.0,)"},
-        {"shortest float", [](UserData& d) { d.commonInfo.feverAddPercent = 0.1f; }, R"("feverAddPercent":0.1,)"},
-        {"negative float", [](UserData& d) { d.commonInfo.minusFeverNum = 1.5f / -60.0f; }, R"("minusFeverNum":-0.025,)"},
-        {"64-bit counter", [](UserData& d) { d.commonInfo.UserDieCount = std::numeric_limits<uint64_t>::max(); },
+        {"shortest float", [](UserData& d) { d.commonInfo.feverAddPercent = 0.1f; },
+         R"("feverAddPercent":0.1,)"},
+        {"negative float", [](UserData& d) { d.commonInfo.minusFeverNum = 1.5f / -60.0f; },
+         R"("minusFeverNum":-0.025,)"},
+        {"64-bit counter",
+         [](UserData& d) { d.commonInfo.UserDieCount = std::numeric_limits<uint64_t>::max(); },
          R"("UserDieCount":18446744073709551615,)"},
         {"seven fraction digits",
-         [](UserData& d) { d.attendInfo.lastAttend = DateTime::FromParts(2025, 12, 31, 23, 59, 59, 1234567, DateTime::Kind::Utc); },
+         [](UserData& d) {
+             d.attendInfo.lastAttend =
+                 DateTime::FromParts(2025, 12, 31, 23, 59, 59, 1234567, DateTime::Kind::Utc);
+         },
          R"("lastAttend":"2025-12-31T23:59:59.1234567Z",)"},
         {"unmarked date", [](UserData& d) { d.attendInfo.today = DateTime::FromParts(2024, 2, 29, 8, 0, 0); },
          R"("today":"2024-02-29T08:00:00",)"},
         {"missing string", [](UserData& d) { d.questInfo.progressList = {UserData::QuestProgressInfo{}}; },
          R"("quest_index":0,"quest_id":null,)"},
-        {"enumeration key", [](UserData& d) { d.achievementInfo.achievementData = {{UserActionType::REVIVE, {{}, 2, 0, 0}}}; },
+        {"enumeration key",
+         [](UserData& d) {
+             d.achievementInfo.achievementData = {{UserActionType::REVIVE, {{}, 2, 0, 0}}};
+         },
          R"("achievementData":{"REVIVE":{"valueList":[],"value1":2,"value2":0,"value3":0}})"},
-        {"integer keys", [](UserData& d) { d.characterInfo.movedLink = {{12, true}, {-3, false}}; },
+        {"integer keys",
+         [](UserData& d) {
+             d.characterInfo.movedLink = {{12, true}, {-3, false}};
+         },
          R"("movedLink":{"-3":false,"12":true},)"},
-        {"unicode text", [](UserData& d) { d.characterInfo.newAddCharacter = {{4, "루미"}}; },
+        {"unicode text",
+         [](UserData& d) {
+             d.characterInfo.newAddCharacter = {{4, "루미"}};
+         },
          "\"newAddCharacter\":{\"4\":\"\xEB\xA3\xA8\xEB\xAF\xB8\"}"},
     };
     for (const Case& c : cases) {
@@ -185,16 +202,18 @@ TEST_F(UserDataTest, WrittenTextRoundTripsByteForByte) {
     EXPECT_FLOAT_EQ(back->commonInfo.comboScore, 0.3f);
     EXPECT_EQ(back->attendInfo.lastAttend.kind, DateTime::Kind::Utc);
     EXPECT_EQ(back->attendInfo.lastAttend.ticks, record.attendInfo.lastAttend.ticks);
-    EXPECT_EQ(back->achievementInfo.achievementData[UserActionType::CHAR].valueList, (std::vector<int32_t>{1, 5}));
+    EXPECT_EQ(back->achievementInfo.achievementData[UserActionType::CHAR].valueList,
+              (std::vector<int32_t>{1, 5}));
     EXPECT_EQ(back->logInfo.InstallDate(), record.logInfo.InstallDate());
 }
 
 TEST_F(UserDataTest, MembersMissingFromTheTextKeepTheirBareValues) {
-    auto data = UserData::FromJsonText(R"({"commonInfo":{"highScore":50},"characterInfo":{"ownedCharacterList":[3]}})");
+    auto data = UserData::FromJsonText(
+        R"({"commonInfo":{"highScore":50},"characterInfo":{"ownedCharacterList":[3]}})");
     ASSERT_TRUE(data);
     EXPECT_EQ(data->commonInfo.highScore, 50);
-    EXPECT_EQ(data->commonInfo.coin, 0);            // not the new player's 100
-    EXPECT_FALSE(data->commonInfo.isTutorial);      // not the new player's tutorial
+    EXPECT_EQ(data->commonInfo.coin, 0);        // not the new player's 100
+    EXPECT_FALSE(data->commonInfo.isTutorial);  // not the new player's tutorial
     EXPECT_EQ(data->commonInfo.lastStage, 1);
     EXPECT_TRUE(data->commonInfo.boostItemLevels.empty());  // repaired by the loader, not here
     EXPECT_EQ(data->characterInfo.ownedCharacterList, (std::vector<int32_t>{3}));
@@ -285,7 +304,8 @@ TEST_F(UserDataTest, QuestComputedMembersFollowTheQuestTable) {
     EXPECT_EQ(q.GetQuestTableData(), nullptr);
     EXPECT_EQ(q.GetGoal(), 0);
     EXPECT_FALSE(q.IsCompleteQuest());
-    EXPECT_NE(KpJson::Serialize(q).find(R"("GetCurrentCount":9,"GetGoal":0,"IsCompleteQuest":false)"), std::string::npos);
+    EXPECT_NE(KpJson::Serialize(q).find(R"("GetCurrentCount":9,"GetGoal":0,"IsCompleteQuest":false)"),
+              std::string::npos);
 }
 
 TEST_F(UserDataTest, AttendanceIsOpenUntilAttendedToday) {

@@ -91,7 +91,8 @@ TEST_F(SaveCrashTest, KilledWhileSavingTheStoredRecordIsAlwaysComplete) {
         const int waitFor = std::uniform_int_distribution<int>(1, 6)(rng);
         int32_t acked = lastSeen;
         for (int i = 0; i < waitFor; ++i)
-            ASSERT_EQ(read(pipeFds[0], &acked, sizeof acked), static_cast<ssize_t>(sizeof acked)) << "writer died";
+            ASSERT_EQ(read(pipeFds[0], &acked, sizeof acked), static_cast<ssize_t>(sizeof acked))
+                << "writer died";
         volatile int spin = std::uniform_int_distribution<int>(0, 400000)(rng);
         while (spin > 0) spin = spin - 1;
         ASSERT_EQ(::kill(pid, SIGKILL), 0);
@@ -105,7 +106,8 @@ TEST_F(SaveCrashTest, KilledWhileSavingTheStoredRecordIsAlwaysComplete) {
         const std::string text = PlayerPrefs::GetString("UserData");
         PlayerPrefs::Close();
         auto stored = UserData::FromJsonText(text);
-        ASSERT_TRUE(stored) << "kill " << kill << ": the stored text does not read (" << text.size() << " bytes)";
+        ASSERT_TRUE(stored) << "kill " << kill << ": the stored text does not read (" << text.size()
+                            << " bytes)";
         const int32_t n = stored->commonInfo.coin;
         EXPECT_TRUE(Complete(*stored, n)) << "kill " << kill;
         EXPECT_GE(n, acked) << "kill " << kill << ": a finished save was lost";

@@ -49,7 +49,8 @@ bool WriteId(const fs::path& file, const std::string& id) {
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     const std::string line = id + "\n";
-    const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) && ::fsync(fd) == 0;
+    const bool written =
+        ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) && ::fsync(fd) == 0;
     ::close(fd);
     if (!written) return false;
     fs::rename(temp, file, ec);
@@ -75,4 +76,6 @@ std::string DeviceId::deviceUniqueIdentifier() {
     return cachedId;
 }
 
-void DeviceId::SetOverride(std::optional<std::string> id) { OverrideSlot() = std::move(id); }
+void DeviceId::SetOverride(std::optional<std::string> id) {
+    OverrideSlot() = std::move(id);
+}
