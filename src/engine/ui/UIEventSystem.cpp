@@ -4,7 +4,6 @@
 
 #include "engine/GameObject.h"
 #include "engine/Renderable.h"
-#include "engine/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UICollider.h"
 #include "engine/ui/UIEvents.h"
@@ -92,9 +91,17 @@ GameObject* UIEventSystem::lastHit() {
     return c ? &c->gameObject() : nullptr;
 }
 
+void UIEventSystem::OnEnable() {
+    if (UIEventSystem* other = current_.get(); other && other != this && other->isActiveAndEnabled()) return;
+    current_ = this;
+    Reset();
+}
+
 void UIEventSystem::Update() {
-    if (handledFrame_ == Time::frameCount()) return;
-    handledFrame_ = Time::frameCount();
+    if (UIEventSystem* other = current_.get(); other != this) {
+        if (other && other->isActiveAndEnabled()) return;
+        current_ = this;
+    }
     State().lastHit = nullptr;
     // A press and its release may arrive in one frame; a held press releases before a new one.
     const bool holding = State().pressed.get() != nullptr;
@@ -106,7 +113,9 @@ void UIEventSystem::Update() {
         for (const auto& r : Input::Releases()) HandleRelease(r.position);
 }
 
-void UIEventSystem::OnDisable() { Reset(); }
+void UIEventSystem::OnDisable() {
+    if (current_.get() == this) Reset();
+}
 
 void UIEventSystem::Reset() {
     PointerState& s = State();

@@ -2,7 +2,7 @@
 // Turns this frame's presses into UI events: the top-most hit volume under a press receives the
 // press, a release on it without a drag is a click, and pointer movement past a small threshold
 // becomes a drag for the nearest drag handler at or above the pressed object. One instance in a
-// scene is enough; extra ones do nothing in a frame that was already handled.
+// scene is enough; while one is active, extra ones do nothing.
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -13,6 +13,7 @@ class UIEventSystem : public Component {
 public:
     static constexpr float kDragThreshold = 10.0f;  // canvas units of movement before a press drags
 
+    void OnEnable() override;
     void Update() override;
     void OnDisable() override;
 
@@ -28,5 +29,5 @@ private:
     void HandleMove();
     void Reset();
 
-    static inline int64_t handledFrame_ = -1;
+    static inline ComponentRef<UIEventSystem> current_;  // the instance that handles input
 };
