@@ -43,7 +43,7 @@ void BuildTitleScene() {
 }
 
 void BuildMainScene() {
-    GameObject::Create("Backdrop")->AddComponent<SceneBackdrop>();
+    // Behind the screens lies the sky of the clear colour until the playfield's backgrounds exist.
     UIController::BuildSceneRoot();
     GameObject::Create("RunState")->AddComponent<RunStateStandIn>();
 }
