@@ -70,10 +70,25 @@ std::shared_ptr<AudioClip> Resources::LoadClip(const std::string& relativePath) 
 
 std::shared_ptr<FontFace> Resources::LoadFont(const std::string& face) {
     if (auto it = fonts_.find(face); it != fonts_.end()) return it->second;
+    struct Face {
+        const char* name;
+        const char* main;
+        const char* fallback;
+    };
+    static constexpr Face kFaces[] = {
+        {"regular", "fonts/NotoSansCJK-Regular.ttc", "fonts/NotoSans-Regular.ttf"},
+        {"bold", "fonts/NotoSansCJK-Bold.ttc", "fonts/NotoSans-Bold.ttf"},
+    };
     std::string rel = face;
-    if (face == "regular") rel = "fonts/NotoSansCJK-Regular.ttc";
-    if (face == "bold") rel = "fonts/NotoSansCJK-Bold.ttc";
-    auto font = Engine::Get().renderer().LoadFont(Paths::Content(rel));
+    const char* fallback = nullptr;
+    for (const Face& f : kFaces)
+        if (face == f.name) {
+            rel = f.main;
+            fallback = f.fallback;
+        }
+    RenderBackend& renderer = Engine::Get().renderer();
+    auto font = renderer.LoadFont(Paths::Content(rel));
+    if (font && fallback) font->fallback = renderer.LoadFont(Paths::Content(fallback));
     fonts_[face] = font;
     return font;
 }

@@ -18,6 +18,9 @@ struct Texture {
 struct FontFace {
     std::string path;
     void* native = nullptr;  // backend-owned
+    // Drawn instead for a text with letters this face lacks (Polish diacritics are not in the
+    // CJK faces, for instance).
+    std::shared_ptr<FontFace> fallback;
     virtual ~FontFace() = default;
 };
 

@@ -90,7 +90,8 @@ public:
         return font;
     }
 
-    Vec2 MeasureText(FontFace& font, int size, const std::string& text) override {
+    Vec2 MeasureText(FontFace& requested, int size, const std::string& text) override {
+        FontFace& font = FaceFor(requested, text);
         auto* f = static_cast<TTF_Font*>(font.native);
         if (!f || text.empty()) return {0, static_cast<float>(size)};
         const float scale = PixelScale();
@@ -130,8 +131,9 @@ public:
         SDL_RenderFillRectF(renderer_, &d);
     }
 
-    void DrawText(FontFace& font, const std::string& text, Vec2 pos, const TextStyle& style) override {
+    void DrawText(FontFace& requested, const std::string& text, Vec2 pos, const TextStyle& style) override {
         if (text.empty() || style.color.a <= 0.0f) return;
+        FontFace& font = FaceFor(requested, text);
         const float scale = PixelScale();
         const int px = std::max(1, static_cast<int>(std::lround(style.size * scale)));
         const int outlinePx = style.outline > 0 ? std::max(1, static_cast<int>(std::lround(style.outline * scale))) : 0;
@@ -221,6 +223,27 @@ private:
         }
     };
     using Key = std::tuple<void*, int, int, std::string>;
+
+    // The fallback face when the text has a letter only the fallback provides.
+    static FontFace& FaceFor(FontFace& font, const std::string& text) {
+        auto* fallback = font.fallback ? static_cast<TTF_Font*>(font.fallback->native) : nullptr;
+        auto* primary = static_cast<TTF_Font*>(font.native);
+        if (!fallback || !primary) return font;
+        for (size_t i = 0; i < text.size();) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c < 0x80) {
+                ++i;
+                continue;
+            }
+            const int len = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            uint32_t cp = c & (len == 2 ? 0x1Fu : len == 3 ? 0x0Fu : 0x07u);
+            for (int k = 1; k < len && i + static_cast<size_t>(k) < text.size(); ++k)
+                cp = (cp << 6) | (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0x3Fu);
+            i += static_cast<size_t>(len);
+            if (!TTF_GlyphIsProvided32(primary, cp) && TTF_GlyphIsProvided32(fallback, cp)) return *font.fallback;
+        }
+        return font;
+    }
 
     float PixelScale() const {
         float sx = 1, sy = 1;
