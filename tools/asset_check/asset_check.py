@@ -97,8 +97,15 @@ def walk_json(node, found, where):
             walk_json(v, found, where)
 
 
+def caption_keys(source):
+    """Caption keys such as "btn_0001" share stems with sprite names; in code they are texts, not pictures."""
+    table = load_json(os.path.join(source, "content", "tables", "DT_QH_Caption.json"))
+    return {row.get("caption_id") for row in table_list(table, "caption_all")}
+
+
 def names_used(source):
     found = {"sprites": set(), "textures": set(), "atlases": set(), "sounds": set()}
+    captions = caption_keys(source)
     # code: sound ids and sprite-setting calls with literal names
     for fn in glob.glob(os.path.join(source, "src", "**", "*.*"), recursive=True):
         if not fn.endswith((".cpp", ".h", ".hpp", ".cc")):
@@ -111,7 +118,10 @@ def names_used(source):
         for m in SPRITE_CALL_RE.finditer(code):
             found["sprites"].add((None, m.group(1), rel))
         for m in NAMED_LITERAL_RE.finditer(code):
-            if m.group(1) not in NOT_PICTURES:
+            name = m.group(1)
+            if name in captions and not name.startswith("boost_0"):  # boost captions and icons share names
+                continue
+            if name not in NOT_PICTURES:
                 found["sprites"].add((None, m.group(1), rel))
     # screen templates
     for fn in glob.glob(os.path.join(source, "content", "templates", "**", "*.json"), recursive=True):
