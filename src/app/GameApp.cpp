@@ -9,6 +9,7 @@
 #include "app/SceneBackdrop.h"
 #include "core/AssetBundleManager.h"
 #include "core/GameManager.h"
+#include "core/WebRequest.h"
 #include "core/KpUtil.h"
 #include "core/TimeUtils.h"
 #include "engine/Engine.h"
@@ -155,6 +156,9 @@ int RunGame(const GameOptions& o) {
         if (!o.headless) FollowWindowSize();
         float dt = 1.0f / 60.0f;
         if (scripted) {
+            // On the scripted clock a frame is instant; let web answers arrive between frames so
+            // a headless run sees the same sequence as a player does.
+            WebRequest::WaitUntilIdle();
             scripted->Advance(1.0 / 60.0);
         } else {
             const auto now = clock::now();
