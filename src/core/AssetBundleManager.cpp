@@ -14,6 +14,7 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/FileText.h"
 
 namespace fs = std::filesystem;
 
@@ -224,10 +225,12 @@ bool AssetBundleManager::LoadLocalTables() {
             if (DataTableAssetName(t) != stem) continue;
             known = true;
             if (assetBundleTableDict.count(t)) break;  // the first of a name wins
-            std::ifstream in(file, std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            assetBundleTableDict[t] = text.str();
+            auto text = ReadFileText(file.string());
+            if (!text) {
+                LOG_ERROR("tables: '{}' could not be read", file.string());
+                return false;
+            }
+            assetBundleTableDict[t] = std::move(*text);
         }
         if (!known) {
             LOG_ERROR("tables: '{}' is not one of the table texts", file.string());

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/platform/FileText.h"
 
 void Resources::RegisterTemplate(const std::string& name, TemplateRecipe recipe) { templates_[name] = std::move(recipe); }
 bool Resources::HasTemplate(const std::string& name) { return templates_.count(name) != 0; }
@@ -94,11 +95,7 @@ std::shared_ptr<FontFace> Resources::LoadFont(const std::string& face) {
 }
 
 std::optional<std::string> Resources::ReadText(const std::string& relativePath) {
-    std::ifstream in(Paths::Content(relativePath), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return ReadFileText(Paths::Content(relativePath));
 }
 
 void Resources::ClearCaches() {

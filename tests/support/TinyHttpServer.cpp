@@ -1,4 +1,5 @@
 #include "support/TinyHttpServer.h"
+#include "engine/platform/FileText.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -106,12 +107,11 @@ void TinyHttpServer::Answer(int fd) {
     }
     std::string status = "200 OK", body;
     const bool safe = target.rfind('/', 0) == 0 && target.find("..") == std::string::npos;
-    std::ifstream file;
-    if (safe && method == "GET") file.open(root_ / target.substr(1), std::ios::binary);
-    if (file && std::filesystem::is_regular_file(root_ / target.substr(1))) {
-        std::ostringstream text;
-        text << file.rdbuf();
-        body = text.str();
+    std::optional<std::string> file;
+    if (safe && method == "GET" && std::filesystem::is_regular_file(root_ / target.substr(1)))
+        file = ReadFileText((root_ / target.substr(1)).string());
+    if (file) {
+        body = std::move(*file);
     } else {
         status = "404 Not Found";
         body = "not found";

@@ -17,17 +17,13 @@
 #include "support/EngineFixture.h"
 #include "support/TinyHttpServer.h"
 #include "tables/TableManager.h"
+#include "engine/platform/FileText.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string Read(const fs::path& p) { return ReadFileText(p.string()).value_or(""); }
 
 class BundlePackerTest : public EngineFixture {
 protected:

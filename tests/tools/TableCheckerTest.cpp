@@ -9,17 +9,13 @@
 
 #include "support/EngineFixture.h"
 #include "tables/TableManager.h"
+#include "engine/platform/FileText.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string Read(const fs::path& p) { return ReadFileText(p.string()).value_or(""); }
 
 // A tiny climb that passes: one band of plain wood, one death animation, one captioned character.
 const char* kGood = R"({

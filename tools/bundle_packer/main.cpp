@@ -21,6 +21,7 @@
 #include "core/AssetFileListContext.h"
 #include "core/DataTableList.h"
 #include "core/KpJson.h"
+#include "engine/platform/FileText.h"
 
 namespace fs = std::filesystem;
 
@@ -79,19 +80,17 @@ int main(int argc, char** argv) {
     for (DataTableList t : kAllDataTables) {
         const std::string asset = DataTableAssetName(t);  // "DT_QH_Datas.xlsx"
         const fs::path file = tables / (asset.substr(0, asset.size() - 5) + ".json");
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
+        const auto text = ReadFileText(file.string());
+        if (!text) {
             std::fprintf(stderr, "bundle_packer: cannot read '%s'\n", file.string().c_str());
             return 1;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (KpDoc::parse(text.str(), nullptr, false).is_discarded()) {
+        if (KpDoc::parse(*text, nullptr, false).is_discarded()) {
             std::fprintf(stderr, "bundle_packer: '%s' is not JSON\n", file.string().c_str());
             return 1;
         }
-        hash = Fnv1a(asset + '\n' + text.str(), hash);
-        assets.emplace_back(asset, text.str());
+        hash = Fnv1a(asset + '\n' + *text, hash);
+        assets.emplace_back(asset, *text);
     }
     if (!versionGiven) version = hash == 0 ? 1 : hash;
 

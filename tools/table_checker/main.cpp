@@ -14,16 +14,15 @@
 #include "TableChecker.h"
 #include "engine/GameObject.h"
 #include "tables/TableManager.h"
+#include "engine/platform/FileText.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 bool ReadFile(const fs::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
+    auto text = ReadFileText(path.string());
+    if (!text) return false;
+    out = std::move(*text);
     return true;
 }
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/Log.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/FileText.h"
 
 namespace fs = std::filesystem;
 
@@ -31,11 +32,9 @@ std::string NewId() {
 }
 
 std::optional<std::string> ReadId(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream buf;
-    buf << in.rdbuf();
-    std::string id = buf.str();
+    auto text = ReadFileText(file.string());
+    if (!text) return std::nullopt;
+    std::string id = std::move(*text);
     while (!id.empty() && (id.back() == '\n' || id.back() == '\r' || id.back() == ' ')) id.pop_back();
     if (id.empty()) return std::nullopt;
     return id;

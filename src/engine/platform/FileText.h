@@ -1,0 +1,6 @@
+#pragma once
+// Reads a whole file as bytes; nullopt when it cannot be opened.
+#include <optional>
+#include <string>
+
+std::optional<std::string> ReadFileText(const std::string& path);
