@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+
+#include "engine/Random.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/input/Input.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+// A 16-bit mono PCM WAV of `seconds` of silence.
+void WriteWav(const std::filesystem::path& path, double seconds, uint32_t rate = 22050) {
+    const uint32_t samples = static_cast<uint32_t>(seconds * rate);
+    const uint32_t dataBytes = samples * 2, byteRate = rate * 2;
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + dataBytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(byteRate);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(dataBytes);
+    const std::vector<char> silence(dataBytes, 0);
+    out.write(silence.data(), static_cast<std::streamsize>(silence.size()));
+}
+
+using PlatformBackendsTest = EngineFixture;
+
+TEST_F(PlatformBackendsTest, NullAudioKeepsPlayingStateForTheClipsRealLength) {
+    const auto wav = tempDir() / "half.wav";
+    WriteWav(wav, 0.5);
+    auto audio = CreateNullAudioBackend();
+    auto clip = audio->LoadClip(wav.string());
+    ASSERT_NE(clip, nullptr);
+    EXPECT_NEAR(clip->length, 0.5f, 1e-3f);
+    EXPECT_EQ(audio->LoadClip((tempDir() / "missing.wav").string()), nullptr);
+
+    audio->Play(0, clip, true, 1.0f);   // music loops
+    audio->Play(20, clip, false, 0.7f);  // the last effect channel
+    audio->Play(AudioBackend::kChannelCount, clip, false, 1.0f);  // out of range: ignored
+    EXPECT_TRUE(audio->IsPlaying(20));
+    clock->Advance(0.6);  // real time passes, whatever the time scale
+    EXPECT_FALSE(audio->IsPlaying(20));
+    EXPECT_TRUE(audio->IsPlaying(0));
+    EXPECT_FALSE(audio->IsPlaying(AudioBackend::kChannelCount));
+    audio->Stop(0);
+    EXPECT_FALSE(audio->IsPlaying(0));
+}
+
+TEST_F(PlatformBackendsTest, RandomRangesAndSeeding) {
+    Random::InitState(42);
+    bool sawMin = false;
+    for (int i = 0; i < 2000; ++i) {
+        const int v = Random::Range(3, 6);
+        ASSERT_GE(v, 3);
+        ASSERT_LT(v, 6);  // the upper bound of the integer range is never drawn
+        sawMin |= v == 3;
+        const float f = Random::Range(-1.0f, 1.0f);
+        ASSERT_GE(f, -1.0f);
+        ASSERT_LE(f, 1.0f);
+    }
+    EXPECT_TRUE(sawMin);
+    EXPECT_EQ(Random::Range(5, 5), 5);  // empty range
+    Random::InitState(7);
+    const int a = Random::Range(0, 1000000);
+    const float fa = Random::Range(0.0f, 1.0f);
+    Random::InitState(7);
+    EXPECT_EQ(Random::Range(0, 1000000), a);
+    EXPECT_EQ(Random::Range(0.0f, 1.0f), fa);
+}
+
+TEST_F(PlatformBackendsTest, ScriptedInputArrivesOnItsFrameAndPressesReleaseNextFrame) {
+    Input::SetScript({{ScriptedInput::Kind::Key, 3, {}, KeyCode::Escape},
+                      {ScriptedInput::Kind::Press, 2, {100, 200}, KeyCode::None}});
+    std::vector<std::string> seen;
+    for (int64_t frame = 1; frame <= 4; ++frame) {
+        Input::ApplyScript(frame);
+        for (const auto& p : Input::Presses())
+            seen.push_back("press@" + std::to_string(frame) + ":" + std::to_string(int(p.position.x)));
+        if (!Input::Releases().empty()) seen.push_back("release@" + std::to_string(frame));
+        if (Input::GetKeyDown(KeyCode::Escape)) seen.push_back("escape@" + std::to_string(frame));
+        Input::EndFrame();
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"press@2:100", "release@3", "escape@3"}));
+    EXPECT_EQ(KeyCodeFromName("back"), KeyCode::Escape);
+    EXPECT_EQ(KeyCodeFromName("nope"), KeyCode::None);
+}
+
+}  // namespace
