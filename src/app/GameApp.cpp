@@ -9,18 +9,20 @@
 #include "app/SceneBackdrop.h"
 #include "core/AssetBundleManager.h"
 #include "core/GameManager.h"
-#include "core/WebRequest.h"
 #include "core/KpUtil.h"
 #include "core/TimeUtils.h"
+#include "core/WebRequest.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
 #include "engine/Report.h"
+#include "engine/Resources.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/SdlRenderBackend.h"
 #include "gameplay/GameState.h"
 #include "presentation/ScreenFitting.h"
 #include "progress/UIController.h"
@@ -60,6 +62,14 @@ void FollowWindowSize() {
 }
 
 UIController* Screens() { return World::Get().FindObjectOfType<UIController>(); }
+
+// The first character's portrait stands for the game in the task bar.
+void SetWindowIcon() {
+    auto* sdl = dynamic_cast<SdlRenderBackendBase*>(&Engine::Get().renderer());
+    auto atlas = Resources::LoadAtlas("Common");
+    const SpriteFrame* portrait = atlas && atlas->texture ? atlas->Find("Character1_A") : nullptr;
+    if (sdl && portrait) sdl->SetWindowIcon(atlas->texture->path, portrait->rect);
+}
 
 void AddCoreReportFields() {
     Report::AddField("frames", [] { return Time::frameCount(); });
@@ -141,6 +151,7 @@ int RunGame(const GameOptions& o) {
     if (!PlayerPrefs::Open(Paths::UserData("settings.db")))
         LOG_ERROR("settings could not be opened in '{}'; nothing will be kept", Paths::UserDataDir());
     LOG_INFO("content '{}', data '{}'", Paths::ContentDir(), Paths::UserDataDir());
+    SetWindowIcon();
 
     Input::SetScript(o.script);
     engine.ClearFrameStartHooks();

@@ -210,6 +210,24 @@ public:
 
     void OnResized() override { ApplyLogicalSize(); }
 
+    bool SetWindowIcon(const std::string& pngPath, const Rect& src) override {
+        if (!window_) return false;
+        SDL_Surface* image = IMG_Load(pngPath.c_str());
+        if (!image) {
+            LOG_WARN("window icon '{}': {}", pngPath, IMG_GetError());
+            return false;
+        }
+        const SDL_Rect from{static_cast<int>(src.x), static_cast<int>(src.y), static_cast<int>(src.w),
+                            static_cast<int>(src.h)};
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, from.w, from.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        const bool ok = icon && SDL_SetSurfaceBlendMode(image, SDL_BLENDMODE_NONE) == 0 &&
+                        SDL_BlitSurface(image, &from, icon, nullptr) == 0;
+        if (ok) SDL_SetWindowIcon(window_, icon);
+        if (icon) SDL_FreeSurface(icon);
+        SDL_FreeSurface(image);
+        return ok;
+    }
+
 private:
     struct CachedText {
         SDL_Texture* texture = nullptr;
