@@ -32,14 +32,7 @@ public:
     }
     // Every glyph half the size wide, lines 1.2 × the size high.
     Vec2 MeasureText(FontFace&, int size, const std::string& text) override {
-        float w = 0;
-        for (size_t i = 0; i < text.size();) {
-            const unsigned char c = static_cast<unsigned char>(text[i]);
-            const size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-            w += size * (len >= 3 ? 1.0f : 0.5f);
-            i += len;
-        }
-        return {w, size * 1.2f};
+        return EstimateTextSize(size, text, 0.5f);
     }
     void BeginFrame(Color) override { calls.clear(); }
     void DrawTexture(Texture&, const Rect&, const Rect& dst, Color tint, float, bool) override {

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "engine/Log.h"
+#include "engine/Utf8.h"
 #include "engine/render/RenderBackend.h"
 
 namespace {
@@ -41,16 +42,9 @@ public:
         font->path = path;
         return font;
     }
-    // Average glyph of a sans face: about half the height wide for Latin, full width for CJK.
+    // An average Latin glyph of a sans face is a little over half its height wide.
     Vec2 MeasureText(FontFace&, int size, const std::string& text) override {
-        float width = 0;
-        for (size_t i = 0; i < text.size();) {
-            const unsigned char c = static_cast<unsigned char>(text[i]);
-            const int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-            width += size * (len >= 3 ? 1.0f : 0.55f);
-            i += static_cast<size_t>(len);
-        }
-        return {width, static_cast<float>(size) * 1.2f};
+        return EstimateTextSize(size, text, 0.55f);
     }
     void BeginFrame(Color) override {}
     void DrawTexture(Texture&, const Rect&, const Rect&, Color, float, bool) override {}
@@ -68,6 +62,12 @@ private:
     Vec2 output_;
 };
 }  // namespace
+
+Vec2 EstimateTextSize(int size, const std::string& text, float narrowAdvance) {
+    float width = 0;
+    for (size_t i = 0; i < text.size();) width += size * (utf8::NextCodePoint(text, i) >= 0x800 ? 1.0f : narrowAdvance);
+    return {width, static_cast<float>(size) * 1.2f};
+}
 
 std::unique_ptr<RenderBackend> CreateHeadlessRenderBackend(Vec2 outputSize) {
     return std::make_unique<HeadlessRenderBackend>(outputSize);

@@ -68,6 +68,10 @@ protected:
     Vec2 canvas_{kDesignWidth, kDesignHeight};
 };
 
+// Text size without a font: characters from U+0800 up (CJK and the like) a full `size` wide,
+// the rest `narrowAdvance` × size; lines 1.2 × size high. For backends that rasterise nothing.
+Vec2 EstimateTextSize(int size, const std::string& text, float narrowAdvance);
+
 // Draws nothing; knows texture sizes so layouts still work.
 std::unique_ptr<RenderBackend> CreateHeadlessRenderBackend(Vec2 outputSize);
 // SDL2 renderer into a resizable window, or into an offscreen image when `offscreen` is true.

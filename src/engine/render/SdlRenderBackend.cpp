@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "engine/Log.h"
-#include "engine/Time.h"
+#include "engine/Utf8.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
 
@@ -248,16 +248,8 @@ private:
         auto* primary = static_cast<TTF_Font*>(font.native);
         if (!fallback || !primary) return font;
         for (size_t i = 0; i < text.size();) {
-            const auto c = static_cast<unsigned char>(text[i]);
-            if (c < 0x80) {
-                ++i;
-                continue;
-            }
-            const int len = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-            uint32_t cp = c & (len == 2 ? 0x1Fu : len == 3 ? 0x0Fu : 0x07u);
-            for (int k = 1; k < len && i + static_cast<size_t>(k) < text.size(); ++k)
-                cp = (cp << 6) | (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0x3Fu);
-            i += static_cast<size_t>(len);
+            const char32_t cp = utf8::NextCodePoint(text, i);
+            if (cp < 0x80) continue;
             if (!TTF_GlyphIsProvided32(primary, cp) && TTF_GlyphIsProvided32(fallback, cp)) return *font.fallback;
         }
         return font;

@@ -6,25 +6,12 @@
 
 #include "engine/Engine.h"
 #include "engine/Resources.h"
+#include "engine/Utf8.h"
 #include "engine/render/RenderBackend.h"
 
 namespace {
-// Byte length of the UTF-8 sequence starting with `c`.
-size_t Utf8Len(unsigned char c) { return c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4; }
-
-uint32_t DecodeAt(const std::string& s, size_t i, size_t len) {
-    const auto b = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(s[i + k])); };
-    if (i + len > s.size()) return 0;
-    switch (len) {
-        case 1: return b(0);
-        case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-        case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-        default: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-    }
-}
-
 // Scripts written without spaces may break between any two characters.
-bool BreaksAnywhere(uint32_t cp) {
+bool BreaksAnywhere(char32_t cp) {
     return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF);
 }
 
@@ -34,10 +21,9 @@ std::vector<std::string> Tokens(const std::string& para) {
     std::vector<std::string> out;
     std::string cur;
     for (size_t i = 0; i < para.size();) {
-        const size_t len = Utf8Len(static_cast<unsigned char>(para[i]));
-        const uint32_t cp = DecodeAt(para, i, len);
-        const std::string ch = para.substr(i, len);
-        i += len;
+        const size_t from = i;
+        const char32_t cp = utf8::NextCodePoint(para, i);
+        const std::string ch = para.substr(from, i - from);
         if (cp == ' ') {
             cur += ch;
             out.push_back(std::move(cur));
