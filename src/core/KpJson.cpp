@@ -9,14 +9,6 @@
 
 namespace kp {
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 const KpDoc* FindKey(const KpDoc& object, std::string_view key) {
     if (!object.is_object()) return nullptr;
     if (auto it = object.find(std::string(key)); it != object.end()) return &*it;

@@ -3,7 +3,7 @@
 //
 //     struct GameStateInfo { GameState beforeState = GameState::Invalid; GameState currentState = ...; };
 //     KP_RECORD(GameStateInfo, beforeState, currentState)
-//     KP_ENUM(GameState, Invalid, Init, Ready, InPlay_Idle, InPlay_Jumping, GameOver)
+//     KP_ENUM(GameState, Invalid, Init, Ready, InPlay_Idle, InPlay_Jumping, GameOver)   (core/KpEnum.h)
 //
 // Writing keeps the declared order (then any computed members, see KpComputedOf). Reading
 // matches keys exactly first, then without regard to case; unknown keys are ignored; a member
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/DateTime.h"
+#include "core/KpEnum.h"
 
 // JSON document with ordered keys and single-precision floats.
 using KpDoc = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
@@ -56,8 +57,6 @@ template <typename T>
 concept Record = requires { KpMembersOf(static_cast<const T*>(nullptr)); };
 template <typename T>
 concept HasComputed = requires { KpComputedOf(static_cast<const T*>(nullptr)); };
-template <typename E>
-concept NamedEnum = std::is_enum_v<E> && requires { KpEnumNamesOf(static_cast<E*>(nullptr)); };
 
 template <typename T>
 struct IsVector : std::false_type {};
@@ -72,7 +71,6 @@ struct IsOptional : std::false_type {};
 template <typename T>
 struct IsOptional<std::optional<T>> : std::true_type {};
 
-bool EqualsNoCase(std::string_view a, std::string_view b);
 // The member of an object named `key`: exact match first, then without regard to case.
 const KpDoc* FindKey(const KpDoc& object, std::string_view key);
 // FindKey for a record's member: a key that exactly names one of `names` (the record's other
@@ -87,26 +85,6 @@ std::optional<std::string> StringOf(const KpDoc& j);
 // dropped), "Z" for UTC, nothing for unspecified, "+hh:mm" for local; the smallest date plain.
 std::string FormatIsoDate(const DateTime& value);
 std::optional<DateTime> ParseIsoDate(std::string_view text);
-
-template <typename E>
-std::optional<std::string_view> EnumName(E value) {
-    if constexpr (NamedEnum<E>) {
-        for (const auto& [v, n] : KpEnumNamesOf(static_cast<E*>(nullptr)))
-            if (v == value) return std::string_view(n);
-    }
-    return std::nullopt;
-}
-
-template <typename E>
-std::optional<E> EnumFromName(std::string_view name) {
-    if constexpr (NamedEnum<E>) {
-        for (const auto& [v, n] : KpEnumNamesOf(static_cast<E*>(nullptr)))
-            if (name == n) return v;
-        for (const auto& [v, n] : KpEnumNamesOf(static_cast<E*>(nullptr)))
-            if (EqualsNoCase(name, n)) return v;
-    }
-    return std::nullopt;
-}
 
 template <typename T>
 KpDoc ToDoc(const T& value);
@@ -311,22 +289,9 @@ public:
 };
 
 // ---- member lists ----------------------------------------------------------------------------
-#define KP_PARENS ()
-#define KP_EXPAND(...) KP_EXPAND4(KP_EXPAND4(KP_EXPAND4(KP_EXPAND4(__VA_ARGS__))))
-#define KP_EXPAND4(...) KP_EXPAND3(KP_EXPAND3(KP_EXPAND3(KP_EXPAND3(__VA_ARGS__))))
-#define KP_EXPAND3(...) KP_EXPAND2(KP_EXPAND2(KP_EXPAND2(KP_EXPAND2(__VA_ARGS__))))
-#define KP_EXPAND2(...) KP_EXPAND1(KP_EXPAND1(KP_EXPAND1(KP_EXPAND1(__VA_ARGS__))))
-#define KP_EXPAND1(...) __VA_ARGS__
-#define KP_FOR_EACH(macro, T, ...) __VA_OPT__(KP_EXPAND(KP_FOR_EACH_HELPER(macro, T, __VA_ARGS__)))
-#define KP_FOR_EACH_HELPER(macro, T, a1, ...) macro(T, a1) __VA_OPT__(, KP_FOR_EACH_AGAIN KP_PARENS(macro, T, __VA_ARGS__))
-#define KP_FOR_EACH_AGAIN() KP_FOR_EACH_HELPER
 
 #define KP_MEMBER_ENTRY(T, m) ::kp::MakeMember(#m, &T::m)
-#define KP_ENUM_ENTRY(T, m) std::pair<T, const char*>{T::m, #m}
 
 // Declares the stored members of record T, in the order they are written.
 #define KP_RECORD(T, ...) \
     inline auto KpMembersOf(const T*) { return std::make_tuple(KP_FOR_EACH(KP_MEMBER_ENTRY, T, __VA_ARGS__)); }
-// Declares the member names of enumeration T (for reading and writing by name).
-#define KP_ENUM(T, ...) \
-    inline constexpr auto KpEnumNamesOf(T*) { return std::array{KP_FOR_EACH(KP_ENUM_ENTRY, T, __VA_ARGS__)}; }

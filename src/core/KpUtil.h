@@ -15,6 +15,7 @@
 #include "core/DateTime.h"
 #include "core/GameEvent.h"
 #include "core/GameEventSubject.h"
+#include "core/KpEnum.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/platform/SystemLanguage.h"
@@ -25,14 +26,7 @@ struct Achievement_Node;
 
 // Keys of the switches and the progress record; each is stored under the member's name.
 enum class PlayerPrefsKey : int32_t { BGM_Status = 0, SFX_Status = 1, Notification_Status = 2, UserData = 3, AppRate = 4 };
-// Member names, written out here rather than with KP_ENUM so that every sender of events does not
-// pull in the JSON library; KpJson reads and writes them all the same.
-inline constexpr auto KpEnumNamesOf(PlayerPrefsKey*) {
-    using P = std::pair<PlayerPrefsKey, const char*>;
-    return std::array{P{PlayerPrefsKey::BGM_Status, "BGM_Status"}, P{PlayerPrefsKey::SFX_Status, "SFX_Status"},
-                      P{PlayerPrefsKey::Notification_Status, "Notification_Status"},
-                      P{PlayerPrefsKey::UserData, "UserData"}, P{PlayerPrefsKey::AppRate, "AppRate"}};
-}
+KP_ENUM(PlayerPrefsKey, BGM_Status, SFX_Status, Notification_Status, UserData, AppRate)
 
 // Poses of a character; the sprite is "{char_image_type}_{member name}".
 enum class CharacterSpriteName : int32_t {
@@ -46,13 +40,7 @@ enum class CharacterSpriteName : int32_t {
     Foot_Jump_R = 7,
     Jump_side = 8,
 };
-inline constexpr auto KpEnumNamesOf(CharacterSpriteName*) {
-    using C = CharacterSpriteName;
-    using P = std::pair<C, const char*>;
-    return std::array{P{C::Fall, "Fall"},           P{C::Idle_1, "Idle_1"},           P{C::Idle_2, "Idle_2"},
-                      P{C::Jump, "Jump"},           P{C::Foot_Idle, "Foot_Idle"},     P{C::Foot_Jump_C, "Foot_Jump_C"},
-                      P{C::Foot_Jump_L, "Foot_Jump_L"}, P{C::Foot_Jump_R, "Foot_Jump_R"}, P{C::Jump_side, "Jump_side"}};
-}
+KP_ENUM(CharacterSpriteName, Fall, Idle_1, Idle_2, Jump, Foot_Idle, Foot_Jump_C, Foot_Jump_L, Foot_Jump_R, Jump_side)
 
 namespace kputil_detail {
 // A member's name (from its KP_ENUM list), else its number; text stays as it is.
