@@ -34,6 +34,8 @@ Exit status 0 when everything holds, 1 otherwise; every failure names the row, b
 """
 import json
 import sys
+
+from tablejson import lower_keys, enum_name
 from collections import OrderedDict
 
 # Enumerations (names and numbers are both accepted, as the game's reader does).
@@ -56,22 +58,6 @@ FEVER_RAINBOW_ROWS = 6           # rows below grounded + 6 turn rainbow during f
 JETPACK_PASS_BY_LEVEL = [5, 10, 15, 20, 25, 30, 40]   # the jetpack upgrade values, levels 1..7
 REVIVE_WINDOW = 10
 WORLD_TO_LAYOUT = 640.0          # the camera speed is in world units; one world unit is 640 layout units
-
-
-def lower_keys(obj):
-    if isinstance(obj, dict):
-        return {k.lower(): lower_keys(v) for k, v in obj.items()}
-    if isinstance(obj, list):
-        return [lower_keys(v) for v in obj]
-    return obj
-
-
-def enum_name(value, members, offset=0):
-    if isinstance(value, str):
-        return value
-    if isinstance(value, int) and 0 <= value - offset < len(members):
-        return members[value - offset]
-    return str(value)
 
 
 class Constants:

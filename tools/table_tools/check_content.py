@@ -28,6 +28,8 @@ import os
 import re
 import sys
 
+from tablejson import lower_keys, enum_name as name
+
 LANGS = ["caption_en", "caption_kr", "caption_pt", "caption_sp", "caption_fr", "caption_de", "caption_jp",
          "caption_cn", "caption_pl", "caption_idn"]
 
@@ -78,22 +80,6 @@ GROUP_TYPE = ["LEADERBOARD", "ACHIEVEMENT"]
 FAMILY_ATLAS = {"KOVA": "Character", "LUMI": "Costume", "SPECIAL": "Special"}
 SLOT_BOOSTS = {1, 2, 3, 4, 5}          # boosts with a lobby slot (the last two rows are upgrade-only)
 SHOP_SCORE_UNLOCKS = {13: 200, 14: 500, 26: 1000, 27: 2000}
-
-
-def lower_keys(obj):
-    if isinstance(obj, dict):
-        return {k.lower(): lower_keys(v) for k, v in obj.items()}
-    if isinstance(obj, list):
-        return [lower_keys(v) for v in obj]
-    return obj
-
-
-def name(value, members):
-    if isinstance(value, str):
-        return value
-    if isinstance(members, dict):
-        return members.get(value, str(value))
-    return members[value] if isinstance(value, int) and 0 <= value < len(members) else str(value)
 
 
 class Checker:
