@@ -67,6 +67,16 @@ struct ConfigReader {
         Error(std::string("'") + key + "' has the wrong type");
     }
 };
+
+// The per-class scales both resizing components carry, under the same keys.
+template <typename C>
+void ReadClassScales(ConfigReader& r, C& c) {
+    r.V3("scale_3v4", c.v3Scale_3v4);
+    r.V3("scale_10v16", c.v3Scale_10v16);
+    r.V3("scale_9v18", c.v3Scale_9v18);
+    r.V3("scale_9v18_5", c.v3Scale_9v18_5);
+    r.V3("scale_9v19_5", c.v3Scale_9v19_5);
+}
 }  // namespace
 
 void ScreenFitting::RegisterTemplateComponents() {
@@ -89,11 +99,7 @@ void ScreenFitting::RegisterTemplateComponents() {
         c->backGroundImageOriginSize = {origin.x, origin.y};
         r.Value("autoResize", c->autoResize);
         r.Value("correction", c->correctionValue);
-        r.V3("scale_3v4", c->v3Scale_3v4);
-        r.V3("scale_10v16", c->v3Scale_10v16);
-        r.V3("scale_9v18", c->v3Scale_9v18);
-        r.V3("scale_9v18_5", c->v3Scale_9v18_5);
-        r.V3("scale_9v19_5", c->v3Scale_9v19_5);
+        ReadClassScales(r, *c);
         return c;
     });
     UITemplates::RegisterComponent("SetResolutionItem", [](GameObject& o, const json& cfg, std::vector<std::string>& errors) -> Component* {
@@ -102,11 +108,7 @@ void ScreenFitting::RegisterTemplateComponents() {
         r.Value("container", c->containerName);
         r.Value("enableScale", c->enableScale);
         r.Value("enablePosition", c->enablePosition);
-        r.V3("scale_3v4", c->v3Scale_3v4);
-        r.V3("scale_10v16", c->v3Scale_10v16);
-        r.V3("scale_9v18", c->v3Scale_9v18);
-        r.V3("scale_9v18_5", c->v3Scale_9v18_5);
-        r.V3("scale_9v19_5", c->v3Scale_9v19_5);
+        ReadClassScales(r, *c);
         r.V3("pos_9v16", c->v3Pos_9v16);
         r.V3("pos_3v4", c->v3Pos_3v4);
         r.V3("pos_10v16", c->v3Pos_10v16);
