@@ -21,9 +21,8 @@ void Visit(GameObject& o, UIPanel* panel, int panelOrder, int& counter,
             break;
         }
     visit(o, panel, panelOrder, order);
-    // Copy: a visitor must not change the tree, but be safe against it.
-    const std::vector<GameObject*> children = o.children();
-    for (GameObject* child : children) Visit(*child, panel, panelOrder, counter, visit);
+    // By index, without a copy each frame: visitors only read the tree.
+    for (size_t i = 0; i < o.children().size(); ++i) Visit(*o.children()[i], panel, panelOrder, counter, visit);
 }
 }  // namespace
 
