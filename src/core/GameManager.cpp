@@ -49,7 +49,7 @@ void GameManager::OnCompleteAssetBundle(bool isSuccess) {
         return;
     }
     TableManager::Instance()->Init();
-    for (auto& step : onTablesReady) step();
+    // The audio, analytics, notification and social start-ups follow here as their managers land.
     StartRoutine(LoadMainScene());
 }
 

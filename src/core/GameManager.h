@@ -52,9 +52,8 @@ public:
     // Adopts a configuration text; false (and nothing changed) when it does not read.
     bool ParsingVersionCheck(const std::string& jsonText);
 
-    // Hooks for steps that other modules own (saving, services); run in boot order.
-    static inline std::vector<std::function<void()>> onTablesReady;   // after the tables load
-    static inline std::function<void()> onSaveOnLeave;                // pause/quit save
+    // The save on pause and quit; set by the progress record once it is loaded.
+    static inline std::function<void()> onSaveOnLeave;
 
 private:
     void DownloadAssetBundle();
