@@ -27,7 +27,6 @@ struct DateTime {
     int Minute() const { return static_cast<int>((ticks / (60 * kTicksPerSecond)) % 60); }
     int Second() const { return static_cast<int>((ticks / kTicksPerSecond) % 60); }
     int64_t FractionTicks() const { return ticks % kTicksPerSecond; }
-    int DayOfWeek() const { return static_cast<int>((ticks / kTicksPerDay + 1) % 7); }  // 0 = Sunday
     DateTime Date() const { return {ticks - ticks % kTicksPerDay, kind}; }
     double ToUnixSeconds() const;
 

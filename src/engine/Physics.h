@@ -20,7 +20,6 @@ public:
 
     void Register(TriggerVolume* volume);
     void Unregister(TriggerVolume* volume);
-    size_t VolumeCount() const { return volumes_.size(); }
     void Reset();
 
 private:

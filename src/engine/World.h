@@ -68,7 +68,6 @@ public:
     }
     GameObject* Find(const std::string& name) const;
     std::vector<GameObject*> RootObjects(bool activeOnly = true) const;
-    size_t ObjectCount() const { return objects_.size(); }
 
     // Frame passes, called by the engine loop in this order.
     void AdvanceSceneLoads();

@@ -33,10 +33,8 @@ public:
     static const std::vector<PointerPress>& Releases() { return releases_; }
     static bool GetKeyDown(KeyCode key);
     static bool GetKey(KeyCode key);
-    static bool AnyPress() { return !presses_.empty(); }
     // The pointer, while held.
     static std::optional<Vec2> PointerPosition() { return pointerDown_ ? std::optional<Vec2>(pointer_) : std::nullopt; }
-    static std::optional<Vec2> LastPointer() { return pointer_; }
 
     // Platform side.
     static void PushPress(Vec2 canvasPos, int pointerId = 0);
