@@ -6,6 +6,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 
+class Camera;
 class RenderBackend;
 
 struct RenderContext {
@@ -13,6 +14,7 @@ struct RenderContext {
     RenderBackend& backend;
     float alpha = 1.0f;           // product of the enclosing panels' alphas
     std::optional<Rect> clip{};   // canvas units; the panel's clip region, if any
+    const Camera* camera = nullptr;  // the panel's view; null draws UI space straight onto the canvas
 };
 
 class Renderable : public Component {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/UIScreen.h"
 
 std::optional<Rect> UIPanel::ClipRect() const {
@@ -19,7 +20,8 @@ std::optional<Rect> UIPanel::FinalClipCanvas() const {
     std::optional<Rect> result;
     for (const UIPanel* p = this; p; p = p->parentPanel()) {
         if (auto r = p->ClipRect()) {
-            const Rect c = UIScreen::ToCanvasRect(*r);
+            const Camera* cam = p->ViewCamera();
+            const Rect c = cam ? cam->ToCanvasRect(*r) : UIScreen::ToCanvasRect(*r);
             result = result ? IntersectRects(*result, c) : c;
         }
     }
@@ -30,6 +32,12 @@ float UIPanel::FinalAlpha() const {
     float a = 1.0f;
     for (const UIPanel* p = this; p; p = p->parentPanel()) a *= p->alpha;
     return a;
+}
+
+Camera* UIPanel::ViewCamera() const {
+    for (const UIPanel* p = this; p; p = p->parentPanel())
+        if (Camera* c = p->camera.get()) return c;
+    return nullptr;
 }
 
 UIPanel* UIPanel::parentPanel() const {

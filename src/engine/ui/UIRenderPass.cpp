@@ -68,6 +68,7 @@ void UIRenderPass::Draw(RenderBackend& r, Color clearColor) {
             current = e.panel;
             ctx.alpha = current ? current->FinalAlpha() : 1.0f;
             ctx.clip = current ? current->FinalClipCanvas() : std::nullopt;
+            ctx.camera = current ? current->ViewCamera() : nullptr;
             r.SetClip(ctx.clip);
             first = false;
         }

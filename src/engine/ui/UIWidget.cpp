@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UIScreen.h"
 
@@ -15,7 +16,11 @@ Rect UIWidget::WorldRect() const {
     return {p.x - pivot.x * w, p.y - pivot.y * h, w, h};
 }
 
-Rect UIWidget::CanvasRect() const { return UIScreen::ToCanvasRect(WorldRect()); }
+Rect UIWidget::CanvasRect() const {
+    const UIPanel* p = panel();
+    const Camera* cam = p ? p->ViewCamera() : nullptr;
+    return cam ? cam->ToCanvasRect(WorldRect()) : UIScreen::ToCanvasRect(WorldRect());
+}
 
 UIPanel* UIWidget::panel() const { return UIPanel::Find(gameObject()); }
 
@@ -25,7 +30,16 @@ void UIWidget::Draw(RenderContext& context) {
     Color tint = color;
     tint.a *= context.alpha;
     if (tint.a <= 0.001f) return;
-    const Rect r = CanvasRect();
+    Rect r;
+    if (context.camera) {
+        // Seen through a camera: skip what lies outside the canvas (a long column of footholds
+        // and backgrounds is mostly off screen).
+        r = context.camera->ToCanvasRect(WorldRect());
+        const Vec2 canvas = UIScreen::CanvasSize();
+        if (r.x > canvas.x || r.y > canvas.y || r.x + r.w < 0.0f || r.y + r.h < 0.0f) return;
+    } else {
+        r = UIScreen::ToCanvasRect(WorldRect());
+    }
     if (r.w <= 0.0f || r.h <= 0.0f) return;
     if (context.clip && !r.Overlaps(*context.clip)) return;
     OnDraw(context, r, tint);
