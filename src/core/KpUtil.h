@@ -16,6 +16,7 @@
 #include "core/GameEvent.h"
 #include "core/GameEventSubject.h"
 #include "core/KpEnum.h"
+#include "core/TagNames.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/platform/SystemLanguage.h"
@@ -170,6 +171,12 @@ public:
         kputil_detail::AssignSprite(*sprite, CharacterAtlasName(*row), ToCharacterSpriteName(*row, pose));
     }
     static std::string GetAchievementCode(const Achievement_Node& row);
+    // True when the volume's tag is the member's name.
+    template <typename Volume>
+    static bool CompareTag(const Volume& collider, TagNames tag) {
+        const auto name = kp::EnumName(tag);
+        return name && collider.tag() == *name;
+    }
     // Sets the text of the label and of every label below it, so shadow labels always match.
     template <typename Label>
     static void SetText(Label* label, const std::string& text) {

@@ -93,6 +93,14 @@ TEST_F(CameraTest, NestedPanelsInheritTheCameraAndOffCanvasWidgetsAreSkipped) {
     ExpectRect(drawn[0], 355, 1275, 10, 10);  // at the bottom edge of the risen view
 }
 
+TEST_F(CameraTest, ACameraSwitchedOffShowsNothing) {
+    Picture({0, 0, 0}, {10, 10}, panelObj);
+    cameraObj->SetActive(false);
+    EXPECT_TRUE(Drawn().empty());
+    cameraObj->SetActive(true);
+    EXPECT_EQ(Drawn().size(), 1u);
+}
+
 TEST_F(CameraTest, ANonPositiveViewSizeFallsBackToTheNormalView) {
     camera->orthographicSize = 0.0f;
     Picture({0, 0, 0}, {10, 10}, panelObj);

@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Renderable.h"
 #include "engine/World.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/ui/UIPanel.h"
 
@@ -73,6 +74,8 @@ void UIRenderPass::Draw(RenderBackend& r, Color clearColor) {
             first = false;
         }
         if (ctx.clip && (ctx.clip->w <= 0 || ctx.clip->h <= 0)) continue;
+        // A camera that is switched off shows nothing of its panels.
+        if (ctx.camera && !ctx.camera->isActiveAndEnabled()) continue;
         e.renderable->Draw(ctx);
     }
     r.SetClip(std::nullopt);
