@@ -66,7 +66,11 @@ const char* GameUsage() {
            "  --no-audio            silent\n"
            "  --asset-bundle        download the tables from the asset server (default: installed folder)\n"
            "  --asset-server H:P    the asset server's host and port\n"
-           "  --time-server H[:P]   the web server whose date header sets the game clock\n";
+           "  --time-server H[:P]   the web server whose date header sets the game clock\n"
+           "  --bot                 a bot plays: starts runs from the lobby and climbs\n"
+           "  --bot-skill X         0..1 (default 1); lower makes the bot press late and on wrong sides\n"
+           "  --record-input FILE   write every press and key with its frame number (a replay file)\n"
+           "  --replay FILE         feed a recorded session back (its seed and frame count included)\n";
 }
 
 std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args, std::string& error) {
@@ -115,6 +119,18 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
             if (!value(o.report)) return std::nullopt;
         } else if (a == "--lang") {
             if (!value(o.lang)) return std::nullopt;
+        } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--bot-skill") {
+            if (!value(v)) return std::nullopt;
+            if (!ToFloat(v, o.botSkill) || !(o.botSkill >= 0.0f && o.botSkill <= 1.0f)) {
+                error = "bad --bot-skill " + v + " (want 0..1)";
+                return std::nullopt;
+            }
+        } else if (a == "--record-input") {
+            if (!value(o.recordInput)) return std::nullopt;
+        } else if (a == "--replay") {
+            if (!value(o.replay)) return std::nullopt;
         } else if (a == "--asset-bundle") {
             o.assetBundle = true;
         } else if (a == "--asset-server" || a == "--time-server") {
