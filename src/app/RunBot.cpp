@@ -113,6 +113,10 @@ void RunBot::TickRun() {
         lateFrames_ = -1;
         return;
     }
+    // A jetpack on the plate is handed out after a short touch; a player waits for it.
+    if (const Item_Foothold* on = Item_Character::currentGroundedItem; on && on->ShownItem() == RespawnItemType::JETPACK) {
+        return;
+    }
     // The lowest in-reach foothold of each side decides what a press there does.
     struct Side {
         SpawnPosition pos;
@@ -133,7 +137,12 @@ void RunBot::TickRun() {
         const Verdict v = Judge(*c, *s.lowest);
         if (v == Verdict::Wait) waiting = true;
         if (v != Verdict::Go) continue;
-        if (!best || s.lowest->GetLandingPosition().y < best->lowest->GetLandingPosition().y) best = &s;
+        // Like a player, the bot goes for a jetpack in reach; otherwise for the lowest plate.
+        const bool jet = s.lowest->ShownItem() == RespawnItemType::JETPACK;
+        const bool bestJet = best && best->lowest->ShownItem() == RespawnItemType::JETPACK;
+        if (!best || (jet && !bestJet) ||
+            (jet == bestJet && s.lowest->GetLandingPosition().y < best->lowest->GetLandingPosition().y))
+            best = &s;
     }
     if (!best) {
         (void)waiting;  // nothing safe yet: a timer will open one, or the camera ends the run

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <array>
 
+#include "gameplay/BackGroundManager.h"
+#include "gameplay/ComboController.h"
 #include "gameplay/DeadType.h"
+#include "gameplay/FeverCoinController.h"
 #include "gameplay/GameState.h"
+#include "gameplay/PickupCount.h"
 #include "gameplay/StateManager.h"
 #include "progress/DataManager.h"
 
@@ -28,6 +32,8 @@ nlohmann::json RunReport::Build() {
     const GameState state = StateManager::Exists() ? StateManager::Instance()->currentState() : GameState::Invalid;
     nlohmann::json dead = nlohmann::json::object();
     for (const auto& [name, n] : deaths) dead[name] = n;
+    nlohmann::json pickups = nlohmann::json::object();
+    for (const auto& [name, n] : PickupCount::taken) pickups[name] = n;
     return {{"state", NameOf(kStateNames, static_cast<int>(state))},
             {"score", record.lastScore},
             {"highScore", record.highScore},
@@ -37,7 +43,14 @@ nlohmann::json RunReport::Build() {
             {"highestRow", highestRow},
             {"runsStarted", runsStarted},
             {"runsFinished", runsFinished},
-            {"deaths", dead}};
+            {"deaths", dead},
+            {"combo", ComboController::haveComboPoint},
+            {"maxCombo", ComboController::maxComboPoint},
+            {"feverPoints", FeverCoinController::Exists() ? FeverCoinController::Instance()->GetFeverPoint() : 0},
+            {"feverPhases", FeverCoinController::feverPhaseCount},
+            {"pickups", pickups},
+            {"cameraY", BackGroundManager::Exists() ? BackGroundManager::Instance()->CameraY() : 0.0f},
+            {"cameraSpeed", BackGroundManager::Exists() ? BackGroundManager::Instance()->cameraSpeed : 0.0f}};
 }
 
 void RunReport::Awake() {
@@ -50,7 +63,10 @@ void RunReport::OnDestroy() { UnregisterGameEvent(nullptr); }
 
 void RunReport::HandleGameEvent(GameEvent& ge) {
     switch (ge.event_type) {
-        case GameEventType::OnClickButton_GameStart: ++runsStarted; break;
+        case GameEventType::OnClickButton_GameStart:
+            ++runsStarted;
+            PickupCount::Reset();
+            break;
         case GameEventType::OnGroundedCharacter:
             ++landings;
             highestRow = std::max(highestRow, ge.ReadInt());

@@ -9,8 +9,12 @@
 #include "engine/TriggerVolume.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
+#include "gameplay/ComboController.h"
+#include "gameplay/FeverCoinController.h"
 #include "gameplay/FootholdSpecialTrigger.h"
 #include "gameplay/Item_Character.h"
+#include "gameplay/PickupCount.h"
+#include "gameplay/PlayerController.h"
 #include "progress/DataManager.h"
 #include "tables/TableManager.h"
 
@@ -45,7 +49,8 @@ void Item_Foothold::OnEnable() {
          {GameEventType::ChangeState, GameEventType::OnClickButton_GameStart, GameEventType::JumpStart,
           GameEventType::Resurrection_Character, GameEventType::Enable_AppearCoin, GameEventType::Sticky_Jumped,
           GameEventType::GameOver_MainAnimation_Start, GameEventType::Fever_Start, GameEventType::TestJetpack,
-          GameEventType::Trampoline_Jumped})
+          GameEventType::Trampoline_Jumped, GameEventType::Update_InGame_FeverTime_Move,
+          GameEventType::COMBO_ACHIEVED})
         RegisterGameEvent(t);
 }
 
@@ -140,6 +145,9 @@ void Item_Foothold::SetGrounded(GameObject& character) {
     mStateInfo.isGroundedCharacter = true;
     if (characterPosition) characterPosition->localPosition = character.localPosition - gameObject().localPosition;
     DataManager::GetData().commonInfo.InGameAddScore(1);
+    if (comboTimer_ != kInvalidRoutine) StopRoutine(comboTimer_);
+    comboTimer_ = gameObject().activeInHierarchy() ? StartRoutine(ComboHold()) : kInvalidRoutine;
+    ComboController::AddComboPoint(1);
     const Property kind = mData.GetProperty();
     if ((IsWood(DescribedKind()) || kind == Property::plate_brokenwood) && landingEffect &&
         gameObject().activeInHierarchy()) {
@@ -247,11 +255,45 @@ void Item_Foothold::HandleGameEvent(GameEvent& ge) {
         case GameEventType::Fever_Start:
             if (timeup) PlayTimeupAnim("foothold_timer_idle");
             break;
+        case GameEventType::Update_InGame_FeverTime_Move: ConvertToRainbow(); break;
+        case GameEventType::COMBO_ACHIEVED: OnComboAchieved(ge.ReadInt()); break;
         default: break;  // TestJetpack, Trampoline_Jumped: nothing to do
     }
 }
 
+Routine Item_Foothold::ComboHold() {
+    // Lingering longer than the hold time breaks the combo; a jump stops this first.
+    co_await Seconds{ComboController::comboHoldingTime};
+    comboTimer_ = kInvalidRoutine;
+    ComboController::ResetCombo();
+}
+
+void Item_Foothold::ConvertToRainbow() {
+    const Item_Foothold* grounded = Item_Character::currentGroundedItem;
+    if (!grounded || !FeverCoinController::Exists() || !FeverCoinController::Instance()->IsFeverTime()) return;
+    if (GetNumber() >= grounded->GetNumber() + 6 || GetFootholdProperty() == Property::plate_rainbow) return;
+    StopItem();
+    CheckRespawnItem(RespawnItemType::NONE);
+    for (GameObject* o : fhPropertyObj) Show(o, false);
+    Show(fhPropertyObj[kRainbowIndex], true);
+}
+
+void Item_Foothold::OnComboAchieved(int groundedNumber) {
+    const int step = ComboController::ActiveOnPoint;
+    const bool bigReward = step > 0 && ComboController::haveComboPoint % step == 0;
+    if (bigReward && GetNumber() == groundedNumber + 3 && mData.GetProperty() != Property::plate_thorn)
+        CheckRespawnItem(RespawnItemType::APPEARCOIN);
+    if (mStateInfo.isGroundedCharacter) {
+        Item_Character* character = PlayerController::Character();
+        if (GameObject* fx = character ? character->fxRevive : nullptr) {
+            fx->SetActive(false);
+            if (bigReward) fx->SetActive(true);
+        }
+    }
+}
+
 void Item_Foothold::GetCoin(bool isMagnet) {
+    PickupCount::Add("COIN");
     Show(coinObj, false);
     DataManager::GetData().commonInfo.InGameAddCoin(1);
     KpUtil::SendGameEvent_NEW(GameEventType::PlaySound, std::string("SFX_17"));
@@ -264,16 +306,19 @@ void Item_Foothold::GetCoin(bool isMagnet) {
 }
 
 void Item_Foothold::GetJetpack() {
+    PickupCount::Add("JETPACK");
     Show(jetpackObj, false);
     KpUtil::SendGameEvent_NEW(GameEventType::GetItem_Foothold, RespawnItemType::JETPACK);
 }
 
 void Item_Foothold::GetMagnet() {
+    PickupCount::Add("MAGNET");
     Show(magnetObj, false);
     KpUtil::SendGameEvent_NEW(GameEventType::GetItem_Foothold, RespawnItemType::MAGNET);
 }
 
 void Item_Foothold::GetAppearCoin() {
+    PickupCount::Add("APPEARCOIN");
     Show(appearCoinObj, false);
     if (getAppearCoin) {
         getAppearCoin->SetActive(false);
@@ -284,9 +329,11 @@ void Item_Foothold::GetAppearCoin() {
 }
 
 void Item_Foothold::GetFeverPoint() {
+    PickupCount::Add("FEVERPOINT");
     Show(feverPointObj, false);
     KpUtil::SendGameEvent_NEW(GameEventType::PlaySound, std::string("SFX_17"));
     KpUtil::SendGameEvent(GameEventType::Update_InGame_FeverPoint_Add, nullptr);
     const Vec3 p = gameObject().localPosition + (feverPointObj ? feverPointObj->localPosition : Vec3{});
     KpUtil::SendGameEvent_NEW(GameEventType::Start_HomingFeverCoin, p.x, p.y, p.z);
+    FeverCoinController::Instance()->AddFeverPoint(1);
 }

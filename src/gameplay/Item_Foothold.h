@@ -88,6 +88,10 @@ private:
     Routine HideLandingEffect();
     Routine StickyStruggle();
     Routine TimeupFall();
+    Routine ComboHold();
+    // Fever: the footholds up to five rows above the character's become safe rainbow plates.
+    void ConvertToRainbow();
+    void OnComboAchieved(int groundedNumber);
 
     RoutineHandle comboTimer_ = kInvalidRoutine;
     mutable std::vector<FootholdSpecialTrigger*> triggers_;

@@ -3,8 +3,11 @@
 #include "engine/GameObject.h"
 #include "engine/TriggerVolume.h"
 #include "gameplay/BackGroundManager.h"
+#include "gameplay/ComboController.h"
+#include "gameplay/FeverCoinController.h"
 #include "gameplay/FootholdController.h"
 #include "gameplay/PlayerController.h"
+#include "gameplay/RunBackdrop.h"
 #include "gameplay/RunTemplates.h"
 #include "gameplay/StateManager.h"
 #include "gameplay/TouchController.h"
@@ -37,6 +40,9 @@ void RunScene::Build(GameObject* touchPanel) {
     camera_->startSmoothPoint = follow;
     camera_->footholdDeadZone = deadZone;
     camera_->characterDeadZone = characterDeadZone;
+    auto* fever = GameObject::Create("FeverCoinController", run)->AddComponent<FeverCoinController>();
+    GameObject::Create("ComboController", run)->AddComponent<ComboController>();
+    RunBackdrop::Build(*camera_, *fever, playfield);
     camera_->Init();
 
     auto* footholds = GameObject::Create("FootholdController", run)->AddComponent<FootholdController>();

@@ -9,9 +9,12 @@
 #include "engine/Resources.h"
 #include "engine/TriggerVolume.h"
 #include "engine/ui/UISprite.h"
+#include "gameplay/CharacterComboLabel.h"
 #include "gameplay/FootholdSpecialTrigger.h"
+#include "gameplay/HomingEffectPool.h"
 #include "gameplay/Item_Character.h"
 #include "gameplay/Item_Foothold.h"
+#include "gameplay/TriggerChecker.h"
 #include "tables/TableEnums.h"
 
 namespace {
@@ -134,6 +137,7 @@ GameObject* BuildFoothold(GameObject* parent) {
     f->feverPointObj = pickup("FeverPoint", "item_feverpoint");
     f->getCoinAnimObj = pickup("CoinTaken", "fx_coin_burst_1");
     f->getAppearCoin = pickup("AppearCoinTaken", "fx_sparkle_gold");
+    TriggerChecker::AttachTo(*f);
     UISprite* dust = Sprite(root, "LandingEffect", "Common", "fx_landing", {0.0f, -kPlankHeight}, 0.0f,
                             RunTemplates::kPickupDepth);
     f->landingEffect = &dust->gameObject();
@@ -205,6 +209,7 @@ GameObject* BuildCharacter(GameObject* parent) {
     UISprite* revive = Sprite(root, "FxRevive", "Common", "fx_revive", {0.0f, 90.0f}, 0.5f, d + 2);
     c->fxRevive = &revive->gameObject();
     c->fxRevive->SetActive(false);
+    CharacterComboLabel::AttachTo(*root, d + 3);
     root->SetActive(true);
     return root;
 }
@@ -213,4 +218,5 @@ GameObject* BuildCharacter(GameObject* parent) {
 void RunTemplates::Register() {
     Resources::RegisterTemplate("Prefabs/Item_Foothold", BuildFoothold);
     Resources::RegisterTemplate("Prefabs/Item_Character", BuildCharacter);
+    RegisterHomingEffectTemplates();
 }
