@@ -194,8 +194,9 @@ Routine BackGroundManager::FollowCharacter_SmoothMove() {
         }
         const float cam = movingCamera->localPosition.y;
         const float aim = c->gameObject().localPosition.y + offset;
-        const float y = cam + (aim - cam) * smoothSpeed;
-        if (y >= last) {
+        bool moved = false;
+        const float y = BackGroundSteps::FollowStep(cam, aim, smoothSpeed, last, &moved);
+        if (moved) {
             movingCamera->localPosition = {0.0f, y, 0.0f};
             RaiseFarLayer(y - last);
             last = y;

@@ -1,5 +1,7 @@
 #include "gameplay/CharacterComboLabel.h"
 
+#include <algorithm>
+
 #include <spdlog/fmt/fmt.h>
 
 #include "core/KpUtil.h"
@@ -47,6 +49,13 @@ void CharacterComboLabel::HandleGameEvent(GameEvent& ge) {
     if (ge.event_type == GameEventType::COMBO_ACHIEVED) ShowCombo(ComboController::haveComboPoint);
 }
 
+Routine CharacterComboLabel::HideLater() {
+    co_await Seconds{kShowSeconds};
+    hide_ = kInvalidRoutine;
+    for (GameObject* o : {ComboAnim, ComboparticleObj, reviveEffect})
+        if (o) o->SetActive(false);
+}
+
 void CharacterComboLabel::Play(const char* state) {
     if (comboAnimation) comboAnimation->Play(state);
 }
@@ -62,6 +71,14 @@ void CharacterComboLabel::ShowCombo(int count) {
         KpUtil::SetText(ComboLabel, fmt::format("{} Combo!", count));
     }
     Play("combo10_appear");
+    if (ComboAnim) {
+        // Keep the whole label on screen above a character in a side column.
+        const float x = gameObject().localPosition.x;
+        const float limit = kScreenHalfWidth - kLabelHalfWidth;
+        ComboAnim->localPosition.x = std::clamp(x, -limit, limit) - x;
+    }
+    if (hide_ != kInvalidRoutine) StopRoutine(hide_);
+    hide_ = gameObject().activeInHierarchy() ? StartRoutine(HideLater()) : kInvalidRoutine;
     const int step = ComboController::ActiveOnPoint;
     if (step > 0 && count % step == 0) {
         Play("combo50_appear");

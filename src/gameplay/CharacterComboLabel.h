@@ -16,6 +16,11 @@ public:
     UIAnimation* comboAnimation = nullptr;    // states "combo_idle2", "combo10_appear", "combo50_appear"
     UILabel* ComboLabel = nullptr;
     GameObject* ComboparticleObj = nullptr;
+    GameObject* reviveEffect = nullptr;     // the character's revive glow, replayed at big combos
+
+    static constexpr float kShowSeconds = 1.2f;     // the label and the glow fade from view after this
+    static constexpr float kScreenHalfWidth = 360.0f;
+    static constexpr float kLabelHalfWidth = 160.0f;
 
     void Awake() override;
     void OnDestroy() override;
@@ -27,4 +32,6 @@ public:
 
 private:
     void Play(const char* state);
+    Routine HideLater();
+    RoutineHandle hide_ = kInvalidRoutine;
 };

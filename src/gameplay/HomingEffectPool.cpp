@@ -51,14 +51,13 @@ int HomingEffectPool::ActiveCount() const {
 
 namespace {
 template <typename Effect>
-GameObject* MakeEffect(GameObject* parent, const char* name, const char* sprite, float size, bool touchesCharacter) {
+GameObject* MakeEffect(GameObject* parent, const char* name, const char* sprite, float size) {
     GameObject* o = GameObject::Create(name, parent);
     o->SetActive(false);  // a pool shows it when it flies
     auto* picture = o->AddComponent<UISprite>();
     picture->spriteName = sprite;
     picture->size = {size, size};
     picture->depth = 40;  // above the footholds and the character
-    if (touchesCharacter) o->AddComponent<TriggerVolume>(Vec2{size, size});
     o->AddComponent<Effect>();
     return o;
 }
@@ -66,10 +65,10 @@ GameObject* MakeEffect(GameObject* parent, const char* name, const char* sprite,
 
 void RegisterHomingEffectTemplates() {
     Resources::RegisterTemplate("Prefabs/InGameEffect_Homing_Coin", [](GameObject* parent) {
-        return MakeEffect<InGameEffect_HomingCoin>(parent, "InGameEffect_Homing_Coin", "item_homingcoin", 44.0f, true);
+        return MakeEffect<InGameEffect_HomingCoin>(parent, "InGameEffect_Homing_Coin", "item_homingcoin", 44.0f);
     });
     Resources::RegisterTemplate("Prefabs/InGameEffect_Homing_FeverCoin", [](GameObject* parent) {
         return MakeEffect<InGameEffect_Homing_FeverCoin>(parent, "InGameEffect_Homing_FeverCoin",
-                                                         "item_homingfevercoin", 40.0f, false);
+                                                         "item_homingfevercoin", 40.0f);
     });
 }

@@ -27,6 +27,7 @@ Routine InGameEffect_Homing::Flight() {
     while (!mInfo.isHit && e != kFlightSeconds) {
         const Vec3 target = Target();
         gameObject().localPosition = start + (target - start) * std::clamp(e / kFlightSeconds, 0.0f, 1.0f);
+        if (Touched()) co_return;
         e = std::min(kFlightSeconds, e + Time::deltaTime());
         co_await NextFrame{};
     }
@@ -38,8 +39,15 @@ Vec3 InGameEffect_HomingCoin::Target() const {
     return character ? character->localPosition : gameObject().localPosition;
 }
 
-void InGameEffect_HomingCoin::OnContact(TriggerVolume& other) {
-    if (KpUtil::CompareTag(other, TagNames::Character)) Hit();
+bool InGameEffect_HomingCoin::Touched() {
+    const GameObject* character = PlayerController::charInstanceObj;
+    const TriggerVolume* body = character ? character->GetComponent<TriggerVolume>() : nullptr;
+    if (!body || !body->isActiveAndEnabled() || !KpUtil::CompareTag(*body, TagNames::Character)) return false;
+    const Vec3 p = gameObject().position();
+    const Rect own{p.x - touchSize.x * 0.5f, p.y - touchSize.y * 0.5f, touchSize.x, touchSize.y};
+    if (!own.Overlaps(body->WorldBounds())) return false;
+    Hit();
+    return true;
 }
 
 void InGameEffect_HomingCoin::Hit() {

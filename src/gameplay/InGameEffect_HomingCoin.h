@@ -1,7 +1,9 @@
 #pragma once
 // Flying pickup effects. A coin taken by the magnet flies to the character (re-aiming every
 // frame, so it follows a moving character) and reports its arrival once; a taken fever point
-// flies to the fever gauge. Positions are local positions in the playfield.
+// flies to the fever gauge. Positions are local positions in the playfield. A coin touches the
+// character when its box meets the character's volume; with a hundred coins in flight a trigger
+// volume each would make the physics pass pair every coin with every other.
 #include "core/GameEventHandler.h"
 #include "engine/Math.h"
 #include "gameplay/HomingCoinInfo.h"
@@ -23,6 +25,8 @@ protected:
     virtual Vec3 Target() const = 0;
     // The flight ran its full length.
     virtual void OnFlightEnd() = 0;
+    // Checked after every placement; true ends the flight early.
+    virtual bool Touched() { return false; }
 
 private:
     Routine Flight();
@@ -30,15 +34,14 @@ private:
 
 class InGameEffect_HomingCoin : public InGameEffect_Homing {
 public:
-    void OnTriggerEnter(TriggerVolume& other) override { OnContact(other); }
-    void OnTriggerStay(TriggerVolume& other) override { OnContact(other); }
+    Vec2 touchSize{44.0f, 44.0f};  // layout units, the coin's picture
 
 protected:
     Vec3 Target() const override;
     void OnFlightEnd() override { Hit(); }
+    bool Touched() override;
 
 private:
-    void OnContact(TriggerVolume& other);
     // Raises HittheHomingCoin exactly once and hides the effect.
     void Hit();
 };

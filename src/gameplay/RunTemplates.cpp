@@ -209,7 +209,7 @@ GameObject* BuildCharacter(GameObject* parent) {
     UISprite* revive = Sprite(root, "FxRevive", "Common", "fx_revive", {0.0f, 90.0f}, 0.5f, d + 2);
     c->fxRevive = &revive->gameObject();
     c->fxRevive->SetActive(false);
-    CharacterComboLabel::AttachTo(*root, d + 3);
+    CharacterComboLabel::AttachTo(*root, d + 3)->reviveEffect = c->fxRevive;
     root->SetActive(true);
     return root;
 }
