@@ -13,6 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Physics.h"
+#include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Time.h"
 #include "engine/World.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/UIEventSystem.h"
 #include "gameplay/BackGroundManager.h"
 #include "gameplay/FootholdController.h"
+#include "gameplay/FootholdSpecialTrigger.h"
 #include "gameplay/Item_Foothold.h"
 #include "gameplay/RunScene.h"
 #include "gameplay/StateManager.h"
@@ -66,6 +68,10 @@ void Setup(const std::string& dataTable) {
     e.ClearFrameStartHooks();
     e.AddFrameStartHook(&GameManager::Pump);
     DataManager::ResetForTests();
+    Random::InitState(1);
+    FootholdSpecialTrigger::isChecking = true;  // class-wide values of an earlier run
+    FootholdSpecialTrigger::time = 0.0f;
+    BackGroundManager::timeCount = 0.0f;
     GameObject::Create("TableManager")->AddComponent<TableManager>()->LoadTables("{}", dataTable, "{}");
     DataManager::GetData().commonInfo.isTutorial = false;
     GameObject* ui = GameObject::Create("UI");

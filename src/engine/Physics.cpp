@@ -79,15 +79,32 @@ int Physics::Simulate(float scaledDelta) {
 
 void Physics::Step() {
     entries_.clear();
-    for (TriggerVolume* v : volumes_)
-        if (v->isActiveAndEnabled()) entries_.push_back({v, v->WorldBounds()});
-    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.bounds.x < b.bounds.x; });
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (TriggerVolume* v : volumes_) {
+        if (!v->isActiveAndEnabled()) continue;
+        const Rect b = v->WorldBounds();
+        const float cx = b.x + b.w * 0.5f, cy = b.y + b.h * 0.5f;
+        if (entries_.empty()) {
+            minX = maxX = cx;
+            minY = maxY = cy;
+        }
+        minX = std::min(minX, cx), maxX = std::max(maxX, cx);
+        minY = std::min(minY, cy), maxY = std::max(maxY, cy);
+        entries_.push_back({v, b});
+    }
+    // Sweep along the axis the volumes spread out on most (a tall column of plates: y).
+    const bool alongY = maxY - minY > maxX - minX;
+    auto lo = [alongY](const Rect& r) { return alongY ? r.y : r.x; };
+    auto hi = [alongY](const Rect& r) { return alongY ? r.y + r.h : r.x + r.w; };
+    std::sort(entries_.begin(), entries_.end(),
+              [&lo](const Entry& a, const Entry& b) { return lo(a.bounds) < lo(b.bounds); });
 
-    // Sweep along x, collect the overlapping pairs first.
+    // Collect the overlapping pairs first.
     current_.clear();
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Rect& a = entries_[i].bounds;
-        for (size_t j = i + 1; j < entries_.size() && entries_[j].bounds.x < a.x + a.w; ++j) {
+        const float end = hi(a);
+        for (size_t j = i + 1; j < entries_.size() && lo(entries_[j].bounds) < end; ++j) {
             if (!a.Overlaps(entries_[j].bounds)) continue;
             TriggerVolume* va = entries_[i].volume;
             TriggerVolume* vb = entries_[j].volume;
