@@ -100,4 +100,3 @@ BENCHMARK(BM_RunFrameCalm)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -46,7 +46,8 @@ GameObject* Area(GameObject& panel, const char* name, int column, void (TouchCon
     GameObject* ring = GameObject::Create(std::string(name) + "Feedback", area);
     ring->localPosition = {0.0f, -canvas.y * 0.5f + 180.0f, 0.0f};
     auto* sprite = ring->AddComponent<UISprite>();
-    sprite->SetSprite("Common", "tutorial_tap_ring");
+    sprite->atlasName = "Common";
+    sprite->spriteName = "tutorial_tap_ring";
     sprite->size = {140.0f, 140.0f};
     ring->AddComponent<PressFeedback>()->sprite = sprite;
     ring->SetActive(false);
