@@ -40,12 +40,31 @@ TEST(RunBotTest, BotClimbsTheFirstStagesAndARecordedRunReplaysExactly) {
     EXPECT_GE(run["runsStarted"].get<int>(), 1);
     EXPECT_GT(run["score"].get<int>(), 0);
     for (const char* key : {"state", "score", "highScore", "coins", "stage", "landings", "highestRow", "runsStarted",
-                            "runsFinished", "deaths"})
+                            "runsFinished", "deaths", "combo", "maxCombo", "feverPoints", "feverPhases", "pickups",
+                            "cameraY", "cameraSpeed"})
         EXPECT_TRUE(run.contains(key)) << key;
-    EXPECT_EQ(run.size(), 10u);
+    EXPECT_EQ(run.size(), 17u);
 
     ASSERT_EQ(RunSkyhop("--replay '" + replay.string() + "' --report '" + again.string() + "'", b.path), 0);
     EXPECT_EQ(Read(again), Read(recorded));
+}
+
+TEST(RunBotTest, FiveMinutesOfPlayReachStageThreeWithCoinsAndAFeverPhase) {
+    TempDir dir;
+    const auto report = dir.path / "r.json";
+    ASSERT_EQ(RunSkyhop("--bot --frames 18000 --seed 1 --report '" + report.string() + "'", dir.path), 0);
+    const auto run = Read(report)["run"];
+    ASSERT_TRUE(run.is_object());
+    EXPECT_GE(run["stage"].get<int>(), 3);
+    EXPECT_GE(run["feverPhases"].get<int>(), 1);
+    EXPECT_GT(run["coins"].get<int>(), 0);
+    EXPECT_GT(run["cameraY"].get<float>(), 0.0f);
+    EXPECT_GT(run["cameraSpeed"].get<float>(), 0.1f);  // later stages climb faster
+    // The record's run coins are exactly the coins the pickups handed out in this run.
+    const auto& pickups = run["pickups"];
+    EXPECT_EQ(run["coins"].get<int>(), pickups.value("COIN", 0) + pickups.value("FEVERCOIN", 0));
+    EXPECT_LE(run["maxCombo"].get<int>(), run["landings"].get<int>());
+    EXPECT_LE(run["combo"].get<int>(), run["maxCombo"].get<int>());
 }
 
 TEST(InputRecordingTest, TextRoundTripsAndBadFilesAreRefused) {

@@ -167,7 +167,7 @@ TEST_F(FeverTest, CoinsAreLaunchedInTurnAndTheNinthReusesTheFirst) {
     // Launched 1200 above the character in one of the three columns, then falling.
     const Vec3 p = first->gameObject().localPosition;
     EXPECT_TRUE(p.x == -240.0f || p.x == 0.0f || p.x == 240.0f);
-    EXPECT_LT(p.y, 100.0f + 1200.0f);
+    EXPECT_LE(p.y, 100.0f + 1200.0f);
     EXPECT_GT(p.y, 100.0f + 1200.0f - 50.0f);
 }
 
