@@ -23,7 +23,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
-#include "gameplay/GameState.h"
+#include "core/GameState.h"
 #include "presentation/ScreenFitting.h"
 #include "progress/UIController.h"
 #include "progress/UI_AlertMessage.h"

@@ -15,7 +15,7 @@
 #include "core/MonoSingleton.h"
 #include "core/VersionCheck.h"
 #include "engine/platform/SystemLanguage.h"
-#include "presentation/ResolutionType.h"
+#include "core/ResolutionType.h"
 
 enum class ProjectType { Dev = 0, Real = 1 };
 

@@ -19,7 +19,7 @@
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/platform/SystemLanguage.h"
-#include "presentation/ResolutionType.h"
+#include "core/ResolutionType.h"
 
 struct Character_Node;
 struct Achievement_Node;

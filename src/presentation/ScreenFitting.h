@@ -2,7 +2,7 @@
 // The six aspect classes of the screen: what each one means for the layout (design height, scale,
 // background height), how a screen is classified at boot, and fitting the canvas to the class.
 #include "engine/Math.h"
-#include "presentation/ResolutionType.h"
+#include "core/ResolutionType.h"
 
 class GameManager;
 

@@ -5,7 +5,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/ui/UITemplate.h"
-#include "presentation/ResolutionType.h"
+#include "core/ResolutionType.h"
 
 class SetResolutionItem : public Component, public ITemplateBindable {
 public:

@@ -8,8 +8,8 @@
 
 #include "core/AssetBundleManager.h"
 #include "core/KpUtil.h"
-#include "core/UI_Intro.h"
-#include "core/UI_Title.h"
+#include "progress/UI_Intro.h"
+#include "progress/UI_Title.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"

@@ -13,8 +13,8 @@
 
 #include "core/GameEventHandler.h"
 #include "engine/Routine.h"
-#include "gameplay/DeadType.h"
-#include "gameplay/GameState.h"
+#include "core/DeadType.h"
+#include "core/GameState.h"
 #include "progress/PrefabName.h"
 
 class GameObject;

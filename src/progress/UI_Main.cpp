@@ -5,7 +5,7 @@
 #include "engine/ui/UIAnchor.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
-#include "gameplay/GameState.h"
+#include "core/GameState.h"
 #include "progress/DataManager.h"
 
 void UI_Main::BindTemplate(TemplateBinder& binder) {

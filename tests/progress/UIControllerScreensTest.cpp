@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/UI_Intro.h"
-#include "core/UI_Title.h"
+#include "progress/UI_Intro.h"
+#include "progress/UI_Title.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"

@@ -5,7 +5,7 @@
 
 #include "engine/Routine.h"
 #include "progress/UIMaster.h"
-#include "presentation/ResolutionType.h"
+#include "core/ResolutionType.h"
 
 class GameObject;
 class UIWidget;
