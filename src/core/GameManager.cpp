@@ -11,7 +11,7 @@
 #include "tables/TableManager.h"
 
 void GameManager::Awake() {
-    mainThreadID = std::this_thread::get_id();
+    MainThread::Adopt();
     // Number and date text always use the game's own culture module, never the process locale.
     LOG_INFO("culture {} ({})", Culture::kName, Culture::kLocaleId);
     Engine::Get().targetFrameRate = 60;  // vertical sync stays off; the loop paces frames
@@ -76,7 +76,7 @@ void GameManager::CallAtMainThread(std::function<void()> action) {
 }
 
 void GameManager::Pump() {
-    mainThreadID = std::this_thread::get_id();
+    MainThread::Adopt();
     GameEventSubject::CheckMainThreadQueueing();
     for (;;) {
         std::function<void()> action;
