@@ -8,7 +8,6 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/World.h"
-#include "tables/TableManager.h"
 
 void GameManager::Awake() {
     MainThread::Adopt();
@@ -48,8 +47,7 @@ void GameManager::OnCompleteAssetBundle(bool isSuccess) {
         LOG_ERROR("boot stopped: the tables could not be obtained");
         return;
     }
-    TableManager::Instance()->Init();
-    // The audio, analytics, notification and social start-ups follow here as their managers land.
+    if (initManagers) initManagers();
     StartRoutine(LoadMainScene());
 }
 

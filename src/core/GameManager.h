@@ -51,6 +51,9 @@ public:
     // Adopts a configuration text; false (and nothing changed) when it does not read.
     bool ParsingVersionCheck(const std::string& jsonText);
 
+    // The managers' start-ups once the tables are in (tables first, then audio, services …);
+    // composed by the application, which knows every manager.
+    static inline std::function<void()> initManagers;
     // The save on pause and quit; set by the progress record once it is loaded.
     static inline std::function<void()> onSaveOnLeave;
 
