@@ -1,7 +1,6 @@
 #include "app/GameOptions.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -23,8 +22,9 @@ bool ParsePress(const std::string& v, ScriptedInput& out) {
     const auto comma = v.find(','), at = v.find('@');
     if (comma == std::string::npos || at == std::string::npos || at < comma) return false;
     long long frame = 0;
-    if (!ToFloat(v.substr(0, comma), out.position.x) || !ToFloat(v.substr(comma + 1, at - comma - 1), out.position.y) ||
-        !ToInt(v.substr(at + 1), frame) || frame < 1)
+    if (!ToFloat(v.substr(0, comma), out.position.x) ||
+        !ToFloat(v.substr(comma + 1, at - comma - 1), out.position.y) || !ToInt(v.substr(at + 1), frame) ||
+        frame < 1)
         return false;
     out.kind = ScriptedInput::Kind::Press;
     out.frame = frame;
@@ -35,7 +35,8 @@ bool ParsePress(const std::string& v, ScriptedInput& out) {
 bool IsHostPort(const std::string& v) {
     if (v.empty()) return false;
     for (char c : v)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != ':' && c != '[' && c != ']')
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != ':' && c != '[' &&
+            c != ']')
             return false;
     return true;
 }
@@ -61,15 +62,16 @@ const CLI::Validator kDecimal(
     },
     "", "decimal");
 
-const CLI::Validator kHostPort([](std::string& v) { return IsHostPort(v) ? std::string() : "want host or host:port, got " + v; },
-                               "", "host:port");
+const CLI::Validator kHostPort(
+    [](std::string& v) { return IsHostPort(v) ? std::string() : "want host or host:port, got " + v; }, "",
+    "host:port");
 
 // "WxH", each side 64..8192 pixels.
 bool ParseSize(const std::string& v, GameOptions& o) {
     const auto x = v.find('x');
     long long w = 0, h = 0;
-    if (x == std::string::npos || !ToInt(v.substr(0, x), w) || !ToInt(v.substr(x + 1), h) || w < 64 || h < 64 ||
-        w > 8192 || h > 8192)
+    if (x == std::string::npos || !ToInt(v.substr(0, x), w) || !ToInt(v.substr(x + 1), h) || w < 64 ||
+        h < 64 || w > 8192 || h > 8192)
         return false;
     o.width = static_cast<int>(w);
     o.height = static_cast<int>(h);
@@ -88,7 +90,8 @@ struct Parser {
         app.set_help_flag();  // --help is an ordinary flag, so a bad flag beside it is still reported
         app.add_flag("-h,--help", o.help, "print this help and exit");
         app.add_flag("--headless", o.headless, "run without a window at a fixed 1/60 s per frame");
-        app.add_flag("--offscreen", o.offscreen, "like --headless, but draw into an image (for --screenshot)");
+        app.add_flag("--offscreen", o.offscreen,
+                     "like --headless, but draw into an image (for --screenshot)");
         app.add_option("--frames", o.frames, "stop after N frames")
             ->type_name("N")
             ->transform(kDecimal)
@@ -99,7 +102,8 @@ struct Parser {
             ->check(CLI::Range(0LL, static_cast<long long>(UINT_MAX)));
         app.add_option("--data-dir", o.dataDir, "where settings and saves live")->type_name("DIR");
         app.add_option("--content", o.contentDir, "the installed content folder")->type_name("DIR");
-        app.add_option("--screenshot", o.screenshot, "write a PNG after the last frame (window or --offscreen)")
+        app.add_option("--screenshot", o.screenshot,
+                       "write a PNG after the last frame (window or --offscreen)")
             ->type_name("FILE");
         app.add_option("--report", o.report, "write a JSON report after the last frame")->type_name("FILE");
         app.add_option("--size", size, "window or image size in pixels, e.g. 720x1280")
@@ -110,15 +114,20 @@ struct Parser {
                     return ParseSize(v, probe) ? std::string() : "want WxH with sides 64..8192, got " + v;
                 },
                 "", "size"));
-        app.add_option("--lang", o.lang, "language (en, ko, pt, es, fr, de, ja, zh, pl, id)")->type_name("CODE");
-        press = app.add_option("--press", presses, "scripted press at canvas point X,Y on frame FRAME (repeatable)")
+        app.add_option("--lang", o.lang, "language (en, ko, pt, es, fr, de, ja, zh, pl, id)")
+            ->type_name("CODE");
+        press = app.add_option("--press", presses,
+                               "scripted press at canvas point X,Y on frame FRAME (repeatable)")
                     ->type_name("X,Y@FRAME")
                     ->allow_extra_args(false);
-        key = app.add_option("--key", keys, "scripted key (Escape, Left, Down, Right, A, S, D …) (repeatable)")
-                  ->type_name("NAME@FRAME")
-                  ->allow_extra_args(false);
-        app.add_flag_callback("--no-audio", [&o] { o.audio = false; }, "silent");
-        app.add_flag("--asset-bundle", o.assetBundle, "download the tables from the asset server (default: installed folder)");
+        key =
+            app.add_option("--key", keys, "scripted key (Escape, Left, Down, Right, A, S, D …) (repeatable)")
+                ->type_name("NAME@FRAME")
+                ->allow_extra_args(false);
+        app.add_flag_callback(
+            "--no-audio", [&o] { o.audio = false; }, "silent");
+        app.add_flag("--asset-bundle", o.assetBundle,
+                     "download the tables from the asset server (default: installed folder)");
         app.add_option("--asset-server", o.assetServer, "the asset server's host and port")
             ->type_name("H:P")
             ->check(kHostPort);

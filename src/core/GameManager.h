@@ -12,9 +12,9 @@
 
 #include "core/MainThread.h"
 #include "core/MonoSingleton.h"
+#include "core/ResolutionType.h"
 #include "core/VersionCheck.h"
 #include "engine/platform/SystemLanguage.h"
-#include "core/ResolutionType.h"
 
 enum class ProjectType { Dev = 0, Real = 1 };
 

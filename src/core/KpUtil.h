@@ -16,10 +16,10 @@
 #include "core/GameEvent.h"
 #include "core/GameEventSubject.h"
 #include "core/KpEnum.h"
+#include "core/ResolutionType.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/platform/SystemLanguage.h"
-#include "core/ResolutionType.h"
 
 // The character helpers are defined beside the character table (tables/KpUtil_Characters.cpp):
 // core/ knows these rows only by name.

@@ -15,4 +15,5 @@ enum class CharacterSpriteName : int32_t {
     Foot_Jump_R = 7,
     Jump_side = 8,
 };
-KP_ENUM(CharacterSpriteName, Fall, Idle_1, Idle_2, Jump, Foot_Idle, Foot_Jump_C, Foot_Jump_L, Foot_Jump_R, Jump_side)
+KP_ENUM(CharacterSpriteName, Fall, Idle_1, Idle_2, Jump, Foot_Idle, Foot_Jump_C, Foot_Jump_L, Foot_Jump_R,
+        Jump_side)

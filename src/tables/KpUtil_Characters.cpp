@@ -7,6 +7,10 @@ std::string KpUtil::ToCharacterSpriteName(const Character_Node& row, CharacterSp
     return row.char_image_type + "_" + kputil_detail::KeyName(pose);
 }
 
-std::string KpUtil::CharacterAtlasName(const Character_Node& row) { return kputil_detail::KeyName(row.char_atlas_name); }
+std::string KpUtil::CharacterAtlasName(const Character_Node& row) {
+    return kputil_detail::KeyName(row.char_atlas_name);
+}
 
-std::string KpUtil::GetAchievementCode(const Achievement_Node& row) { return row.android_code; }
+std::string KpUtil::GetAchievementCode(const Achievement_Node& row) {
+    return row.android_code;
+}
