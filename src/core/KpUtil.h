@@ -1,7 +1,7 @@
 #pragma once
 // Shared helpers of the game: sending events on the bus, typed stored settings, character
-// sprite names (defined with the tables), label text, screen heights, world positions, the device clock, the string
-// cipher and the caption language.
+// sprite names (defined with the tables), label text, screen heights, world positions, the
+// device clock, the string cipher and the caption language.
 #include <array>
 #include <functional>
 #include <memory>
