@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "gameplay/DeadType.h"
-#include "gameplay/GameState.h"
+#include "core/DeadType.h"
+#include "core/GameState.h"
 #include "gameplay/StateManager.h"
 #include "progress/DataManager.h"
 

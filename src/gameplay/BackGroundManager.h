@@ -7,7 +7,7 @@
 #include "core/MonoSingleton.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
-#include "gameplay/GameState.h"
+#include "core/GameState.h"
 
 class GameObject;
 
