@@ -142,8 +142,7 @@ struct Parser {
                        "write every press and key with its frame number (a replay file)")
             ->type_name("FILE");
         app.add_option("--replay", o.replay, "feed a recorded session back (its seed and frame count included)")
-            ->type_name("FILE")
-            ->check(CLI::ExistingFile);
+            ->type_name("FILE");
     }
 };
 }  // namespace
