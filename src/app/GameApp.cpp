@@ -13,6 +13,7 @@
 #include "app/SceneBackdrop.h"
 #include "core/AssetBundleManager.h"
 #include "core/GameManager.h"
+#include "core/GameState.h"
 #include "core/KpUtil.h"
 #include "core/TimeUtils.h"
 #include "core/WebRequest.h"
@@ -24,10 +25,10 @@
 #include "engine/Resources.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "engine/platform/FileText.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
-#include "engine/platform/FileText.h"
 #include "gameplay/FootholdController.h"
 #include "gameplay/Item_Character.h"
 #include "gameplay/Item_Foothold.h"
@@ -35,6 +36,7 @@
 #include "presentation/ScreenFitting.h"
 #include "progress/UIController.h"
 #include "progress/UI_AlertMessage.h"
+#include "tables/TableManager.h"
 
 namespace {
 void BuildTitleScene() {
@@ -112,6 +114,9 @@ bool WriteReport(const std::string& path) {
 }  // namespace
 
 void RegisterGameScenes() {
+    // Boot's start-ups once the tables are in; the audio, analytics, notification and social
+    // start-ups follow the tables here as their managers land.
+    GameManager::initManagers = [] { TableManager::Instance()->Init(); };
     World& world = World::Get();
     world.ClearSceneBuilders();
     world.AddSceneBuilder("Title", BuildTitleScene);

@@ -130,13 +130,12 @@ void RunBot::TickRun() {
                 (!s.lowest || f->GetLandingPosition().y < s.lowest->GetLandingPosition().y))
                 s.lowest = f;
     }
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    // Now and then a careless player jumps at whatever is nearest, hazard or not.
+    const bool careless = skill_ < 1.0f && lateFrames_ < 0 && unit(rng_) < (1.0f - skill_) * 0.3f;
     Side* best = nullptr;
-    bool waiting = false;
     for (Side& s : sides) {
-        if (!s.lowest) continue;
-        const Verdict v = Judge(*c, *s.lowest);
-        if (v == Verdict::Wait) waiting = true;
-        if (v != Verdict::Go) continue;
+        if (!s.lowest || (!careless && Judge(*c, *s.lowest) != Verdict::Go)) continue;
         // Like a player, the bot goes for a jetpack in reach; otherwise for the lowest plate.
         const bool jet = s.lowest->ShownItem() == RespawnItemType::JETPACK;
         const bool bestJet = best && best->lowest->ShownItem() == RespawnItemType::JETPACK;
@@ -144,11 +143,7 @@ void RunBot::TickRun() {
             (jet == bestJet && s.lowest->GetLandingPosition().y < best->lowest->GetLandingPosition().y))
             best = &s;
     }
-    if (!best) {
-        (void)waiting;  // nothing safe yet: a timer will open one, or the camera ends the run
-        return;
-    }
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    if (!best) return;  // nothing safe yet: a timer will open one, or the camera ends the run
     if (skill_ < 1.0f) {
         if (lateFrames_ < 0) lateFrames_ = static_cast<int>(unit(rng_) * (1.0f - skill_) * 90.0f);
         if (lateFrames_-- > 0) return;

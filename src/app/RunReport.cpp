@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "core/DeadType.h"
+#include "core/GameState.h"
 #include "gameplay/BackGroundManager.h"
 #include "gameplay/ComboController.h"
-#include "gameplay/DeadType.h"
 #include "gameplay/FeverCoinController.h"
-#include "gameplay/GameState.h"
 #include "gameplay/PickupCount.h"
 #include "gameplay/StateManager.h"
 #include "progress/DataManager.h"

@@ -4,7 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
-#include "gameplay/GameState.h"
+#include "core/GameState.h"
 #include "progress/DataManager.h"
 #include "progress/PrefabName.h"
 #include "progress/UIController.h"

@@ -11,7 +11,7 @@
 #include "core/MonoSingleton.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
-#include "gameplay/GameState.h"
+#include "core/GameState.h"
 #include "gameplay/HomingEffectPool.h"
 #include "tables/TableEnums.h"
 

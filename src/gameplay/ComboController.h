@@ -3,7 +3,7 @@
 // the character, the coin shower plate ahead); a landing's hold timer on its foothold zeroes it.
 // The combo never changes the score.
 #include "core/MonoSingleton.h"
-#include "gameplay/GameState.h"
+#include "core/GameState.h"
 
 class ComboController : public EventSingleton<ComboController> {
 public:

@@ -6,7 +6,7 @@
 
 #include "core/MonoSingleton.h"
 #include "engine/Math.h"
-#include "gameplay/GameState.h"
+#include "core/GameState.h"
 
 class Item_FeverCoin;
 

@@ -8,7 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "gameplay/CommonInfo.h"
-#include "gameplay/GameState.h"
+#include "core/GameState.h"
 #include "gameplay/Item_Foothold.h"
 #include "gameplay/PlayerController.h"
 #include "progress/DataManager.h"

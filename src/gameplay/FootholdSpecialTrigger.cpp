@@ -8,7 +8,7 @@
 #include "engine/Time.h"
 #include "engine/TriggerVolume.h"
 #include "gameplay/BackGroundManager.h"
-#include "gameplay/DeadType.h"
+#include "core/DeadType.h"
 #include "gameplay/Item_Foothold.h"
 #include "progress/DataManager.h"
 #include "tables/TableManager.h"

@@ -9,7 +9,7 @@
 #include "core/GameEventHandler.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
-#include "gameplay/GameState.h"
+#include "core/GameState.h"
 #include "tables/TableEnums.h"
 
 class GameObject;

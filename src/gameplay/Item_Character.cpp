@@ -12,10 +12,11 @@
 #include "engine/ui/UISprite.h"
 #include "gameplay/BackGroundManager.h"
 #include "gameplay/CommonInfo.h"
-#include "gameplay/DeadType.h"
+#include "core/DeadType.h"
 #include "gameplay/FootholdController.h"
 #include "gameplay/Item_Foothold.h"
 #include "progress/DataManager.h"
+#include "tables/CharacterSpriteName.h"
 #include "tables/TableManager.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "core/TouchPosition.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
-#include "gameplay/GameState.h"
+#include "core/GameState.h"
 
 class GameObject;
 class Item_Foothold;

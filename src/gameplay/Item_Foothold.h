@@ -11,7 +11,7 @@
 #include "engine/Routine.h"
 #include "gameplay/FootHold_Info.h"
 #include "gameplay/FootHoldStateInfo.h"
-#include "gameplay/GameState.h"
+#include "core/GameState.h"
 
 class FootholdSpecialTrigger;
 class GameObject;

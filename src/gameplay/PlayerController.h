@@ -5,7 +5,7 @@
 
 #include "core/GameEventHandler.h"
 #include "core/TouchPosition.h"
-#include "gameplay/GameState.h"
+#include "core/GameState.h"
 #include "tables/TableEnums.h"
 
 class GameObject;

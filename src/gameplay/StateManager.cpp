@@ -1,7 +1,7 @@
 #include "gameplay/StateManager.h"
 
 #include "core/KpUtil.h"
-#include "gameplay/DeadType.h"
+#include "core/DeadType.h"
 #include "progress/DataManager.h"
 
 void StateManager::Awake() {

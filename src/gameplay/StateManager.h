@@ -2,7 +2,7 @@
 // Holds the run state and announces every change on the bus (ChangeState), even a change to the
 // same state. A run goes Init → Ready → InPlay_Idle ⇄ InPlay_Jumping … → GameOver → Init.
 #include "core/MonoSingleton.h"
-#include "gameplay/GameState.h"
+#include "core/GameState.h"
 
 class StateManager : public EventSingleton<StateManager> {
 public:

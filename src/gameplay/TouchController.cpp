@@ -4,8 +4,8 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "gameplay/CommonInfo.h"
-#include "gameplay/DeadType.h"
-#include "gameplay/GameState.h"
+#include "core/DeadType.h"
+#include "core/GameState.h"
 #include "progress/DataManager.h"
 #include "tables/TableManager.h"
 

@@ -4,7 +4,7 @@
 // coins, the magnet field) touches it. `isCheck` is armed by the run state.
 #include "core/GameEventHandler.h"
 #include "engine/ui/AnimationEnd.h"
-#include "gameplay/GameState.h"
+#include "core/GameState.h"
 
 class Item_Foothold;
 

@@ -11,7 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UITexture.h"
-#include "gameplay/DeadType.h"
+#include "core/DeadType.h"
 #include "gameplay/FeverCoinController.h"
 #include "gameplay/FootholdSpecialTrigger.h"
 #include "gameplay/RunBackdrop.h"

@@ -1,5 +1,5 @@
 // The character's flights, landings and sticky plates in the full run scene.
-#include "gameplay/DeadType.h"
+#include "core/DeadType.h"
 #include "gameplay/RunFixture.h"
 
 class CharacterTest : public RunFixture {};

@@ -9,7 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "gameplay/ComboController.h"
-#include "gameplay/DeadType.h"
+#include "core/DeadType.h"
 #include "gameplay/FeverCoinController.h"
 #include "gameplay/Item_FeverCoin.h"
 #include "gameplay/PlayerController.h"

@@ -1,6 +1,6 @@
 // The timers of the dangerous kinds, on a lone foothold built from the run's template.
 #include "engine/Resources.h"
-#include "gameplay/DeadType.h"
+#include "core/DeadType.h"
 #include "gameplay/RunTemplates.h"
 #include "gameplay/RunFixture.h"
 

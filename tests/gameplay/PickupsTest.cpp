@@ -7,7 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Physics.h"
 #include "engine/TriggerVolume.h"
-#include "gameplay/DeadType.h"
+#include "core/DeadType.h"
 #include "gameplay/HomingEffectPool.h"
 #include "gameplay/InGameEffect_HomingCoin.h"
 #include "gameplay/InGameEffect_Homing_FeverCoin.h"

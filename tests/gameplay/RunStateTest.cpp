@@ -1,6 +1,6 @@
 // The run-state table and when presses are accepted.
 #include "core/TouchPosition.h"
-#include "gameplay/DeadType.h"
+#include "core/DeadType.h"
 #include "gameplay/RunFixture.h"
 
 class RunStateTest : public RunFixture {
