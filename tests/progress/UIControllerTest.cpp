@@ -287,6 +287,19 @@ TEST_F(FallDeathTest, NoPlainFootholdToReviveOnEndsTheRunAndOtherDeathsAreNotDec
     EXPECT_EQ(Fall(DeadType::HittheThorn), "");
 }
 
+TEST_F(FallDeathTest, FreeRevivesCarriedOverBeyondTheBonusLifeValueLeadToTheOffer) {
+    DataManager::GetData().commonInfo.usedBoostItemIndex = 2;
+    TableManager::Instance()->ItemUpgradeValue[2] = {1, 1, 1, 1, 1, 1, 1};
+    ui->ReviveCnt = 3;  // left over from a run whose bonus life was worth more
+    EXPECT_EQ(Fall(), "offer");
+    TakeOffer(false);
+    ui->isRetryGame = false;
+    ui->waitChooseRevive = false;
+    ui->isReviveItem = false;
+    ui->ReviveCnt = 1;
+    EXPECT_EQ(Fall(), "offer");
+}
+
 TEST_F(FallDeathTest, ABonusLifeWorthNothingStillLeadsToTheOffer) {
     DataManager::GetData().commonInfo.usedBoostItemIndex = 2;
     TableManager::Instance()->ItemUpgradeValue[2] = {0, 0, 0, 0, 0, 0, 0};
