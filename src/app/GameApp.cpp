@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/SceneBackdrop.h"
+#include "core/AppVersion.h"
 #include "core/AssetBundleManager.h"
 #include "core/GameManager.h"
 #include "core/KpUtil.h"
@@ -72,6 +73,7 @@ void SetWindowIcon() {
 }
 
 void AddCoreReportFields() {
+    Report::AddField("version", [] { return std::string(kSkyhopVersion); });
     Report::AddField("frames", [] { return Time::frameCount(); });
     Report::AddField("scene", [] { return World::Get().activeScene().name; });
     Report::AddField("rootObjects", [] {
@@ -150,7 +152,7 @@ int RunGame(const GameOptions& o) {
     if (!engine.Init(config)) return 1;
     if (!PlayerPrefs::Open(Paths::UserData("settings.db")))
         LOG_ERROR("settings could not be opened in '{}'; nothing will be kept", Paths::UserDataDir());
-    LOG_INFO("content '{}', data '{}'", Paths::ContentDir(), Paths::UserDataDir());
+    LOG_INFO("Skyhop {}: content '{}', data '{}'", kSkyhopVersion, Paths::ContentDir(), Paths::UserDataDir());
     SetWindowIcon();
 
     Input::SetScript(o.script);

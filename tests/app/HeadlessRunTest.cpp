@@ -24,6 +24,7 @@ TEST(HeadlessRunTest, BootReachesMainAndWritesTheReport) {
     const auto doc = nlohmann::json::parse(in, nullptr, false);
     ASSERT_TRUE(doc.is_object());
     EXPECT_EQ(doc["frames"], 180);
+    EXPECT_EQ(doc["version"], SKYHOP_PROJECT_VERSION);
     EXPECT_EQ(doc["scene"], "Main");
     const auto roots = doc["rootObjects"];
     EXPECT_NE(std::find(roots.begin(), roots.end(), "GameManager"), roots.end());
