@@ -176,6 +176,9 @@ Routine UIController::StartUp() {
     }
     co_await NextFrame{};
     Send(GameEventType::OnView_Main);
+    if (PlayerPrefs::IsReadOnly())  // said once, where the player looks first
+        KpUtil::SendGameEvent_NEW(GameEventType::ShowAlertMessage,
+                                  TableManager::Instance()->GetCaption(std::string(kReadOnlyCaption)));
 }
 
 void UIController::Update() {

@@ -8,7 +8,9 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"
+#include "progress/DataManager.h"
 #include "progress/UIControllerFixture.h"
+#include "progress/UI_AlertMessage.h"
 
 namespace {
 
@@ -32,6 +34,20 @@ TEST_F(UIControllerTest, StartUpShowsTheTitleAtLeastTwoSecondsThenTheLobby) {
     EXPECT_FALSE(ui->blurOn());
     StepFrames(1);
     EXPECT_EQ(watch->Count(GameEventType::OnView_Main), 1u);
+}
+
+TEST_F(UIControllerTest, ProgressThatCannotBeSavedIsShownAndSaidOnceInAToast) {
+    PlayerPrefs::SetString("UserData", R"({"commonInfo":{"coin":777}})");
+    const std::string path = PlayerPrefs::Path();
+    ASSERT_TRUE(PlayerPrefs::OpenReadOnly(path));
+    Boot();
+    StepFrames(2);
+    EXPECT_EQ(DataManager::GetData().commonInfo.coin, 777);
+    EXPECT_EQ(UI_AlertMessage::lastMessage, UIController::kReadOnlyCaption);
+    DataManager::GetData().commonInfo.coin = 5;
+    DataManager::SetUserData();
+    EXPECT_EQ(PlayerPrefs::GetString("UserData"), R"({"commonInfo":{"coin":777}})") << "never written";
+    ASSERT_TRUE(PlayerPrefs::Open(path));
 }
 
 TEST_F(UIControllerTest, StartUpWaitsForTheSignInAnswer) {
