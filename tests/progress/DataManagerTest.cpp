@@ -191,10 +191,14 @@ TEST_F(DataManagerTest, TestAuthForgetsEverySettingAndStartsANewPlayer) {
 TEST_F(DataManagerTest, LeavingTheAppSavesALoadedRecord) {
     GameObject* root = GameObject::Create("GameManager");
     GameManager* gm = root->AddComponent<GameManager>();
-    gm->OnApplicationPause(true);  // nothing loaded yet: nothing to save
+    // The hook a load installs, before anything is loaded (as after a debug reset): nothing to save.
+    GameManager::onSaveOnLeave = &DataManager::SetUserData;
+    gm->OnApplicationPause(true);
     EXPECT_FALSE(PlayerPrefs::HasKey("UserData"));
+    EXPECT_TRUE(DataManager::IsNull());
+    GameManager::onSaveOnLeave = nullptr;
 
-    DataManager::GetData().commonInfo.coin = 42;
+    DataManager::GetData().commonInfo.coin = 42;  // the load installs the hook itself
     gm->OnApplicationPause(false);  // coming back saves nothing
     EXPECT_EQ(Stored(), "");
     gm->OnApplicationPause(true);
