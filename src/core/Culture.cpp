@@ -53,6 +53,25 @@ std::optional<double> Underflowed(const char* begin) {
     return d;
 }
 
+// A decimal number of type T: nullopt when malformed or beyond T's range; below T's smallest
+// it reads as the nearest value (0 or tiny).
+template <typename T>
+std::optional<T> ParseDecimal(std::string_view text) {
+    const std::string s = StripGroups(Trim(text));
+    const char* begin = NumberStart(s);
+    if (!begin) return std::nullopt;
+    T v = 0;
+    auto [ptr, ec] = std::from_chars(begin, s.data() + s.size(), v);
+    if (ptr != s.data() + s.size()) return std::nullopt;
+    if (ec == std::errc::result_out_of_range) {
+        const auto d = Underflowed(begin);
+        if (!d) return std::nullopt;
+        return static_cast<T>(*d);
+    }
+    if (ec != std::errc{} || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
 bool ReadInt(std::string_view& s, int& out, size_t maxDigits) {
     size_t n = 0;
     while (n < s.size() && n < maxDigits && s[n] >= '0' && s[n] <= '9') ++n;
@@ -100,34 +119,9 @@ std::optional<int64_t> ParseInteger(std::string_view text) {
     return v;
 }
 
-std::optional<double> ParseNumber(std::string_view text) {
-    const std::string s = StripGroups(Trim(text));
-    const char* begin = NumberStart(s);
-    if (!begin) return std::nullopt;
-    double v = 0;
-    auto [ptr, ec] = std::from_chars(begin, s.data() + s.size(), v);
-    if (ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-    if (ec == std::errc::result_out_of_range) return Underflowed(begin);
-    if (ec != std::errc{}) return std::nullopt;
-    return v;
-}
+std::optional<double> ParseNumber(std::string_view text) { return ParseDecimal<double>(text); }
 
-std::optional<float> ParseFloat(std::string_view text) {
-    const std::string s = StripGroups(Trim(text));
-    const char* begin = NumberStart(s);
-    if (!begin) return std::nullopt;
-    float v = 0;
-    auto [ptr, ec] = std::from_chars(begin, s.data() + s.size(), v);
-    if (ptr != s.data() + s.size()) return std::nullopt;
-    if (ec == std::errc::result_out_of_range) {
-        // Beyond float range is no value; below the smallest float reads as the nearest one.
-        const auto d = Underflowed(begin);
-        if (!d || std::fabs(*d) >= 1) return std::nullopt;
-        return static_cast<float>(*d);
-    }
-    if (ec != std::errc{} || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
+std::optional<float> ParseFloat(std::string_view text) { return ParseDecimal<float>(text); }
 
 std::string FormatDate(const DateTime& v) {
     char buf[32];
