@@ -61,8 +61,10 @@ TEST(HeadlessRunTest, WithoutADisplayAWindowedStartSaysHowToRunHeadless) {
 TEST(HeadlessRunTest, AMissingSoundDeviceIsOneShortWarning) {
     const auto dir = std::filesystem::temp_directory_path() / ("skyhop_run_" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(dir);
-    // A window on SDL's offscreen driver; ALSA asked for a sound card that does not exist.
-    const auto [code, lines] = RunWindowed("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa AUDIODEV=hw:97,0", dir);
+    // A window on SDL's offscreen driver; ALSA asked for a sound card that does not exist. (The
+    // system's video libraries keep memory to the end, which a sanitizer build would report.)
+    const auto [code, lines] =
+        RunWindowed("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa AUDIODEV=hw:97,0 ASAN_OPTIONS=detect_leaks=0", dir);
     EXPECT_EQ(code, 0);
     std::vector<std::string> noise;
     for (const std::string& l : lines)
