@@ -158,12 +158,12 @@ int RunGame(const GameOptions& o) {
         replay ? replay->seed : o.seed.value_or(static_cast<unsigned>(std::random_device{}()));
     const int frames = replay && o.frames < 0 ? static_cast<int>(replay->frames) : o.frames;
     Random::InitState(seed);
-    GameManager::bootStopReason.clear();
     InputRecording recording;
     recording.seed = seed;
     recording.contentVersion = AssetBundleManager::kApplicationVersion;
     std::optional<RunBot> bot;
     if (o.bot && !replay) bot.emplace(o.botSkill, seed);
+    GameManager::bootStopReason.clear();
 
     std::shared_ptr<ManualClock> scripted;
     if (o.headless) {
