@@ -9,6 +9,7 @@
 #include "Timestamp.h"
 #include "core/KpCipher.h"
 #include "core/KpJson.h"
+#include "core/VersionCheck.h"
 #include "engine/Utf8.h"
 #include "engine/platform/FileText.h"
 #include "tables/TableContext_Data.h"
@@ -574,4 +575,19 @@ json TypedFieldsOf(const json& plain) {
         else out[name] = v;
     }
     return out;
+}
+
+void SeedVersionDocument(Store& store, int64_t nowMs, const std::string& appVersion) {
+    if (store.GetDocument("Version", "Version")) return;
+    json plain = json::parse(kDefaultVersionCheckText);
+    if (plain["Shop_Ad_Time"].is_string()) plain["Shop_Ad_Time"] = std::stoi(plain["Shop_Ad_Time"].get<std::string>());
+    plain["Android_version_key"] = appVersion;
+    plain["IOS_version_key"] = appVersion;
+    plain["FORCE_UPDATE_AOS"] = false;
+    plain["FORCE_UPDATE_IOS"] = false;
+    std::string error;
+    if (auto fields = NormalizeVersionFields(TypedFieldsOf(plain), error)) {
+        store.SetDocument("Version", "Version", *fields, nowMs);
+        spdlog::info("document Version/Version created with the defaults");
+    }
 }

@@ -93,3 +93,6 @@ std::optional<std::string> NormalizeVersionFields(const nlohmann::json& fields, 
 // Plain JSON values ({"Shop_Ad_Time": 600, …}) as typed fields ({"Shop_Ad_Time": {"integer": 600}});
 // a value that is already typed is kept.
 nlohmann::json TypedFieldsOf(const nlohmann::json& plain);
+// A fresh server's "Version" document: the game's own defaults with this build's version, so the
+// game's fetch is answered instead of failing (it would retry every few seconds).
+void SeedVersionDocument(Store& store, int64_t nowMs, const std::string& appVersion);

@@ -216,10 +216,6 @@ std::vector<SaveMeta> SqlStore::ListSaves(const std::string& playerId) {
     return out;
 }
 
-int SqlStore::CountSaves(const std::string& playerId) {
-    return static_cast<int>(Read(kCountSaves, {playerId}).at(0).Int(0));
-}
-
 void SqlStore::SetRank(const RankRow& row) {
     engine_->Transaction(true, [&](SqlConnection& c) {
         c.Run(kSetRank, {row.playerId, row.nick, int64_t{row.score}, row.dateMs, int64_t{row.icon}});

@@ -29,7 +29,6 @@ public:
                              int64_t playTimeMs, int64_t nowMs, int maxSlots, SaveMeta& stored) override;
     bool DeleteSave(const std::string& playerId, const std::string& name) override;
     std::vector<SaveMeta> ListSaves(const std::string& playerId) override;
-    int CountSaves(const std::string& playerId) override;
 
     void SetRank(const RankRow& row) override;
     std::optional<RankRow> GetRank(const std::string& playerId) override;

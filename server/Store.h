@@ -75,7 +75,6 @@ public:
                                      int64_t playTimeMs, int64_t nowMs, int maxSlots, SaveMeta& stored) = 0;
     virtual bool DeleteSave(const std::string& playerId, const std::string& name) = 0;
     virtual std::vector<SaveMeta> ListSaves(const std::string& playerId) = 0;
-    virtual int CountSaves(const std::string& playerId) = 0;
 
     // Ranking documents ("RANK"): ordered by score descending, then date ascending.
     virtual void SetRank(const RankRow& row) = 0;

@@ -18,7 +18,6 @@
 #include "Crypto.h"
 #include "HttpFrontEnd.h"
 #include "SqlStore.h"
-#include "core/VersionCheck.h"
 #include "engine/platform/FileText.h"
 
 namespace {
@@ -72,23 +71,6 @@ bool ParseNumber(const std::string& text, double& out) {
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
     return !text.empty() && end && *end == '\0' && out >= 0;
-}
-
-// The operator's Version document starts as the game's own defaults with this build's version,
-// so a fresh server answers the fetch instead of a 404 the game would retry every few seconds.
-void SeedVersionDocument(Store& store, int64_t nowMs) {
-    if (store.GetDocument("Version", "Version")) return;
-    nlohmann::json plain = nlohmann::json::parse(kDefaultVersionCheckText);
-    if (plain["Shop_Ad_Time"].is_string()) plain["Shop_Ad_Time"] = std::stoi(plain["Shop_Ad_Time"].get<std::string>());
-    plain["Android_version_key"] = SKYHOP_VERSION;
-    plain["IOS_version_key"] = SKYHOP_VERSION;
-    plain["FORCE_UPDATE_AOS"] = false;
-    plain["FORCE_UPDATE_IOS"] = false;
-    std::string error;
-    if (auto fields = NormalizeVersionFields(TypedFieldsOf(plain), error)) {
-        store.SetDocument("Version", "Version", *fields, nowMs);
-        spdlog::info("document Version/Version created with the defaults");
-    }
 }
 
 int64_t NowMs() {
@@ -163,7 +145,7 @@ int main(int argc, char** argv) {
             std::cerr << kUsage;
             return 2;
         }
-        SeedVersionDocument(*store, NowMs());
+        SeedVersionDocument(*store, NowMs(), SKYHOP_VERSION);
     } catch (const std::exception& e) {
         spdlog::error("storage: {}", e.what());
         return 1;
