@@ -512,6 +512,7 @@ ApiResponse Api::DeleteSave(const ApiRequest&, const Caller& caller, const std::
 
 ApiResponse Api::GetDocument(const ApiRequest&, const Caller&, const std::vector<std::string>& args) {
     const std::string& collection = args[0];
+    if (!Matches(args[1], kIdPattern)) return Error(400, "bad_id", "document ids are 1 to 128 of A-Z a-z 0-9 _ . : -");
     if (collection == "RANK") {
         auto row = store_.GetRank(args[1]);
         if (!row) return Error(404, "not_found", "no such document");

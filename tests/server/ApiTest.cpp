@@ -198,6 +198,7 @@ TEST_F(ApiTest, LimitsOnBodiesSavesAndQueries) {
     EXPECT_EQ(api.Call("GET", "/v1/documents/RANK", "", "", "order_by=Score&limit=101").status, 400);
     EXPECT_EQ(api.Call("GET", "/v1/documents/RANK", "", "", "order_by=Nick").status, 400);
     EXPECT_EQ(api.Call("GET", "/v1/documents/Secrets/x").status, 404);
+    EXPECT_EQ(api.Call("GET", "/v1/documents/RANK/\xc3\x28").status, 400);  // PostgreSQL refuses bad UTF-8
     EXPECT_EQ(api.Call("PATCH", "/v1/saves/game_save_name", "", p.token).status, 405);
     EXPECT_EQ(api.Call("GET", "/v2/health").status, 404);
 }

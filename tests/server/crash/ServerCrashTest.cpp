@@ -1,7 +1,7 @@
 // Kills the real server with SIGKILL in the middle of a write load, again and again. After each
 // restart every write that was answered 200 must be there, and every saved game must be whole
 // (its bytes are a function of its play time, so a torn or mixed slot shows).
-//   server_crash_test --server PATH [--kills N] [--seed S] [--db URL]
+//   server_crash_test --server PATH [--kills N] [--seed S] [--db URL | --engine postgresql]
 #include <httplib.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -93,6 +93,13 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--kills")) kills = std::atoi(argv[i + 1]);
         if (!std::strcmp(argv[i], "--seed")) seed = std::strtoull(argv[i + 1], nullptr, 10);
         if (!std::strcmp(argv[i], "--db")) db = argv[i + 1];
+        if (!std::strcmp(argv[i], "--engine") && !std::strcmp(argv[i + 1], "postgresql")) {
+            db = TestPostgresUrl();
+            if (db.empty()) {
+                std::puts("server_crash_test: skipped, PostgreSQL needs SKYHOP_TEST_PG_URL (CI starts a scratch cluster)");
+                return 77;
+            }
+        }
     }
     if (server.empty()) {
         std::puts("usage: server_crash_test --server PATH [--kills N] [--seed S] [--db URL]");
@@ -117,7 +124,7 @@ int main(int argc, char** argv) {
         httplib::Client client("127.0.0.1", port);
         if (players.empty()) {
             for (int p = 0; p < kPlayers; ++p) {
-                auto r = client.Post("/v1/auth/device", json{{"device_id", "crash-device-" + std::to_string(p)}}.dump(),
+                auto r = client.Post("/v1/auth/device", json{{"device_id", "crash-" + std::to_string(getpid()) + "-" + std::to_string(p)}}.dump(),
                                      "application/json");
                 if (!r || r->status != 201) return std::printf("FAIL: sign-in\n"), 1;
                 auto j = json::parse(r->body);

@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--engine")) engine = argv[i + 1];
     }
     if (engine == "postgresql" && TestPostgresUrl().empty()) {
-        std::puts("server_fuzz: --engine postgresql needs SKYHOP_TEST_PG_URL");
-        return 2;
+        std::puts("server_fuzz: skipped, --engine postgresql needs SKYHOP_TEST_PG_URL (CI starts a scratch cluster)");
+        return 77;
     }
     spdlog::set_level(spdlog::level::off);  // a million refusals would drown the output
     TestStore store(engine, "/dev/shm");
