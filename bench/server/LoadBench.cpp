@@ -33,6 +33,13 @@ struct Sample {
     long errors[kRoutes] = {};
 };
 
+void Complain(int client, const char* what, const httplib::Result& r) {
+    if (r)
+        std::fprintf(stderr, "client %d: %s answered %d %s\n", client, what, r->status, r->body.substr(0, 120).c_str());
+    else
+        std::fprintf(stderr, "client %d: %s failed: %s\n", client, what, httplib::to_string(r.error()).c_str());
+}
+
 double Percentile(std::vector<double>& v, double p) {
     if (v.empty()) return 0;
     size_t k = static_cast<size_t>(p * static_cast<double>(v.size() - 1));
@@ -99,14 +106,17 @@ int main(int argc, char** argv) {
                                   {"Icon", {{"integer", c % 20}}}}}};
                     auto r = client.Put(("/v1/documents/RANK/" + playerId).c_str(), auth, doc.dump(), "application/json");
                     ok = r && r->status == 200;
+                    if (!ok) Complain(c, "rank write", r);
                 } else if (route == Top100) {
                     auto r = client.Get("/v1/documents/RANK?order_by=Score&limit=100");
                     ok = r && r->status == 200;
+                    if (!ok) Complain(c, "top 100", r);
                 } else {
                     std::string body = saveBody;
                     body.replace(body.rfind(":0}"), 3, ":" + std::to_string(++playTime) + "}");
                     auto r = client.Put("/v1/saves/game_save_name", auth, body, "application/json");
                     ok = r && r->status == 200;
+                    if (!ok) Complain(c, "save commit", r);
                 }
                 double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
                 sample.ms[route].push_back(ms);

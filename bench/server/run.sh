@@ -8,6 +8,7 @@ build=${1:-build/default}
 scale=1
 [ "${2:-}" = "--no-scale" ] && scale=0
 work=$(mktemp -d /tmp/skyhop-bench.XXXXXX)
+chmod 711 "$work"  # the postgres user makes its cluster inside
 server_pid=""
 cleanup() {
   [ -n "$server_pid" ] && kill -TERM "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
@@ -25,7 +26,7 @@ load() {  # engine label, then server arguments
   server_pid=$!
   for _ in $(seq 50); do curl -fsS http://127.0.0.1:18765/v1/health >/dev/null 2>&1 && break; sleep 0.1; done
   echo "== load, $label"
-  "$build/bench/server/server_bench" --port 18765 --clients 32 --seconds 10 --requests 300000
+  "$build/bench/server/server_bench" --port 18765 --clients 32 --seconds 10 --requests 300000 || true
   kill -TERM "$server_pid"; wait "$server_pid" || true; server_pid=""
 }
 load sqlite
