@@ -29,7 +29,7 @@ if [ "$offline" -eq 0 ]; then
     echo "play: an online services server already answers on port $port; using it"
   else
     data="${SKYHOP_SERVER_DATA:-${XDG_DATA_HOME:-$HOME/.local/share}/skyhop-server}"
-    mkdir -p "$data"
+    mkdir -p -m 700 "$data"
     ./build/default/skyhop-server --data-dir "$data" --port "$port" --log-level warn &
     server_pid=$!
     trap stop_server EXIT

@@ -8,5 +8,5 @@ cd "$(dirname "$0")/.."
 cmake --preset default >/dev/null
 cmake --build --preset default -j"$(nproc)" --target skyhop-server
 data="${SKYHOP_SERVER_DATA:-${XDG_DATA_HOME:-$HOME/.local/share}/skyhop-server}"
-mkdir -p "$data"
+mkdir -p -m 700 "$data"
 exec ./build/default/skyhop-server --data-dir "$data" --port "${SKYHOP_SERVER_PORT:-8080}" "$@"
