@@ -20,7 +20,8 @@ namespace {
 class SqliteConnection : public SqlConnection {
 public:
     explicit SqliteConnection(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+        if (sqlite3_open_v2(path.c_str(), &db_,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK) {
             std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
@@ -61,7 +62,8 @@ public:
                 }
                 const void* data = sqlite3_column_blob(stmt, c);
                 int size = sqlite3_column_bytes(stmt, c);
-                row.cells.emplace_back(std::string(static_cast<const char*>(data), static_cast<size_t>(size)));
+                row.cells.emplace_back(
+                    std::string(static_cast<const char*>(data), static_cast<size_t>(size)));
             }
             rows.push_back(std::move(row));
         }
@@ -100,7 +102,8 @@ private:
         else if (const auto* s = std::get_if<std::string>(&value))
             sqlite3_bind_text(stmt, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
         else if (const auto* b = std::get_if<SqlBlob>(&value))
-            sqlite3_bind_blob(stmt, index, b->bytes.data(), static_cast<int>(b->bytes.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(stmt, index, b->bytes.data(), static_cast<int>(b->bytes.size()),
+                              SQLITE_TRANSIENT);
         else
             sqlite3_bind_null(stmt, index);
     }
@@ -115,7 +118,8 @@ private:
 class SqliteEngine : public SqlEngine {
 public:
     SqliteEngine(const std::string& path, int poolSize)
-        : writer_(std::make_unique<SqliteConnection>(path)), checkpointer_(std::make_unique<SqliteConnection>(path)) {
+        : writer_(std::make_unique<SqliteConnection>(path)),
+          checkpointer_(std::make_unique<SqliteConnection>(path)) {
         for (int i = 0; i < poolSize; ++i) readers_.Add(std::make_unique<SqliteConnection>(path));
         // Copying the log back into the database file costs flushes of its own; done on the
         // writer it would stall a whole commit group, so another thread does it in between.
