@@ -115,7 +115,9 @@ struct TypedValue {
 };
 std::optional<TypedValue> ReadTyped(const json& v) {
     if (!v.is_object() || v.size() != 1) return std::nullopt;
-    const auto& [type, value] = *v.items().begin();
+    auto only = v.begin();  // the one member
+    const std::string& type = only.key();
+    const json& value = only.value();
     if (type == "string" && value.is_string()) return TypedValue{type, value};
     if (type == "integer" && (value.is_number_integer())) return TypedValue{type, value};
     if (type == "boolean" && value.is_boolean()) return TypedValue{type, value};
