@@ -24,6 +24,7 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
 #include "gameplay/GameState.h"
+#include "presentation/AudioManager.h"
 #include "presentation/ScreenFitting.h"
 #include "progress/UIController.h"
 #include "progress/UI_AlertMessage.h"
@@ -96,6 +97,11 @@ void AddCoreReportFields() {
     Report::AddField("canvas", [] {
         const Vec2 c = Engine::Get().renderer().canvasSize();
         return nlohmann::json::array({c.x, c.y});
+    });
+    Report::AddField("audio", [] {
+        const bool on = AudioManager::Exists();
+        return nlohmann::json{{"music", on ? AudioManager::Instance()->PlayingMusicName() : ""},
+                              {"busyChannels", on ? AudioManager::Instance()->BusyChannelCount() : 0}};
     });
     Report::AddField("resolution", [] {
         return GameManager::Exists() ? static_cast<int>(GameManager::Instance()->currentResolution) : -1;

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/World.h"
+#include "presentation/AudioManager.h"
 #include "tables/TableManager.h"
 
 void GameManager::Awake() {
@@ -49,7 +50,8 @@ void GameManager::OnCompleteAssetBundle(bool isSuccess) {
         return;
     }
     TableManager::Instance()->Init();
-    // The audio, analytics, notification and social start-ups follow here as their managers land.
+    AudioManager::Instance()->Init();
+    // The analytics, notification and social start-ups follow here as their managers land.
     StartRoutine(LoadMainScene());
 }
 
