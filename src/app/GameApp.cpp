@@ -24,6 +24,8 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
 #include "gameplay/GameState.h"
+#include "gameplay/InGameScreens.h"
+#include "gameplay/InGameUI_Main.h"
 #include "presentation/AudioManager.h"
 #include "presentation/ScreenFitting.h"
 #include "progress/UIController.h"
@@ -103,6 +105,10 @@ void AddCoreReportFields() {
         return nlohmann::json{{"music", on ? AudioManager::Instance()->PlayingMusicName() : ""},
                               {"busyChannels", on ? AudioManager::Instance()->BusyChannelCount() : 0}};
     });
+    Report::AddMember("run", "hudScore", [] {
+        const InGameUI_Main* hud = World::Get().FindObjectOfType<InGameUI_Main>(true);
+        return hud ? hud->shownScore() : 0;
+    });
     Report::AddField("resolution", [] {
         return GameManager::Exists() ? static_cast<int>(GameManager::Instance()->currentResolution) : -1;
     });
@@ -122,6 +128,7 @@ void RegisterGameScenes() {
     world.AddSceneBuilder("Title", BuildTitleScene);
     world.AddSceneBuilder("Main", BuildMainScene);
     UIController::RegisterScreens();
+    RegisterInGameScreens();
     AddCoreReportFields();
 }
 
