@@ -10,10 +10,17 @@ void InGameUI_NextRound::BindTemplate(TemplateBinder& binder) {
     UIMaster::BindTemplate(binder);
     mSprite = binder.Get<UITexture>("Banner");
     contentLabel = binder.Get<UILabel>("ContentLabel");
+    upPoint = binder.Object("UpPoint");
 }
 
 void InGameUI_NextRound::OnEnable() {
-    if (mSprite) mSprite->size.y = KpUtil::GetScreenHeight() + kExtraHeight;
+    // The banner stands on its lower end, so its upper trigger moves with the height.
+    const float height = KpUtil::GetScreenHeight() + kExtraHeight;
+    if (mSprite) {
+        mSprite->size.y = height;
+        mSprite->gameObject().localPosition.y = height * 0.5f;
+    }
+    if (upPoint) upPoint->localPosition.y = height;
 }
 
 void InGameUI_NextRound::OnHit_DownPoint() { KpUtil::SendGameEvent(GameEventType::ChangeBackGround, nullptr); }

@@ -12,6 +12,7 @@ public:
 
     UITexture* mSprite = nullptr;
     UILabel* contentLabel = nullptr;  // part of the template; not driven by code
+    GameObject* upPoint = nullptr;     // the upper trigger's object
 
     void BindTemplate(TemplateBinder& binder) override;
     void OnEnable() override;
