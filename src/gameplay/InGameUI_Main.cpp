@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/Culture.h"
-#include "gameplay/GameState.h"
+#include "core/GameState.h"
 #include "core/KpUtil.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"

@@ -15,6 +15,7 @@
 #include "engine/ui/UITexture.h"
 #include "presentation/AudioManager.h"
 #include "progress/DataManager.h"
+#include "tables/CharacterSpriteName.h"
 #include "tables/TableManager.h"
 
 namespace {

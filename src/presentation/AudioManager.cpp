@@ -8,7 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/input/Input.h"
-#include "gameplay/DeadType.h"
+#include "core/DeadType.h"
 #include "tables/TableManager.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "core/KpUtil.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
-#include "gameplay/DeadType.h"
+#include "core/DeadType.h"
 #include "presentation/AudioManager.h"
 #include "support/EngineFixture.h"
 #include "tables/TableManager.h"
