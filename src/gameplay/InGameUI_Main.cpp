@@ -21,16 +21,12 @@ namespace {
 constexpr const char* kFeverIconIdle = "ingame_fevericon_idle";
 constexpr const char* kFeverIconHit = "ingame_fevericon_hit";
 
-void ShowObject(GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
 void ShowBar(UIProgressBar* bar, bool on) {
     if (bar) bar->gameObject().SetActive(on);
 }
 void SetBar(UIProgressBar* bar, float value) {
     if (bar) bar->SetValue(value);
 }
-std::string Count(int value) { return Culture::FormatNumber(static_cast<int64_t>(value)); }
 }  // namespace
 
 InGameUI_Main::RunReadings& InGameUI_Main::readings() {
@@ -109,8 +105,8 @@ void InGameUI_Main::SetUI() {
                 UIController::currentState == GameState::InPlay_Jumping;
     SetScore(info.lastScore);
     SetCaption(comboLabel, "fever_0001");
-    KpUtil::SetText(highScore, Count(info.highScore));
-    KpUtil::SetText(coinLabel, Count(info.coin));
+    SetNumber(highScore, info.highScore);
+    SetNumber(coinLabel, info.coin);
     ShowObject(enableScoreItem, false);
     ShowObject(enableCoinItem, false);
     ShowObject(comboEffect, false);
@@ -131,7 +127,7 @@ void InGameUI_Main::SetUI() {
 
 void InGameUI_Main::SetScore(int score) {
     shownScore_ = score;
-    KpUtil::SetText(scoreLabel, Count(score));
+    SetNumber(scoreLabel, score);
 }
 
 void InGameUI_Main::HandleGameEvent(GameEvent& ge) {
@@ -140,16 +136,16 @@ void InGameUI_Main::HandleGameEvent(GameEvent& ge) {
             if (auto s = ge.ReadClass<GameStateInfo>())
                 isPlaying = s->currentState == GameState::InPlay_Idle || s->currentState == GameState::InPlay_Jumping;
             break;
-        case GameEventType::Update_Coin: KpUtil::SetText(coinLabel, Count(ge.ReadInt())); break;
+        case GameEventType::Update_Coin: SetNumber(coinLabel, ge.ReadInt()); break;
         case GameEventType::Update_InGame_Score: {
             const int score = ge.ReadInt();
             SetScore(score);
-            if (score >= DataManager::GetData().commonInfo.highScore) KpUtil::SetText(highScore, Count(score));
+            if (score >= DataManager::GetData().commonInfo.highScore) SetNumber(highScore, score);
             break;
         }
         case GameEventType::Update_InGame_FeverPoint_Add:
             ++feverCount;
-            KpUtil::SetText(feverLabel, Count(feverCount) + "/3");
+            KpUtil::SetText(feverLabel, Culture::FormatNumber(int64_t{feverCount}) + "/3");
             break;
         case GameEventType::Fever_Start:
             ShowObject(comboEffect, true);
@@ -196,7 +192,7 @@ void InGameUI_Main::Update() {
 void InGameUI_Main::RefreshFeverPoint() {
     const int held = readings().feverPointsHeld();
     const int needed = TableManager::Instance()->GetConstraint(TableConstants::Fever_Coin_Count);
-    KpUtil::SetText(feverCountLabel, Count(held) + "/" + Count(needed));
+    KpUtil::SetText(feverCountLabel, Culture::FormatNumber(int64_t{held}) + "/" + Culture::FormatNumber(int64_t{needed}));
     if (Anchor_TR && FeverObj) readings().setFeverUIPos(Anchor_TR->localPosition + FeverObj->localPosition);
     if (FeverPointAnim) FeverPointAnim->Play(held > 0 ? kFeverIconHit : kFeverIconIdle);
 }

@@ -19,10 +19,6 @@
 #include "tables/TableManager.h"
 
 namespace {
-void ShowObject(GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
-std::string Count(int value) { return Culture::FormatNumber(static_cast<int64_t>(value)); }
 // Puts `value` wherever the caption says {0}.
 std::string FormatCaption(std::string text, const std::string& value) {
     for (size_t at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at + value.size()))
@@ -79,9 +75,9 @@ void InGameUI_Pause::SetUI() {
     SetCaption(titleLabel, "lobby_0016");
     SetCaption(headScoreLabel, "lobby_0008");
     SetCaption(headHighScoreLabel, "lobby_0015");
-    KpUtil::SetText(coinLabel, Count(info.coin));
-    KpUtil::SetText(currentScoreLabel, Count(info.lastScore));
-    KpUtil::SetText(highScoreLabel, Count(info.highScore));
+    SetNumber(coinLabel, info.coin);
+    SetNumber(currentScoreLabel, info.lastScore);
+    SetNumber(highScoreLabel, info.highScore);
     SetQuest();
     RefreshSwitches();
 }
@@ -113,12 +109,12 @@ void InGameUI_Pause::SetQuest() {
     } else {
         const int c = std::min(current->GetCurrentCount(), goal);
         bar = goal > 0 ? static_cast<float>(c) / static_cast<float>(goal) : 1.0f;
-        progress = Count(c) + " / " + Count(goal);
+        progress = Culture::FormatNumber(int64_t{c}) + " / " + Culture::FormatNumber(int64_t{goal});
     }
     if (questProgressbar) questProgressbar->SetValue(bar);
     KpUtil::SetText(questProgressLabel, progress);
     if (stageBgTexture) stageBgTexture->SetTexture(complete ? stageBgCompleted : stageBgProcessing);
-    KpUtil::SetText(questDescLabel, FormatCaption(Caption(row->quest_caption), Count(goal)));
+    KpUtil::SetText(questDescLabel, FormatCaption(Caption(row->quest_caption), Culture::FormatNumber(int64_t{goal})));
 
     const TableManager* tables = TableManager::Instance();
     ShowObject(rewardCoin, row->reward_type == Quest_Node::RewardType::COIN);
