@@ -1,5 +1,5 @@
 #pragma once
-// Which third of the screen a press of the run landed on.
+// The three press areas of a run, left to right; carried by Touched.
 #include <cstdint>
 
 enum class TouchPosition : int32_t { Left = 0, Center = 1, Right = 2 };

@@ -12,6 +12,7 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIProgressBar.h"
 #include "engine/ui/UISprite.h"
+#include "gameplay/BackGroundManager.h"
 #include "progress/DataManager.h"
 #include "progress/UIController.h"
 #include "tables/TableEnums.h"
@@ -30,9 +31,14 @@ void SetBar(UIProgressBar* bar, float value) {
 }  // namespace
 
 InGameUI_Main::RunReadings& InGameUI_Main::readings() {
+    // No fever controller is in the run yet: no phase runs and no point is held.
     static RunReadings r{
-        [] { return false; }, [] { return 0.0f; }, [] { return false; },
-        [] { return 0.0f; },  [] { return 0; },    [](Vec3) {},
+        [] { return BackGroundManager::isTimeUpActive; },
+        [] { return BackGroundManager::Exists() ? BackGroundManager::Instance()->CalcTimeUpBarValue() : 0.0f; },
+        [] { return false; },
+        [] { return 0.0f; },
+        [] { return 0; },
+        [](Vec3) {},
     };
     return r;
 }

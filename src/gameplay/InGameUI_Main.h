@@ -15,7 +15,7 @@ class UISprite;
 class InGameUI_Main : public UIMaster {
 public:
     // What the HUD reads every frame from the run's camera (time-up speed-up) and fever
-    // controller. Until those are in the scene neither runs and no fever point is held.
+    // controller; tests put in their own.
     struct RunReadings {
         std::function<bool()> timeUpActive;
         std::function<float()> timeUpBarValue;  // 1 = the whole speed-up left

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
+#include "gameplay/CommonInfo.h"
 
 void InGameUI_Tutorial::BindTemplate(TemplateBinder& binder) {
     UIMaster::BindTemplate(binder);
@@ -56,5 +57,5 @@ void InGameUI_Tutorial::OnClick_Center() {
 void InGameUI_Tutorial::OnClick_Right() {
     if (step2Obj) step2Obj->SetActive(false);
     KpUtil::SendGameEvent(GameEventType::Complete_Tutorial, nullptr);
-    KpUtil::SendGameEvent_NEW(GameEventType::Touched, TouchPosition::Right, kRightPosition);
+    KpUtil::SendGameEvent_NEW(GameEventType::Touched, TouchPosition::Right, CommonInfo::RIGHT_POSITION);
 }

@@ -5,8 +5,6 @@
 
 class InGameUI_Tutorial : public UIMaster {
 public:
-    static constexpr float kRightPosition = 240.0f;  // layout units; the right column's x
-
     GameObject* step1Obj = nullptr;
     GameObject* step2Obj = nullptr;
     UILabel* label1 = nullptr;
