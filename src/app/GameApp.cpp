@@ -33,9 +33,12 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
 #include "gameplay/FootholdController.h"
+#include "gameplay/InGameScreens.h"
+#include "gameplay/InGameUI_Main.h"
 #include "gameplay/Item_Character.h"
 #include "gameplay/Item_Foothold.h"
 #include "gameplay/RunScene.h"
+#include "presentation/AudioManager.h"
 #include "presentation/ScreenFitting.h"
 #include "progress/UIController.h"
 #include "progress/UI_AlertMessage.h"
@@ -104,6 +107,15 @@ void AddCoreReportFields() {
         const Vec2 c = Engine::Get().renderer().canvasSize();
         return nlohmann::json::array({c.x, c.y});
     });
+    Report::AddField("audio", [] {
+        const bool on = AudioManager::Exists();
+        return nlohmann::json{{"music", on ? AudioManager::Instance()->PlayingMusicName() : ""},
+                              {"busyChannels", on ? AudioManager::Instance()->BusyChannelCount() : 0}};
+    });
+    Report::AddMember("run", "hudScore", [] {
+        const InGameUI_Main* hud = World::Get().FindObjectOfType<InGameUI_Main>(true);
+        return hud ? hud->shownScore() : 0;
+    });
     Report::AddField("resolution", [] {
         return GameManager::Exists() ? static_cast<int>(GameManager::Instance()->currentResolution) : -1;
     });
@@ -120,12 +132,16 @@ bool WriteReport(const std::string& path) {
 void RegisterGameScenes() {
     // Boot's start-ups once the tables are in; the audio, analytics, notification and social
     // start-ups follow the tables here as their managers land.
-    GameManager::initManagers = [] { TableManager::Instance()->Init(); };
+    GameManager::initManagers = [] {
+        TableManager::Instance()->Init();
+        AudioManager::Instance()->Init();
+    };
     World& world = World::Get();
     world.ClearSceneBuilders();
     world.AddSceneBuilder("Title", BuildTitleScene);
     world.AddSceneBuilder("Main", BuildMainScene);
     UIController::RegisterScreens();
+    RegisterInGameScreens();
     // The screen manager asks the run where a revive would put the character.
     UIController::services().reviveFootholdIsNormal = []() -> std::optional<bool> {
         const Item_Foothold* f = Item_Character::reviveFootholdItem;

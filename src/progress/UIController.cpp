@@ -183,6 +183,7 @@ Routine UIController::StartUp() {
 
 void UIController::Update() {
     if (Input::GetKeyDown(KeyCode::Escape)) OnBackKey();
+    else if (Input::GetKeyDown(KeyCode::P) && isIntroEnd && !TutorialDue() && !waitChooseRevive) TogglePause();
 }
 
 void UIController::LateUpdate() {
@@ -358,6 +359,10 @@ void UIController::OnBackKey() {
         KpUtil::SendGameEvent_NEW(GameEventType::Choose_Revive, false);
         return;
     }
+    TogglePause();
+}
+
+void UIController::TogglePause() {
     if (currentState == GameState::InPlay_Idle || currentState == GameState::InPlay_Jumping)
         KpUtil::SendGameEvent_NEW(GameEventType::InGame_Pause, Time::timeScale() != 0.0f);
 }

@@ -96,6 +96,8 @@ private:
     void OnChangeState(const GameStateInfo& info);
     void OnDeadCharacter(DeadType type);
     void OnBackKey();
+    // During play: pauses, or resumes when paused (the back key and P).
+    void TogglePause();
     void SetTimeScaleFor(bool paused);
     bool TutorialDue() const;
     Routine StartUp();

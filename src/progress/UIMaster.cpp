@@ -6,6 +6,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "core/Culture.h"
 #include "core/KpUtil.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -44,6 +45,12 @@ void UIMaster::PlaySound(const std::string& id) { KpUtil::SendGameEvent_NEW(Game
 void UIMaster::RequestClose(PrefabName name) { KpUtil::SendGameEvent_NEW(GameEventType::Close_UI, name); }
 
 void UIMaster::SetCaption(UILabel* label, const std::string& key) { KpUtil::SetText(label, Caption(key)); }
+
+void UIMaster::SetNumber(UILabel* label, int64_t value) { KpUtil::SetText(label, Culture::FormatNumber(value)); }
+
+void UIMaster::ShowObject(GameObject* object, bool on) {
+    if (object) object->SetActive(on);
+}
 
 void UIMaster::OnClick(UIButton* button, std::function<void()> action) {
     if (button) button->AddOnClick(std::move(action));
