@@ -24,6 +24,7 @@
 #include "engine/ui/UITemplate.h"
 #include "presentation/ScreenFitting.h"
 #include "progress/DataManager.h"
+#include "progress/UI_ADWarning.h"
 #include "progress/UI_AlertMessage.h"
 #include "progress/UI_ChestOdds.h"
 #include "progress/UI_GameQuit.h"
@@ -126,6 +127,7 @@ void UIController::RegisterScreens() {
     UITemplates::RegisterComponent<UI_Popup_AD>("UI_Popup_AD");
     UITemplates::RegisterComponent<UI_ChestOdds>("UI_ChestOdds");
     UITemplates::RegisterComponent<UI_GameQuit>("UI_GameQuit");
+    UITemplates::RegisterComponent<UI_ADWarning>("UI_ADWarning");
     ScreenFitting::RegisterTemplateComponents();
     UITemplates::LoadFolder("templates");
 }
