@@ -23,6 +23,7 @@
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UITemplate.h"
 #include "presentation/ScreenFitting.h"
+#include "services/BannerAdPush.h"
 #include "progress/DataManager.h"
 #include "progress/UI_ADWarning.h"
 #include "progress/UI_AlertMessage.h"
@@ -53,6 +54,7 @@ UIController::Services& UIController::services() {
         [] { return 0; },
         [] { return false; },
         [] {},
+        [](bool) {},
     };
     return s;
 }
@@ -128,6 +130,7 @@ void UIController::RegisterScreens() {
     UITemplates::RegisterComponent<UI_ChestOdds>("UI_ChestOdds");
     UITemplates::RegisterComponent<UI_GameQuit>("UI_GameQuit");
     UITemplates::RegisterComponent<UI_ADWarning>("UI_ADWarning");
+    UITemplates::RegisterComponent<BannerAdPush>("BannerAdPush");
     ScreenFitting::RegisterTemplateComponents();
     UITemplates::LoadFolder("templates");
 }
