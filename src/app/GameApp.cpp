@@ -24,6 +24,8 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
 #include "gameplay/GameState.h"
+#include "gameplay/GameplayScreens.h"
+#include "gameplay/UI_GameOver.h"
 #include "presentation/ScreenFitting.h"
 #include "progress/UIController.h"
 #include "progress/UI_AlertMessage.h"
@@ -120,7 +122,10 @@ void RegisterGameScenes() {
     world.ClearSceneBuilders();
     world.AddSceneBuilder("Title", BuildTitleScene);
     world.AddSceneBuilder("Main", BuildMainScene);
+    RegisterGameplayScreens();
     UIController::RegisterScreens();
+    UIController::services().resultFirstOpen = [] { UI_GameOver::isFirstOpen = true; };
+    UIController::services().resultAnimationPlaying = [] { return UI_GameOver::isMainAnimationPlaying; };
     GameManager::startAds = [] { ADManager::Instance()->Init_Ads(); };
     AddCoreReportFields();
 }
