@@ -10,6 +10,7 @@
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UISprite.h"
 #include "progress/DataManager.h"
+#include "tables/CharacterSpriteName.h"
 #include "tables/TableManager.h"
 
 void InGameUI_DeathScene::BindTemplate(TemplateBinder& binder) {

@@ -15,7 +15,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
-#include "gameplay/GameState.h"
+#include "core/GameState.h"
 #include "progress/DataManager.h"
 #include "services/ADManager.h"
 #include "services/InterstitialGate.h"

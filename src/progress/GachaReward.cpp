@@ -10,6 +10,7 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "progress/DataManager.h"
+#include "tables/CharacterSpriteName.h"
 #include "tables/TableManager.h"
 
 namespace {

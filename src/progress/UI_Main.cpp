@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Culture.h"
+#include "core/GameState.h"
 #include "core/KpUtil.h"
 #include "core/TimeUtils.h"
 #include "engine/GameObject.h"
@@ -14,10 +15,10 @@
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UITemplate.h"
 #include "engine/ui/UITweener.h"
-#include "gameplay/GameState.h"
 #include "progress/DataManager.h"
 #include "progress/UIController.h"
 #include "services/ADManager.h"
+#include "tables/CharacterSpriteName.h"
 #include "tables/TableManager.h"
 
 namespace {
