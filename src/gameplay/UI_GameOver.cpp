@@ -244,6 +244,7 @@ void UI_GameOver::ScoreEventLogCheck(float score) {
         if (score < m.at || info.*m.flag) continue;
         info.*m.flag = true;
         LOG_INFO("[Analytics] score milestone {}", static_cast<int>(m.at));
+        DataManager::SetUserData();
     }
 }
 
