@@ -10,12 +10,6 @@
 #include "services/ADManager.h"
 #include "tables/TableManager.h"
 
-namespace {
-void Toast(const std::string& key) {
-    KpUtil::SendGameEvent_NEW(GameEventType::ShowAlertMessage, TableManager::Instance()->GetCaption(key));
-}
-}  // namespace
-
 void InGameUI_ViewAds::BindTemplate(TemplateBinder& binder) {
     UIMaster::BindTemplate(binder);
     contentLabel = binder.Get<UILabel>("ContentLabel");

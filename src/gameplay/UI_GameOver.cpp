@@ -24,9 +24,6 @@
 namespace {
 void Send(GameEventType type) { KpUtil::SendGameEvent(type, nullptr); }
 void Stop(const char* id) { KpUtil::SendGameEvent_NEW(GameEventType::StopSound, std::string(id)); }
-void Toast(const std::string& key) {
-    KpUtil::SendGameEvent_NEW(GameEventType::ShowAlertMessage, TableManager::Instance()->GetCaption(key));
-}
 std::string N0(int64_t v) { return Culture::FormatNumber(v); }
 
 // The boost type of the boost item used in the run, if any.
@@ -78,16 +75,7 @@ void UI_GameOver::BindTemplate(TemplateBinder& binder) {
     shareButton = binder.Get<UIButton>("ShareButton");
     rewardContentObject = binder.Object("RewardContent");
     rewardCloseButton = binder.Get<UIButton>("RewardContent/Dim");
-    chest.gachaAnim = binder.Get<UIAnimation>("RewardContent");
-    chest.rewardItem = binder.Object("RewardContent/RewardItem");
-    chest.rewardCoin = binder.Object("RewardContent/RewardCoin");
-    chest.rewardCharacter = binder.Object("RewardContent/RewardCharacter");
-    chest.itemSprite = binder.Get<UISprite>("RewardContent/RewardItem/Icon");
-    chest.rewardItemValueLabel = binder.Get<UILabel>("RewardContent/RewardItem/Value");
-    chest.rewardCoinValueLabel = binder.Get<UILabel>("RewardContent/RewardCoin/Value");
-    chest.characterSprites = {binder.Get<UISprite>("RewardContent/RewardCharacter/Body"),
-                              binder.Get<UISprite>("RewardContent/RewardCharacter/Blink"),
-                              binder.Get<UISprite>("RewardContent/RewardCharacter/Foot")};
+    chest = GachaReward::BindDisplay(binder, "RewardContent");
 }
 
 void UI_GameOver::Awake() {
