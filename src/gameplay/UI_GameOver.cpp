@@ -111,7 +111,7 @@ void UI_GameOver::OnDisable() {
     UnregisterGameEvent(nullptr);
     Send(GameEventType::Close_GameOverUI);
     countUpRunning = false;
-    ADManager::Instance()->CloseBanner();
+    if (ADManager::Exists()) ADManager::Instance()->CloseBanner();  // not during shutdown
     ++DataManager::GetData().commonInfo.RewardAdShowCount;
 }
 

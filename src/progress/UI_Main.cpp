@@ -174,7 +174,7 @@ void UI_Main::OnDisable() {
     UnregisterGameEvent(nullptr);
     RegisterHidden();  // the balance and new characters are heard while hidden too
     if (mCenter) mCenter->onCenter = nullptr;
-    ADManager::Instance()->CloseBanner();
+    if (ADManager::Exists()) ADManager::Instance()->CloseBanner();  // not during shutdown
 }
 
 void UI_Main::HandleGameEvent(GameEvent& ge) {
