@@ -23,10 +23,7 @@ void InGameUI_DeathScene::BindTemplate(TemplateBinder& binder) {
     backdrop = binder.Object("Backdrop");
 }
 
-void InGameUI_DeathScene::Awake() {
-    UIMaster::Awake();
-    if (mPanel) mPanel->depth = kDepth;
-}
+void InGameUI_DeathScene::Awake() { UIMaster::Awake(); }
 
 void InGameUI_DeathScene::OnEnable() { SetUI(); }
 
@@ -53,7 +50,10 @@ void InGameUI_DeathScene::SetUI() {
     if (triggerObj) triggerObj->SetActive(false);
     if (backdrop) backdrop->SetActive(true);
     if (TargetTextureTr) TargetTextureTr->SetActive(true);
-    if (mPanel) mPanel->alpha = 1.0f;
+    if (mPanel) {
+        mPanel->alpha = 1.0f;
+        mPanel->depth = kDepth;
+    }
     const UserData& user = DataManager::GetData();
     const Character_Node* row = TableManager::Instance()->GetCharacterList(user.characterInfo.currentCharacter);
     for (UISprite* s : characterSprite) KpUtil::ChangeSprite(s, row, CharacterSpriteName::Fall);
@@ -75,6 +75,7 @@ void InGameUI_DeathScene::EndAnimation() {
     // and what takes the touches.
     if (backdrop) backdrop->SetActive(false);
     if (TargetTextureTr) TargetTextureTr->SetActive(false);
+    if (mPanel) mPanel->depth = DepthForClass(ClassName());  // back below the results and their dim
     KpUtil::SendGameEvent(GameEventType::GameOver_MainAnimation_Start, nullptr);
 }
 
