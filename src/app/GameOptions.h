@@ -26,6 +26,10 @@ struct GameOptions {
     std::optional<bool> online;    // force the internet check's answer (--offline, --online)
     float adFill = 1.0f;           // share of ad loads the simulated network fills
     std::vector<ScriptedInput> script;
+    bool bot = false;          // a headless player climbs through the game's own input
+    float botSkill = 1.0f;     // 0..1: below 1 the bot presses late and on wrong sides
+    std::string recordInput;   // file that receives every press and key of the session
+    std::string replay;        // file whose presses and keys are fed back
     bool help = false;
 };
 
