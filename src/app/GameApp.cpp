@@ -8,6 +8,8 @@
 #include <fstream>
 #include <thread>
 
+#include "app/LoopBot.h"
+#include "app/LoopReport.h"
 #include "app/InputRecording.h"
 #include "app/RunBot.h"
 #include "app/RunScreenStandIn.h"
@@ -30,8 +32,12 @@
 #include "engine/World.h"
 #include "engine/platform/FileText.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/Reachability.h"
+#include "engine/platform/SimulatedAdNetwork.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
+#include "gameplay/GameplayScreens.h"
+#include "gameplay/UI_GameOver.h"
 #include "gameplay/FootholdController.h"
 #include "gameplay/InGameScreens.h"
 #include "gameplay/InGameUI_Main.h"
@@ -42,6 +48,8 @@
 #include "presentation/ScreenFitting.h"
 #include "progress/UIController.h"
 #include "progress/UI_AlertMessage.h"
+#include "services/ADManager.h"
+#include "services/InterstitialGate.h"
 #include "tables/TableManager.h"
 
 namespace {
@@ -58,6 +66,7 @@ void BuildMainScene() {
     RunScene::Build(screens->touchedPanel);
     GameObject::Create("RunReport")->AddComponent<RunReport>();
     GameObject::Create("RunScreenStandIn")->AddComponent<RunScreenStandIn>();
+    GameObject::Create("LoopReport")->AddComponent<LoopReport>();
 }
 
 // Keeps the aspect class and the canvas in step with a window the player resizes.
@@ -103,6 +112,14 @@ void AddCoreReportFields() {
         return c && c->blurOn();
     });
     Report::AddField("lastToast", [] { return UI_AlertMessage::lastMessage; });
+    Report::AddField("ads", [] {
+        const AdCounts& c = ADManager::counts;
+        return nlohmann::json{{"interstitial", c.interstitial},
+                              {"rewarded", c.rewarded},
+                              {"bannerShown", c.bannerShown},
+                              {"interstitialAtGameOver", InterstitialGate::shownAtCalls}};
+    });
+    Report::AddField("lobby", [] { return LoopReport::Lobby(); });
     Report::AddField("canvas", [] {
         const Vec2 c = Engine::Get().renderer().canvasSize();
         return nlohmann::json::array({c.x, c.y});
@@ -140,8 +157,12 @@ void RegisterGameScenes() {
     world.ClearSceneBuilders();
     world.AddSceneBuilder("Title", BuildTitleScene);
     world.AddSceneBuilder("Main", BuildMainScene);
+    RegisterGameplayScreens();
     UIController::RegisterScreens();
     RegisterInGameScreens();
+    UIController::services().resultFirstOpen = [] { UI_GameOver::isFirstOpen = true; };
+    UIController::services().resultAnimationPlaying = [] { return UI_GameOver::isMainAnimationPlaying; };
+    GameManager::startAds = [] { ADManager::Instance()->Init_Ads(); };
     // The screen manager asks the run where a revive would put the character.
     UIController::services().reviveFootholdIsNormal = []() -> std::optional<bool> {
         const Item_Foothold* f = Item_Character::reviveFootholdItem;
@@ -150,7 +171,13 @@ void RegisterGameScenes() {
     };
     AddCoreReportFields();
     RunReport::ResetCounts();
-    Report::AddField("run", [] { return RunReport::Build(); });
+    Report::AddField("run", [] {
+        nlohmann::json run = RunReport::Build();
+        run["revives"] = LoopReport::Revives();
+        run["lastResult"] = LoopReport::LastResult();
+        run["totals"] = LoopReport::Totals();
+        return run;
+    });
 }
 
 int RunGame(const GameOptions& o) {
@@ -160,6 +187,9 @@ int RunGame(const GameOptions& o) {
     GameManager::defaultIsAssetBundle = o.assetBundle;
     AssetBundleManager::serverOverride = o.assetServer;
     TimeUtils::serverOverride = o.timeServer;
+    if (o.online) Reachability::Force(*o.online);
+    else if (o.headless) Reachability::Force(true);  // headless runs never wait on the network
+    SimulatedAdNetwork::settings.fillRate = o.adFill;
     std::optional<InputRecording> replay;
     if (!o.replay.empty()) {
         std::string error;
@@ -179,6 +209,8 @@ int RunGame(const GameOptions& o) {
     recording.contentVersion = AssetBundleManager::kApplicationVersion;
     std::optional<RunBot> bot;
     if (o.bot && !replay) bot.emplace(o.botSkill, seed);
+    std::optional<LoopBot> loop;
+    if (o.bot && !replay) loop.emplace(LoopBot::ReviveFrom(o.botRevive), o.runs, seed ^ 0x5bd1e995u);
     GameManager::bootStopReason.clear();
 
     std::shared_ptr<ManualClock> scripted;
@@ -221,7 +253,11 @@ int RunGame(const GameOptions& o) {
     engine.AddFrameStartHook(&GameManager::Pump);
     engine.AddFrameStartHook([&] {
         if (replay) replay->Feed(Time::frameCount());
-        else if (bot) bot->Tick();
+        else if (loop && loop->Tick()) {
+            // the loop's hands acted (ads, the revive offer, the results); the climber waits
+        } else if (bot) {
+            bot->Tick();
+        }
         if (!o.recordInput.empty()) recording.Capture(Time::frameCount());
     });
     RegisterGameScenes();

@@ -21,7 +21,9 @@
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UITemplate.h"
 #include "presentation/ScreenFitting.h"
+#include "services/BannerAdPush.h"
 #include "progress/DataManager.h"
+#include "progress/UI_ADWarning.h"
 #include "progress/UI_AlertMessage.h"
 #include "progress/UI_ChestOdds.h"
 #include "progress/UI_GameQuit.h"
@@ -52,6 +54,7 @@ UIController::Services& UIController::services() {
         [] { return 0; },
         [] { return false; },
         [] {},
+        [](bool) {},
     };
     return s;
 }
@@ -126,6 +129,8 @@ void UIController::RegisterScreens() {
     UITemplates::RegisterComponent<UI_Popup_AD>("UI_Popup_AD");
     UITemplates::RegisterComponent<UI_ChestOdds>("UI_ChestOdds");
     UITemplates::RegisterComponent<UI_GameQuit>("UI_GameQuit");
+    UITemplates::RegisterComponent<UI_ADWarning>("UI_ADWarning");
+    UITemplates::RegisterComponent<BannerAdPush>("BannerAdPush");
     ScreenFitting::RegisterTemplateComponents();
     UITemplates::LoadFolder("templates");
 }

@@ -32,6 +32,8 @@ protected:
     static std::string Caption(const std::string& key);
     static void PlaySound(const std::string& id);
     static void RequestClose(PrefabName name);
+    // A toast with the caption of `key`.
+    static void Toast(const std::string& key);
     static void SetCaption(UILabel* label, const std::string& key);
     // A label (and its shadow labels) set to a number with thousands separators.
     static void SetNumber(UILabel* label, int64_t value);
