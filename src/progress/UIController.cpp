@@ -24,12 +24,14 @@
 #include "engine/ui/UITemplate.h"
 #include "presentation/ScreenFitting.h"
 #include "progress/DataManager.h"
+#include "progress/QuestCounter.h"
 #include "progress/UI_AlertMessage.h"
 #include "progress/UI_ChestOdds.h"
 #include "progress/UI_GameQuit.h"
 #include "progress/UI_Main.h"
 #include "progress/UI_Popup_AD.h"
 #include "progress/UI_Popup_Info.h"
+#include "progress/UI_Quest.h"
 #include "tables/CaptionSetter.h"
 #include "tables/TableManager.h"
 
@@ -83,6 +85,7 @@ UIController* UIController::BuildSceneRoot() {
     stretch->stretchWidth = stretch->stretchHeight = true;
     shadow->AddComponent<UICollider>();  // what lies below cannot be pressed through it
 
+    root->AddComponent<QuestCounter>();
     auto* c = root->AddComponent<UIController>();
     c->touchedPanel = touch;
     c->InGameUI_NextRound = nextRound;
@@ -126,6 +129,7 @@ void UIController::RegisterScreens() {
     UITemplates::RegisterComponent<UI_Popup_AD>("UI_Popup_AD");
     UITemplates::RegisterComponent<UI_ChestOdds>("UI_ChestOdds");
     UITemplates::RegisterComponent<UI_GameQuit>("UI_GameQuit");
+    UITemplates::RegisterComponent<UI_Quest>("UI_Quest");
     ScreenFitting::RegisterTemplateComponents();
     UITemplates::LoadFolder("templates");
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "core/Culture.h"
 #include "core/KpUtil.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -47,4 +48,10 @@ void UIMaster::SetCaption(UILabel* label, const std::string& key) { KpUtil::SetT
 
 void UIMaster::OnClick(UIButton* button, std::function<void()> action) {
     if (button) button->AddOnClick(std::move(action));
+}
+
+void UIMaster::Toast(const std::string& key) { KpUtil::SendGameEvent_NEW(GameEventType::ShowAlertMessage, Caption(key)); }
+
+void UIMaster::SetCoinText(UILabel* label, int coins) {
+    KpUtil::SetText(label, Culture::FormatNumber(static_cast<int64_t>(coins)));
 }

@@ -33,4 +33,8 @@ protected:
     static void RequestClose(PrefabName name);
     static void SetCaption(UILabel* label, const std::string& key);
     static void OnClick(UIButton* button, std::function<void()> action);
+    // A toast with the caption of `key`.
+    static void Toast(const std::string& key);
+    // The coin balance as every screen shows it ("n0").
+    static void SetCoinText(UILabel* label, int coins);
 };
