@@ -27,6 +27,7 @@
 #include "presentation/ScreenFitting.h"
 #include "progress/UIController.h"
 #include "progress/UI_AlertMessage.h"
+#include "services/ADManager.h"
 
 namespace {
 // Until the run's state machine is in the scene, the main scene announces the lobby state at its
@@ -93,6 +94,10 @@ void AddCoreReportFields() {
         return c && c->blurOn();
     });
     Report::AddField("lastToast", [] { return UI_AlertMessage::lastMessage; });
+    Report::AddField("ads", [] {
+        const AdCounts& c = ADManager::counts;
+        return nlohmann::json{{"interstitial", c.interstitial}, {"rewarded", c.rewarded}, {"bannerShown", c.bannerShown}};
+    });
     Report::AddField("canvas", [] {
         const Vec2 c = Engine::Get().renderer().canvasSize();
         return nlohmann::json::array({c.x, c.y});
@@ -116,6 +121,7 @@ void RegisterGameScenes() {
     world.AddSceneBuilder("Title", BuildTitleScene);
     world.AddSceneBuilder("Main", BuildMainScene);
     UIController::RegisterScreens();
+    GameManager::startAds = [] { ADManager::Instance()->Init_Ads(); };
     AddCoreReportFields();
 }
 

@@ -52,6 +52,9 @@ public:
     // Adopts a configuration text; false (and nothing changed) when it does not read.
     bool ParsingVersionCheck(const std::string& jsonText);
 
+    // Starts the ad network (set by the boot composition, which sees the ad facade).
+    static inline std::function<void()> startAds;
+
     // The save on pause and quit; set by the progress record once it is loaded.
     static inline std::function<void()> onSaveOnLeave;
 

@@ -1,16 +1,16 @@
 #pragma once
-// The rewarded ads of the meta-game screens (shop, upgrades, quests), one door to the game's ad
-// facade: the screens ask for a placement and get whether the ad was watched to its end.
+// The rewarded ads of the meta-game screens (shop, upgrades, quests), one door to the ad facade:
+// the screens ask for a placement and get whether the ad was watched to its end.
 #include <functional>
 
+#include "services/ADType.h"
+
 namespace MetaAds {
-enum class Placement : int { Upgrade = 5, Quest = 6, Shop = 7, Upgrade_Gacha = 8 };
-
 // Starts the rewarded flow; `done(true)` only when the ad was shown and closed.
-void ViewVideo(Placement placement, std::function<void(bool)> done);
+void ViewVideo(ADType placement, std::function<void(bool)> done);
 // Seconds between two ads of the placement.
-int GetChargeTimeSec(Placement placement);
+int GetChargeTimeSec(ADType placement);
 
-// Where ViewVideo goes; replaced by the ad facade at boot and by tests.
-inline std::function<void(Placement, std::function<void(bool)>)> network;
+// Screen tests answer the ads themselves; empty: the ad facade does.
+inline std::function<void(ADType, std::function<void(bool)>)> scriptedAnswer;
 }  // namespace MetaAds

@@ -25,6 +25,7 @@
 #include "presentation/ScreenFitting.h"
 #include "progress/DataManager.h"
 #include "progress/QuestCounter.h"
+#include "progress/UI_ADWarning.h"
 #include "progress/UI_AlertMessage.h"
 #include "progress/UI_ChestOdds.h"
 #include "progress/UI_GameQuit.h"
@@ -130,6 +131,7 @@ void UIController::RegisterScreens() {
     UITemplates::RegisterComponent<UI_ChestOdds>("UI_ChestOdds");
     UITemplates::RegisterComponent<UI_GameQuit>("UI_GameQuit");
     UITemplates::RegisterComponent<UI_Quest>("UI_Quest");
+    UITemplates::RegisterComponent<UI_ADWarning>("UI_ADWarning");
     ScreenFitting::RegisterTemplateComponents();
     UITemplates::LoadFolder("templates");
 }

@@ -179,7 +179,7 @@ void UI_Quest::OnRewardWindowEnd() {
 
 void UI_Quest::OnClickSkip() {
     PlaySound("SFX_1");
-    MetaAds::ViewVideo(MetaAds::Placement::Quest, [](bool watched) {
+    MetaAds::ViewVideo(ADType::Quest, [](bool watched) {
         if (watched) {
             UserData& data = DataManager::GetData();
             data.commonInfo.UpdateViewReward(1);

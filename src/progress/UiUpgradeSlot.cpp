@@ -44,7 +44,7 @@ std::string Fill(std::string format, int value) {
 }
 
 std::optional<DateTime> NextAdUpgrade() {
-    return AdCoolDown::NextAllowed(kAdRemainKey, MetaAds::GetChargeTimeSec(MetaAds::Placement::Upgrade));
+    return AdCoolDown::NextAllowed(kAdRemainKey, MetaAds::GetChargeTimeSec(ADType::Upgrade));
 }
 }  // namespace
 
@@ -187,7 +187,7 @@ void UiUpgradeSlot::OnClickUpgrade() {
         }
         PlaySound("SFX_29");
         std::weak_ptr<const bool> alive = AliveToken();
-        MetaAds::ViewVideo(MetaAds::Placement::Upgrade, [this, alive](bool watched) {
+        MetaAds::ViewVideo(ADType::Upgrade, [this, alive](bool watched) {
             if (!alive.expired()) OnAdResult(watched);
         });
         return;
@@ -210,7 +210,7 @@ void UiUpgradeSlot::OnAdResult(bool watched) {
     if (watched) {
         UserData& data = DataManager::GetData();
         const int level = data.commonInfo.GetItemLevel(static_cast<int>(BoostType::BONUS_LIFE));
-        AdCoolTime = AdCoolDown::StoreNow(kAdRemainKey).AddSeconds(MetaAds::GetChargeTimeSec(MetaAds::Placement::Upgrade));
+        AdCoolTime = AdCoolDown::StoreNow(kAdRemainKey).AddSeconds(MetaAds::GetChargeTimeSec(ADType::Upgrade));
         data.commonInfo.UpdateViewReward(1);
         ShowGauge(level);
         data.commonInfo.UpdateItemLevel(static_cast<int>(BoostType::BONUS_LIFE), 1);
