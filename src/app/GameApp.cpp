@@ -107,6 +107,15 @@ void AddCoreReportFields() {
     });
 }
 
+void OpenScreen(const std::string& name) {
+    const auto screen = PrefabNameFromString(name);
+    if (!screen || !IsScreenName(*screen)) {
+        LOG_WARN("--view: '{}' names no screen", name);
+        return;
+    }
+    KpUtil::SendGameEvent_NEW(GameEventType::View_UI, *screen);
+}
+
 bool WriteReport(const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << Report::Build().dump(2) << '\n';
@@ -182,6 +191,8 @@ int RunGame(const GameOptions& o) {
             dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
             last = now;
         }
+        for (const auto& view : o.views)
+            if (view.frame == frame + 1) OpenScreen(view.screen);
         engine.Frame(dt);
         ++frame;
         if (!scripted && engine.targetFrameRate > 0) {

@@ -63,6 +63,7 @@ const char* GameUsage() {
            "  --lang CODE           language (en, ko, pt, es, fr, de, ja, zh, pl, id)\n"
            "  --press X,Y@FRAME     scripted press at canvas point X,Y on frame FRAME (repeatable)\n"
            "  --key NAME@FRAME      scripted key (Escape, Left, Down, Right, A, S, D …) (repeatable)\n"
+           "  --view SCREEN@FRAME   open a screen by name (UI_Shop, UI_Upgrade, UI_Quest …) on frame FRAME\n"
            "  --no-audio            silent\n"
            "  --asset-bundle        download the tables from the asset server (default: installed folder)\n"
            "  --asset-server H:P    the asset server's host and port\n"
@@ -143,6 +144,15 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
                 return std::nullopt;
             }
             o.script.push_back(s);
+        } else if (a == "--view") {
+            if (!value(v)) return std::nullopt;
+            const auto at = v.find('@');
+            long long frame = 0;
+            if (at == std::string::npos || at == 0 || !ToInt(v.substr(at + 1), frame) || frame < 1) {
+                error = "bad --view " + v + " (want SCREEN@FRAME)";
+                return std::nullopt;
+            }
+            o.views.push_back({v.substr(0, at), frame});
         } else {
             error = "unknown option " + a;
             return std::nullopt;

@@ -22,6 +22,12 @@ struct GameOptions {
     std::string timeServer;    // "host[:port]" the clock syncs with; empty keeps the stored/built-in one
     bool audio = true;
     std::vector<ScriptedInput> script;
+    // Screens opened by name at a frame (View_UI), for looking at a screen without finding its button.
+    struct ScriptedView {
+        std::string screen;
+        long long frame = 0;
+    };
+    std::vector<ScriptedView> views;
     bool help = false;
 };
 

@@ -33,6 +33,8 @@
 #include "progress/UI_Popup_AD.h"
 #include "progress/UI_Popup_Info.h"
 #include "progress/UI_Quest.h"
+#include "progress/UI_Upgrade.h"
+#include "progress/UiUpgradeSlot.h"
 #include "tables/CaptionSetter.h"
 #include "tables/TableManager.h"
 
@@ -131,6 +133,8 @@ void UIController::RegisterScreens() {
     UITemplates::RegisterComponent<UI_ChestOdds>("UI_ChestOdds");
     UITemplates::RegisterComponent<UI_GameQuit>("UI_GameQuit");
     UITemplates::RegisterComponent<UI_Quest>("UI_Quest");
+    UITemplates::RegisterComponent<UI_Upgrade>("UI_Upgrade");
+    UITemplates::RegisterComponent<UiUpgradeSlot>("UiUpgradeSlot");
     UITemplates::RegisterComponent<UI_ADWarning>("UI_ADWarning");
     ScreenFitting::RegisterTemplateComponents();
     UITemplates::LoadFolder("templates");

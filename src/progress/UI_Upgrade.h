@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 
+#include "tables/TableEnums.h"
+
 #include "core/DateTime.h"
 #include "progress/RewardPanes.h"
 #include "progress/UIMaster.h"
