@@ -21,6 +21,7 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
 #include "gameplay/GameState.h"
@@ -169,6 +170,11 @@ int RunGame(const GameOptions& o) {
     SetWindowIcon();
 
     Input::SetScript(o.script);
+    if (o.headless)  // a scripted run opens no browser; the link goes to the log
+        UrlOpener::SetHandler([](const std::string& url) {
+            LOG_INFO("link opened: {}", url);
+            return true;
+        });
     engine.ClearFrameStartHooks();
     engine.AddFrameStartHook(&GameManager::Pump);
     RegisterGameScenes();

@@ -32,7 +32,9 @@
 #include "progress/UI_Main.h"
 #include "progress/UI_Popup_AD.h"
 #include "progress/UI_Popup_Info.h"
+#include "progress/Item_CharacterList.h"
 #include "progress/UI_Quest.h"
+#include "progress/UI_Shop.h"
 #include "progress/UI_Upgrade.h"
 #include "progress/UiUpgradeSlot.h"
 #include "tables/CaptionSetter.h"
@@ -134,6 +136,8 @@ void UIController::RegisterScreens() {
     UITemplates::RegisterComponent<UI_GameQuit>("UI_GameQuit");
     UITemplates::RegisterComponent<UI_Quest>("UI_Quest");
     UITemplates::RegisterComponent<UI_Upgrade>("UI_Upgrade");
+    UITemplates::RegisterComponent<UI_Shop>("UI_Shop");
+    UITemplates::RegisterComponent<Item_CharacterList>("Item_CharacterList");
     UITemplates::RegisterComponent<UiUpgradeSlot>("UiUpgradeSlot");
     UITemplates::RegisterComponent<UI_ADWarning>("UI_ADWarning");
     ScreenFitting::RegisterTemplateComponents();
