@@ -39,8 +39,6 @@ void SetLabelColors(UILabel* label, Color effect, std::optional<Color> text = st
 }
 }  // namespace
 
-bool UI_Shop::HasLink(const Character_Node& row) { return !row.url_link.empty() && row.url_link != "null"; }
-
 void UI_Shop::BindTemplate(TemplateBinder& binder) {
     UIMaster::BindTemplate(binder);
     titleLabel = binder.Get<UILabel>("TitleLabel");
@@ -252,7 +250,7 @@ void UI_Shop::OnCentered(GameObject* card) {
     SetLook("btn_gr_jp", kEnabledColor);
 
     const bool condition = row.quest_open ? data.questInfo.IsClearQuest(row.quest_id)
-                           : HasLink(row) ? chars.IsMovedLink(row.idx)
+                           : row.HasLink() ? chars.IsMovedLink(row.idx)
                                           : true;
     const bool special = row.char_type == CharacterPurchaseType::GACHA ||
                          row.char_type == CharacterPurchaseType::ATTEND || row.char_type == CharacterPurchaseType::POINT;
@@ -334,10 +332,10 @@ void UI_Shop::ShowButtonFor(const Character_Node& row) {
             ShowPart(commonPart);
             if (row.char_type == CharacterPurchaseType::POINT) {
                 if (data.commonInfo.highScore >= row.char_price) return;
-                if (HasLink(row)) SetCaption(commonLabel, "btn_0017");
+                if (row.HasLink()) SetCaption(commonLabel, "btn_0017");
                 else KpUtil::SetText(commonLabel, std::to_string(row.char_price) + Caption("etc_020"));
             } else {
-                SetCaption(commonLabel, HasLink(row) ? "btn_0017" : "btn_0016");
+                SetCaption(commonLabel, row.HasLink() ? "btn_0017" : "btn_0016");
             }
             SetLook("btn_bg_g_1_jp", kLockedColor);
             return;
@@ -353,7 +351,7 @@ void UI_Shop::OnClickSubmit() {
     bool markRemoved = false;
     switch (submitState) {
         case SubmitState::Locked:
-            if (HasLink(row)) {
+            if (row.HasLink()) {
                 chars.UpdateURL(row.idx);  // the shop grants a free link character on the event
                 UrlOpener::Open(row.url_link);
             } else {

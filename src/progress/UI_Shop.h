@@ -65,7 +65,6 @@ public:
 
     // Characters owned when centred once the best score reaches these.
     static constexpr std::array<std::pair<int, int>, 4> kScoreUnlocks = {{{13, 200}, {14, 500}, {26, 1000}, {27, 2000}}};
-    static bool HasLink(const Character_Node& row);
 
     void BindTemplate(TemplateBinder& binder) override;
     void Awake() override;
