@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -26,6 +27,7 @@
 #include "engine/render/SdlRenderBackend.h"
 #include "gameplay/GameState.h"
 #include "presentation/ScreenFitting.h"
+#include "progress/DataManager.h"
 #include "progress/UIController.h"
 #include "progress/UI_AlertMessage.h"
 #include "services/ADManager.h"
@@ -98,6 +100,21 @@ void AddCoreReportFields() {
     Report::AddField("ads", [] {
         const AdCounts& c = ADManager::counts;
         return nlohmann::json{{"interstitial", c.interstitial}, {"rewarded", c.rewarded}, {"bannerShown", c.bannerShown}};
+    });
+    Report::AddField("meta", [] {
+        if (DataManager::IsNull()) return nlohmann::json(nullptr);
+        const UserData& d = DataManager::GetData();
+        nlohmann::json levels = nlohmann::json::object();
+        for (const auto& [type, level] : d.commonInfo.boostItemLevels) levels[std::to_string(type)] = level;
+        const auto* quest = d.questInfo.CurrentQuest();
+        const auto claimed = std::count_if(d.questInfo.progressList.begin(), d.questInfo.progressList.end(),
+                                           [](const UserData::QuestProgressInfo& q) { return q.isCompleted; });
+        return nlohmann::json{{"owned", d.characterInfo.ownedCharacterList},
+                              {"selected", d.characterInfo.currentCharacter},
+                              {"boostLevels", levels},
+                              {"questIndex", d.questInfo.currentProgressIndex},
+                              {"questProgress", quest ? quest->GetCurrentCount() : 0},
+                              {"questsClaimed", claimed}};
     });
     Report::AddField("canvas", [] {
         const Vec2 c = Engine::Get().renderer().canvasSize();
