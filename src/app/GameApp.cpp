@@ -10,6 +10,7 @@
 #include "app/SceneBackdrop.h"
 #include "core/AssetBundleManager.h"
 #include "core/GameManager.h"
+#include "core/GameState.h"
 #include "core/KpUtil.h"
 #include "core/TimeUtils.h"
 #include "core/WebRequest.h"
@@ -25,12 +26,14 @@
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
-#include "gameplay/GameState.h"
+#include "gameplay/GameplayScreens.h"
+#include "gameplay/UI_GameOver.h"
 #include "presentation/ScreenFitting.h"
 #include "progress/DataManager.h"
 #include "progress/UIController.h"
 #include "progress/UI_AlertMessage.h"
 #include "services/ADManager.h"
+#include "tables/TableManager.h"
 
 namespace {
 // Until the run's state machine is in the scene, the main scene announces the lobby state at its
@@ -143,11 +146,17 @@ bool WriteReport(const std::string& path) {
 }  // namespace
 
 void RegisterGameScenes() {
+    // Boot's start-ups once the tables are in; the audio, analytics, notification and social
+    // start-ups follow the tables here as their managers land.
+    GameManager::initManagers = [] { TableManager::Instance()->Init(); };
     World& world = World::Get();
     world.ClearSceneBuilders();
     world.AddSceneBuilder("Title", BuildTitleScene);
     world.AddSceneBuilder("Main", BuildMainScene);
+    RegisterGameplayScreens();
     UIController::RegisterScreens();
+    UIController::services().resultFirstOpen = [] { UI_GameOver::isFirstOpen = true; };
+    UIController::services().resultAnimationPlaying = [] { return UI_GameOver::isMainAnimationPlaying; };
     GameManager::startAds = [] { ADManager::Instance()->Init_Ads(); };
     AddCoreReportFields();
 }

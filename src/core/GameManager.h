@@ -1,7 +1,6 @@
 #pragma once
 // Root manager: boots the game in the "Title" scene, owns the main-thread pump and the
 // process-wide configuration, and carries the managers over into "Main".
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -9,13 +8,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "core/MainThread.h"
 #include "core/MonoSingleton.h"
+#include "core/ResolutionType.h"
 #include "core/VersionCheck.h"
 #include "engine/platform/SystemLanguage.h"
-#include "presentation/ResolutionType.h"
 
 enum class ProjectType { Dev = 0, Real = 1 };
 
@@ -42,7 +41,7 @@ public:
     void OnApplicationQuit() override;
     void HandleGameEvent(GameEvent&) override {}
 
-    static bool IsMainThread() { return std::this_thread::get_id() == mainThreadID.load(); }
+    static bool IsMainThread() { return MainThread::IsMainThread(); }
     // Safe from any thread; the action runs on the main thread during the next pump.
     static void CallAtMainThread(std::function<void()> action);
     // The per-frame pump: queued events first, then queued actions.
@@ -55,6 +54,9 @@ public:
     // Starts the ad network (set by the boot composition, which sees the ad facade).
     static inline std::function<void()> startAds;
 
+    // The managers' start-ups once the tables are in (tables first, then audio, services …);
+    // composed by the application, which knows every manager.
+    static inline std::function<void()> initManagers;
     // The save on pause and quit; set by the progress record once it is loaded.
     static inline std::function<void()> onSaveOnLeave;
 
@@ -63,7 +65,6 @@ private:
     void OnCompleteAssetBundle(bool isSuccess);
     Routine LoadMainScene();
 
-    static inline std::atomic<std::thread::id> mainThreadID{std::this_thread::get_id()};
     static inline std::mutex actionMutex_;
     static inline std::deque<std::function<void()>> mainThreadActionQueue;
 };

@@ -3,6 +3,7 @@
 #include "core/KpUtil.h"
 #include "engine/GameObject.h"
 #include "engine/ui/UISprite.h"
+#include "tables/CharacterSpriteName.h"
 #include "progress/DataManager.h"
 #include "tables/TableManager.h"
 

@@ -1,6 +1,6 @@
 #include "progress/QuestCounter.h"
 
-#include "gameplay/GameState.h"
+#include "core/GameState.h"
 #include "progress/DataManager.h"
 
 void QuestCounter::Awake() { RegisterGameEvent(GameEventType::ChangeState); }

@@ -2,7 +2,7 @@
 // Counts the current quest at every run-state change heard on the bus, with the quest type of
 // its row (the run's own controller takes this over once it exists).
 #include "core/GameEventHandler.h"
-#include "gameplay/GameState.h"
+#include "core/GameState.h"
 
 class QuestCounter : public GameEventHandler {
 public:

@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
+#include "tables/CharacterSpriteName.h"
 #include "engine/ui/UITemplate.h"
 
 void RewardPanes::Bind(TemplateBinder& binder, const std::string& prefix) {

@@ -8,8 +8,6 @@
 
 #include "core/AssetBundleManager.h"
 #include "core/KpUtil.h"
-#include "core/UI_Intro.h"
-#include "core/UI_Title.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
@@ -23,12 +21,14 @@
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UITemplate.h"
 #include "presentation/ScreenFitting.h"
+#include "services/BannerAdPush.h"
 #include "progress/DataManager.h"
 #include "progress/QuestCounter.h"
 #include "progress/UI_ADWarning.h"
 #include "progress/UI_AlertMessage.h"
 #include "progress/UI_ChestOdds.h"
 #include "progress/UI_GameQuit.h"
+#include "progress/UI_Intro.h"
 #include "progress/UI_Main.h"
 #include "progress/UI_Popup_AD.h"
 #include "progress/UI_Popup_Info.h"
@@ -37,6 +37,7 @@
 #include "progress/UI_Shop.h"
 #include "progress/UI_Upgrade.h"
 #include "progress/UiUpgradeSlot.h"
+#include "progress/UI_Title.h"
 #include "tables/CaptionSetter.h"
 #include "tables/TableManager.h"
 
@@ -59,6 +60,7 @@ UIController::Services& UIController::services() {
         [] { return 0; },
         [] { return false; },
         [] {},
+        [](bool) {},
     };
     return s;
 }
@@ -140,6 +142,7 @@ void UIController::RegisterScreens() {
     UITemplates::RegisterComponent<Item_CharacterList>("Item_CharacterList");
     UITemplates::RegisterComponent<UiUpgradeSlot>("UiUpgradeSlot");
     UITemplates::RegisterComponent<UI_ADWarning>("UI_ADWarning");
+    UITemplates::RegisterComponent<BannerAdPush>("BannerAdPush");
     ScreenFitting::RegisterTemplateComponents();
     UITemplates::LoadFolder("templates");
 }

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/DeadType.h"
 #include "core/GameEventHandler.h"
+#include "core/GameState.h"
 #include "engine/Routine.h"
-#include "gameplay/DeadType.h"
-#include "gameplay/GameState.h"
 #include "progress/PrefabName.h"
 
 class GameObject;
@@ -58,6 +58,8 @@ public:
         std::function<bool()> resultAnimationPlaying;
         // Sets the results screen's first-open flag.
         std::function<void()> resultFirstOpen;
+        // Shows or hides the playfield camera (the lobby hides it; a run shows it again).
+        std::function<void(bool)> activeMovingCamera;
     };
     static Services& services();
 

@@ -13,7 +13,7 @@
 
 #include "core/DateTime.h"
 #include "core/KpJson.h"
-#include "gameplay/GameState.h"
+#include "core/GameState.h"
 #include "tables/TableContext_Data.h"
 #include "tables/TableEnums.h"
 
@@ -205,6 +205,8 @@ struct UserData {
         int32_t currentAttendIndex = 0;
 
         bool IsCanAttend() const { return !todayAttend; }
+        // The day change: today's reward opens again; past day 14 the second week repeats.
+        void Reset(bool& isViewAttend, const DateTime& now);
     };
 
     // Cool-downs of the free-coin ads.
