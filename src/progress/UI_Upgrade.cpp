@@ -4,12 +4,12 @@
 
 #include "core/KpUtil.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UIAnchor.h"
 #include "engine/ui/UIAnimation.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
+#include "engine/ui/UISprite.h"
 #include "progress/AdCoolDown.h"
 #include "progress/DataManager.h"
 #include "progress/MetaAds.h"
@@ -40,22 +40,32 @@ void UI_Upgrade::BindTemplate(TemplateBinder& binder) {
     GachaCloseGo = binder.Object("ChestWaiting");
     timeLabel = binder.Get<UILabel>("ChestTimeLabel");
     chestWindow = binder.Object("ChestWindow");
-    chestAnimation = binder.Get<UIAnimation>("ChestWindow");
-    chestPanes.Bind(binder, "Chest");
+    chestDim = binder.Object("ChestDim");
+    chest.gachaAnim = binder.Get<UIAnimation>("ChestWindow");
+    chest.rewardItem = binder.Object("ChestItemPane");
+    chest.rewardCoin = binder.Object("ChestCoinPane");
+    chest.rewardCharacter = binder.Object("ChestCharacterPane");
+    chest.itemSprite = binder.Get<UISprite>("ChestItemSprite");
+    chest.rewardItemValueLabel = binder.Get<UILabel>("ChestItemCount");
+    chest.rewardCoinValueLabel = binder.Get<UILabel>("ChestCoinLabel");
+    chest.characterSprites = {binder.Get<UISprite>("ChestCharacterBody"), binder.Get<UISprite>("ChestCharacterBlink"),
+                              binder.Get<UISprite>("ChestCharacterFoot")};
 }
 
 void UI_Upgrade::Awake() {
     UIMaster::Awake();
     KpUtil::Resize3vs4<UIAnchor>(&gameObject());
     OnClick(chestButton, [this] { OnClickChest(); });
+    if (chestDim) UIEventListener::Get(*chestDim)->onClick = [this] {
+        if (!chest.gachaAnim || !chest.gachaAnim->IsPlaying()) HideChest();  // the reward has been seen
+    };
     OnClick(coinButton, [] {
         PlaySound("SFX_1");
         KpUtil::SendGameEvent_NEW(GameEventType::View_UI, PrefabName::UI_Currency);
     });
     OnClick(closeButton, [this] {
         PlaySound("SFX_2");
-        chestPanes.HideAll();
-        if (chestWindow) chestWindow->SetActive(false);
+        HideChest();
         RequestClose(PrefabName::UI_Upgrade);
     });
 }
@@ -90,6 +100,12 @@ void UI_Upgrade::Refresh() {
     SetCoinText(coinLabel, DataManager::GetData().commonInfo.coin);
     for (size_t i = 0; i < ItemSlots.size(); ++i)
         if (ItemSlots[i]) ItemSlots[i]->SetSlot(kSlotOrder[i]);
+    if (chestWindow && !chestWindow->activeSelf()) HideChest();
+}
+
+void UI_Upgrade::HideChest() {
+    for (GameObject* pane : {chest.rewardItem, chest.rewardCoin, chest.rewardCharacter})
+        if (pane) pane->SetActive(false);
     if (chestWindow) chestWindow->SetActive(false);
 }
 
@@ -119,14 +135,10 @@ void UI_Upgrade::OnChestAd(bool watched) {
         AfterHalfday = AdCoolDown::StoreNow(kChestRemainKey).AddSeconds(MetaAds::GetChargeTimeSec(ADType::Upgrade_Gacha));
         DataManager::GetData().commonInfo.UpdateViewReward(1);
         KpUtil::SendGameEvent(GameEventType::ViewAD_Upgrade, nullptr);
-        OpenChest();
+        // Boosts and characters are granted as the chest opens, coins when it has opened.
+        GachaReward::Open(chest, [](const GachaReward::Drawn&) { DataManager::SetUserData(); });
     } else {
         Toast("warning_0007");
     }
     PlaySound("BGM_3");
-}
-
-void UI_Upgrade::OpenChest() {
-    // The chest draw arrives with the lobby's reward box; until then the ad restarts the charge only.
-    LOG_WARN("upgrade chest: the chest draw is not part of this build yet");
 }

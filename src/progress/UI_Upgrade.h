@@ -7,7 +7,7 @@
 #include "tables/TableEnums.h"
 
 #include "core/DateTime.h"
-#include "progress/RewardPanes.h"
+#include "progress/GachaReward.h"
 #include "progress/UIMaster.h"
 
 class GameObject;
@@ -28,8 +28,8 @@ public:
     GameObject* GachaCloseGo = nullptr;  // waiting look
     UILabel* timeLabel = nullptr;
     GameObject* chestWindow = nullptr;   // the opening chest and its reward
-    UIAnimation* chestAnimation = nullptr;
-    RewardPanes chestPanes;
+    GameObject* chestDim = nullptr;      // a press on it puts the opened chest away
+    GachaReward::Display chest;
 
     // The cards' boost types, top to bottom.
     static constexpr std::array<BoostType, 7> kSlotOrder = {BoostType::MAGNET, BoostType::TROPHY, BoostType::WALLET,
@@ -49,5 +49,5 @@ public:
 
 private:
     void OnChestAd(bool watched);
-    void OpenChest();
+    void HideChest();
 };

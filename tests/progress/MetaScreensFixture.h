@@ -14,7 +14,7 @@
 // Characters: 1 free (selected), 3 for 500 coins, 6 for 3 ads, 14 by a best score of 500 (also
 // unlocked by the shop's fixed score list), 10 by 1000 points, 20 free behind an outside link,
 // 21 free behind quest Q_GIFT, 8 only from chests. The fifth ad row gives the upgrade placements
-// their charge times (6 and 12 hours).
+// their charge times (6 and 12 hours); the chest always gives 30 coins.
 inline constexpr const char* kMetaDataTable = R"({
   "character_list": [
     {"idx": 1, "type": "KOVA", "char_name": "char_name_1", "char_type": "FREE"},
@@ -32,6 +32,7 @@ inline constexpr const char* kMetaDataTable = R"({
     {"idx": 3, "quest_id": "Q_GIFT", "quest_caption": "quest_score", "quest_type": "ASCORE", "quest_count": 1500, "reward_type": "CHARACTER", "reward_value": 21}
   ],
   "boost_list": [{"idx": 1, "boost_resource": "boost_0001", "boost_type": "JETPACK"}],
+  "gacha_list": [{"idx": 1, "reward_type": "COIN", "reward_count": 30, "probability": 1}],
   "ad_list": [
     {"idx": 1, "type": 1, "chargetime": 30}, {"idx": 2, "type": 2, "chargetime": 30},
     {"idx": 3, "type": 3, "chargetime": 30}, {"idx": 4, "type": 4, "chargetime": 10},

@@ -250,7 +250,7 @@ TEST_F(UpgradeTest, TheBonusLifeTakesAnAdAndThenChargesForSixHours) {
     EXPECT_TRUE(UiUpgradeSlot::IsAdUpgradeReady());
 }
 
-TEST_F(UpgradeTest, TheAdChestIsReadyWithoutAStoredTimeAndChargesForTwelveHours) {
+TEST_F(UpgradeTest, TheAdChestIsReadyWithoutAStoredTimeOpensAndChargesForTwelveHours) {
     PlayerPrefs::SetString("UI_Upgrade_Gacha_AdRemain", "not a date");
     Slot(BoostType::MAGNET);
     StepFrames(1);
@@ -259,8 +259,16 @@ TEST_F(UpgradeTest, TheAdChestIsReadyWithoutAStoredTimeAndChargesForTwelveHours)
     screen->chestButton->Click();
     EXPECT_EQ(adsAsked, std::vector<ADType>{ADType::Upgrade_Gacha});
     EXPECT_EQ(Data().commonInfo.ViewRewardCnt, 1);
+    EXPECT_TRUE(screen->chestWindow->activeSelf());
+    EXPECT_TRUE(screen->chest.rewardCoin->activeSelf());
+    EXPECT_EQ(Data().commonInfo.coin, 100) << "chest coins arrive when the opening has been seen";
+    StepFrames(120);
+    EXPECT_EQ(Data().commonInfo.coin, 130);
+    EXPECT_EQ(StoredRecord()->commonInfo.coin, 130);
+    UIEventListener::Get(*screen->chestDim)->onClick();
+    EXPECT_FALSE(screen->chestWindow->activeSelf());
     Wait(1.0);
-    EXPECT_EQ(screen->timeLabel->text, "11:59:59");
+    EXPECT_EQ(screen->timeLabel->text, "11:59:56");  // three seconds and a few frames on
     EXPECT_TRUE(screen->GachaCloseGo->activeSelf());
     screen->chestButton->Click();
     EXPECT_EQ(adsAsked.size(), 1u);
