@@ -131,9 +131,11 @@ void UserData::QuestInfo::CompleteQuest(const std::vector<Quest_Node>& rows) {
             }
         }
     }
-    DataManager::SetUserData();
     RefreshQuestData(rows);
     NextQuest(rows);
+    // Saved once the next quest is current: a claim stored without it would leave a claimed quest
+    // current after a restart.
+    DataManager::SetUserData();
     KpUtil::SendGameEvent(GameEventType::Quest_RewarComplete, nullptr);
 }
 
