@@ -7,6 +7,8 @@
 #include <fstream>
 #include <thread>
 
+#include "app/LoopBot.h"
+#include "app/LoopReport.h"
 #include "app/SceneBackdrop.h"
 #include "core/AssetBundleManager.h"
 #include "core/GameManager.h"
@@ -24,6 +26,8 @@
 #include "engine/World.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/platform/Reachability.h"
+#include "engine/platform/SimulatedAdNetwork.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
 #include "gameplay/GameplayScreens.h"
@@ -55,6 +59,7 @@ void BuildTitleScene() {
 void BuildMainScene() {
     // Behind the screens lies the sky of the clear colour until the playfield's backgrounds exist.
     UIController::BuildSceneRoot();
+    GameObject::Create("LoopReport")->AddComponent<LoopReport>();
     GameObject::Create("RunState")->AddComponent<RunStateStandIn>();
 }
 
@@ -119,6 +124,11 @@ void AddCoreReportFields() {
                               {"questProgress", quest ? quest->GetCurrentCount() : 0},
                               {"questsClaimed", claimed}};
     });
+    // Until the run's own report lands, "run" holds the loop's part of it.
+    Report::AddField("run", [] {
+        return nlohmann::json{{"revives", LoopReport::Revives()}, {"lastResult", LoopReport::LastResult()}};
+    });
+    Report::AddField("lobby", [] { return LoopReport::Lobby(); });
     Report::AddField("canvas", [] {
         const Vec2 c = Engine::Get().renderer().canvasSize();
         return nlohmann::json::array({c.x, c.y});
@@ -168,6 +178,9 @@ int RunGame(const GameOptions& o) {
     GameManager::defaultIsAssetBundle = o.assetBundle;
     AssetBundleManager::serverOverride = o.assetServer;
     TimeUtils::serverOverride = o.timeServer;
+    if (o.online) Reachability::Force(*o.online);
+    else if (o.headless) Reachability::Force(true);  // headless runs never wait on the network
+    SimulatedAdNetwork::settings.fillRate = o.adFill;
     Random::InitState(o.seed.value_or(static_cast<unsigned>(std::random_device{}())));
 
     std::shared_ptr<ManualClock> scripted;

@@ -21,6 +21,10 @@ struct GameOptions {
     std::string assetServer;   // "host:port" of the asset server; empty keeps the stored/built-in one
     std::string timeServer;    // "host[:port]" the clock syncs with; empty keeps the stored/built-in one
     bool audio = true;
+    std::string botRevive = "ad";  // the bot's answer to the revive offer: "ad", "coin" or "no"
+    int runs = 0;                  // end after this many results screens; 0: no limit
+    std::optional<bool> online;    // force the internet check's answer (--offline, --online)
+    float adFill = 1.0f;           // share of ad loads the simulated network fills
     std::vector<ScriptedInput> script;
     // Screens opened by name at a frame (View_UI), for looking at a screen without finding its button.
     struct ScriptedView {

@@ -88,6 +88,7 @@ void InGameUI_ViewAds::OnClickButton_Ads() {
         ViewVideoStart = false;
         if (ok) {
             DataManager::GetData().commonInfo.UpdateViewReward(1);
+            ++acceptedByAd;
             ReviveCheck(true);
             KpUtil::SendGameEvent(GameEventType::ViewAD_Ingame, nullptr);
         } else {
@@ -105,6 +106,7 @@ void InGameUI_ViewAds::OnClickButton_Coin() {
         return;
     }
     info.UpdateCoin(-revivePrice);
+    ++acceptedByCoin;
     ReviveCheck(true);
 }
 

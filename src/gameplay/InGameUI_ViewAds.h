@@ -25,6 +25,9 @@ public:
     UIButton* CoinButton = nullptr;
     UIButton* EndButton = nullptr;
     bool ViewVideoStart = false;
+    // Offers accepted since start, by how they were paid (the headless report).
+    static inline int acceptedByAd = 0;
+    static inline int acceptedByCoin = 0;
     int shownCount = 0;  // the number on the countdown now
 
     void BindTemplate(TemplateBinder& binder) override;

@@ -75,16 +75,7 @@ void UI_GameOver::BindTemplate(TemplateBinder& binder) {
     shareButton = binder.Get<UIButton>("ShareButton");
     rewardContentObject = binder.Object("RewardContent");
     rewardCloseButton = binder.Get<UIButton>("RewardContent/Dim");
-    chest.gachaAnim = binder.Get<UIAnimation>("RewardContent");
-    chest.rewardItem = binder.Object("RewardContent/RewardItem");
-    chest.rewardCoin = binder.Object("RewardContent/RewardCoin");
-    chest.rewardCharacter = binder.Object("RewardContent/RewardCharacter");
-    chest.itemSprite = binder.Get<UISprite>("RewardContent/RewardItem/Icon");
-    chest.rewardItemValueLabel = binder.Get<UILabel>("RewardContent/RewardItem/Value");
-    chest.rewardCoinValueLabel = binder.Get<UILabel>("RewardContent/RewardCoin/Value");
-    chest.characterSprites = {binder.Get<UISprite>("RewardContent/RewardCharacter/Body"),
-                              binder.Get<UISprite>("RewardContent/RewardCharacter/Blink"),
-                              binder.Get<UISprite>("RewardContent/RewardCharacter/Foot")};
+    chest = GachaReward::BindDisplay(binder, "RewardContent");
 }
 
 void UI_GameOver::Awake() {
@@ -120,7 +111,7 @@ void UI_GameOver::OnDisable() {
     UnregisterGameEvent(nullptr);
     Send(GameEventType::Close_GameOverUI);
     countUpRunning = false;
-    ADManager::Instance()->CloseBanner();
+    if (ADManager::Exists()) ADManager::Instance()->CloseBanner();  // not during shutdown
     ++DataManager::GetData().commonInfo.RewardAdShowCount;
 }
 
@@ -241,6 +232,7 @@ void UI_GameOver::ScoreEventLogCheck(float score) {
         if (score < m.at || info.*m.flag) continue;
         info.*m.flag = true;
         LOG_INFO("[Analytics] score milestone {}", static_cast<int>(m.at));
+        DataManager::SetUserData();
     }
 }
 

@@ -44,13 +44,16 @@ void UIMaster::PlaySound(const std::string& id) { KpUtil::SendGameEvent_NEW(Game
 
 void UIMaster::RequestClose(PrefabName name) { KpUtil::SendGameEvent_NEW(GameEventType::Close_UI, name); }
 
+void UIMaster::Toast(const std::string& key) {
+    KpUtil::SendGameEvent_NEW(GameEventType::ShowAlertMessage, Caption(key));
+}
+
 void UIMaster::SetCaption(UILabel* label, const std::string& key) { KpUtil::SetText(label, Caption(key)); }
 
 void UIMaster::OnClick(UIButton* button, std::function<void()> action) {
     if (button) button->AddOnClick(std::move(action));
 }
 
-void UIMaster::Toast(const std::string& key) { KpUtil::SendGameEvent_NEW(GameEventType::ShowAlertMessage, Caption(key)); }
 
 void UIMaster::SetCoinText(UILabel* label, int coins) {
     KpUtil::SetText(label, Culture::FormatNumber(static_cast<int64_t>(coins)));

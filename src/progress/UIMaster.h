@@ -31,10 +31,10 @@ protected:
     static std::string Caption(const std::string& key);
     static void PlaySound(const std::string& id);
     static void RequestClose(PrefabName name);
-    static void SetCaption(UILabel* label, const std::string& key);
-    static void OnClick(UIButton* button, std::function<void()> action);
     // A toast with the caption of `key`.
     static void Toast(const std::string& key);
+    static void SetCaption(UILabel* label, const std::string& key);
+    static void OnClick(UIButton* button, std::function<void()> action);
     // The coin balance as every screen shows it ("n0").
     static void SetCoinText(UILabel* label, int coins);
 };

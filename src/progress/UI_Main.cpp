@@ -94,16 +94,7 @@ void UI_Main::BindTemplate(TemplateBinder& binder) {
         if (auto* a = slot->GetComponent<UIAnimation>()) rewardCntIcon.push_back(a);
     if (rewardCntIcon.size() != kRewardBoxSize) binder.Error("the reward box needs 10 slot icons");
     rewardContentObject = binder.Object("RewardContent");
-    chest.gachaAnim = binder.Get<UIAnimation>("RewardContent");
-    chest.rewardItem = binder.Object("RewardContent/RewardItem");
-    chest.rewardCoin = binder.Object("RewardContent/RewardCoin");
-    chest.rewardCharacter = binder.Object("RewardContent/RewardCharacter");
-    chest.itemSprite = binder.Get<UISprite>("RewardContent/RewardItem/Icon");
-    chest.rewardItemValueLabel = binder.Get<UILabel>("RewardContent/RewardItem/Value");
-    chest.rewardCoinValueLabel = binder.Get<UILabel>("RewardContent/RewardCoin/Value");
-    chest.characterSprites = {binder.Get<UISprite>("RewardContent/RewardCharacter/Body"),
-                              binder.Get<UISprite>("RewardContent/RewardCharacter/Blink"),
-                              binder.Get<UISprite>("RewardContent/RewardCharacter/Foot")};
+    chest = GachaReward::BindDisplay(binder, "RewardContent");
     rewardCloseButton = binder.Get<UIButton>("RewardContent/Dim");
     AuthRemoveBtnGo = binder.OptionalObject("AuthRemoveButton");
 }
@@ -184,7 +175,7 @@ void UI_Main::OnDisable() {
     UnregisterGameEvent(nullptr);
     RegisterHidden();  // the balance and new characters are heard while hidden too
     if (mCenter) mCenter->onCenter = nullptr;
-    ADManager::Instance()->CloseBanner();
+    if (ADManager::Exists()) ADManager::Instance()->CloseBanner();  // not during shutdown
 }
 
 void UI_Main::HandleGameEvent(GameEvent& ge) {

@@ -9,7 +9,6 @@
 #include "engine/ui/UIAnimation.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
-#include "engine/ui/UISprite.h"
 #include "progress/AdCoolDown.h"
 #include "progress/DataManager.h"
 #include "progress/MetaAds.h"
@@ -41,15 +40,7 @@ void UI_Upgrade::BindTemplate(TemplateBinder& binder) {
     timeLabel = binder.Get<UILabel>("ChestTimeLabel");
     chestWindow = binder.Object("ChestWindow");
     chestDim = binder.Object("ChestDim");
-    chest.gachaAnim = binder.Get<UIAnimation>("ChestWindow");
-    chest.rewardItem = binder.Object("ChestItemPane");
-    chest.rewardCoin = binder.Object("ChestCoinPane");
-    chest.rewardCharacter = binder.Object("ChestCharacterPane");
-    chest.itemSprite = binder.Get<UISprite>("ChestItemSprite");
-    chest.rewardItemValueLabel = binder.Get<UILabel>("ChestItemCount");
-    chest.rewardCoinValueLabel = binder.Get<UILabel>("ChestCoinLabel");
-    chest.characterSprites = {binder.Get<UISprite>("ChestCharacterBody"), binder.Get<UISprite>("ChestCharacterBlink"),
-                              binder.Get<UISprite>("ChestCharacterFoot")};
+    chest = GachaReward::BindDisplay(binder, "ChestWindow");
 }
 
 void UI_Upgrade::Awake() {
