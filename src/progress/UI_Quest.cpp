@@ -27,13 +27,6 @@ std::string OutOf(int shown, int goal) {
     return Culture::FormatNumber(static_cast<int64_t>(shown)) + " / " + Culture::FormatNumber(static_cast<int64_t>(goal));
 }
 
-// The caption is a format string with the goal as {0}.
-std::string FormatGoal(std::string text, int goal) {
-    const std::string value = Culture::FormatNumber(static_cast<int64_t>(goal));
-    for (size_t at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at + value.size()))
-        text.replace(at, 3, value);
-    return text;
-}
 }  // namespace
 
 void UI_Quest::BindTemplate(TemplateBinder& binder) {
@@ -152,7 +145,7 @@ void UI_Quest::Refresh() {
         if (progressBar) progressBar->SetValue(goal > 0 ? static_cast<float>(shown) / static_cast<float>(goal) : 0.0f);
         KpUtil::SetText(progressLabel, OutOf(shown, goal));
     }
-    KpUtil::SetText(descLabel, FormatGoal(Caption(row->quest_caption), goal));
+    KpUtil::SetText(descLabel, Culture::FillFormat(Caption(row->quest_caption), std::to_string(goal)));
     SetCaption(skipLabel, "btn_0010");
     ShowReward(*row, rewardPanes);
     ShowReward(*row, windowPanes);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/Culture.h"
 #include "core/KpUtil.h"
 #include "core/TimeUtils.h"
 #include "engine/GameObject.h"
@@ -36,12 +37,7 @@ constexpr SlotTexts kTexts[] = {
 std::string Caption(const std::string& key) { return TableManager::Instance()->GetCaption(key); }
 void PlaySound(const char* id) { KpUtil::SendGameEvent_NEW(GameEventType::PlaySound, std::string(id)); }
 
-std::string Fill(std::string format, int value) {
-    const std::string v = std::to_string(value);
-    for (size_t at = format.find("{0}"); at != std::string::npos; at = format.find("{0}", at + v.size()))
-        format.replace(at, 3, v);
-    return format;
-}
+std::string Fill(const std::string& format, int value) { return Culture::FillFormat(format, std::to_string(value)); }
 
 std::optional<DateTime> NextAdUpgrade() {
     return AdCoolDown::NextAllowed(kAdRemainKey, MetaAds::GetChargeTimeSec(ADType::Upgrade));
