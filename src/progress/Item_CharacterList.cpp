@@ -3,8 +3,8 @@
 #include "core/KpUtil.h"
 #include "engine/GameObject.h"
 #include "engine/ui/UISprite.h"
-#include "tables/CharacterSpriteName.h"
 #include "progress/DataManager.h"
+#include "tables/CharacterSpriteName.h"
 #include "tables/TableManager.h"
 
 namespace {
@@ -30,7 +30,9 @@ void Item_CharacterList::OnEnable() {
     RegisterGameEvent(GameEventType::Update_Character_Move_Url);
 }
 
-void Item_CharacterList::OnDisable() { UnregisterGameEvent(nullptr); }
+void Item_CharacterList::OnDisable() {
+    UnregisterGameEvent(nullptr);
+}
 
 void Item_CharacterList::HandleGameEvent(GameEvent& ge) {
     switch (ge.event_type) {
@@ -40,8 +42,11 @@ void Item_CharacterList::HandleGameEvent(GameEvent& ge) {
                 Refresh();
             }
             break;
-        case GameEventType::Update_Character_Move_Url: Refresh(); break;
-        default: break;  // Centered_CharacterList: the shop does the looks
+        case GameEventType::Update_Character_Move_Url:
+            Refresh();
+            break;
+        default:
+            break;  // Centered_CharacterList: the shop does the looks
     }
 }
 
@@ -56,7 +61,8 @@ void Item_CharacterList::Refresh() {
     for (UISprite* s : idle2Sprites) KpUtil::ChangeSprite(s, tableData, CharacterSpriteName::Idle_2);
     for (UISprite* s : footIdleSprites) KpUtil::ChangeSprite(s, tableData, CharacterSpriteName::Foot_Idle);
     if (enableObj) enableObj->SetActive(true);
-    for (GameObject* o : {disableObj, lockObj}) if (o) o->SetActive(false);
+    for (GameObject* o : {disableObj, lockObj})
+        if (o) o->SetActive(false);
     if (stateIcon) stateIcon->gameObject().SetActive(false);
     if (AdStateIcon) AdStateIcon->gameObject().SetActive(false);
     if (!tableData || DataManager::GetData().characterInfo.HasCharacter(tableData->idx)) return;
@@ -86,9 +92,11 @@ void Item_CharacterList::SetDisable(bool disable) {
     }
     if (IconAchorTr) IconAchorTr->localPosition.y = -kIconUp;
     if (disableObj) disableObj->SetActive(true);
-    for (GameObject* o : {enableObj, lockObj}) if (o) o->SetActive(false);
+    for (GameObject* o : {enableObj, lockObj})
+        if (o) o->SetActive(false);
 }
 
 void Item_CharacterList::HideStates() {
-    for (GameObject* o : {enableObj, disableObj, lockObj}) if (o) o->SetActive(false);
+    for (GameObject* o : {enableObj, disableObj, lockObj})
+        if (o) o->SetActive(false);
 }

@@ -12,6 +12,8 @@ void ViewVideo(ADType placement, std::function<void(bool)> done) {
     ADManager::Instance()->ViewVideo(placement, std::move(done));
 }
 
-int GetChargeTimeSec(ADType placement) { return ADManager::Instance()->GetChargeTimeSec(placement); }
+int GetChargeTimeSec(ADType placement) {
+    return ADManager::Instance()->GetChargeTimeSec(placement);
+}
 
 }  // namespace MetaAds

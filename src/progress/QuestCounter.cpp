@@ -3,9 +3,13 @@
 #include "core/GameState.h"
 #include "progress/DataManager.h"
 
-void QuestCounter::Awake() { RegisterGameEvent(GameEventType::ChangeState); }
+void QuestCounter::Awake() {
+    RegisterGameEvent(GameEventType::ChangeState);
+}
 
-void QuestCounter::OnDestroy() { UnregisterGameEvent(nullptr); }
+void QuestCounter::OnDestroy() {
+    UnregisterGameEvent(nullptr);
+}
 
 void QuestCounter::HandleGameEvent(GameEvent& ge) {
     if (ge.event_type != GameEventType::ChangeState) return;

@@ -5,8 +5,8 @@
 #include "engine/GameObject.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
-#include "tables/CharacterSpriteName.h"
 #include "engine/ui/UITemplate.h"
+#include "tables/CharacterSpriteName.h"
 
 void RewardPanes::Bind(TemplateBinder& binder, const std::string& prefix) {
     coinPane = binder.Object(prefix + "CoinPane");

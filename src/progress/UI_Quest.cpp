@@ -24,7 +24,8 @@ const std::vector<Quest_Node>& QuestRows() {
 
 // "{0} / {1}"
 std::string OutOf(int shown, int goal) {
-    return Culture::FormatNumber(static_cast<int64_t>(shown)) + " / " + Culture::FormatNumber(static_cast<int64_t>(goal));
+    return Culture::FormatNumber(static_cast<int64_t>(shown)) + " / " +
+           Culture::FormatNumber(static_cast<int64_t>(goal));
 }
 
 }  // namespace
@@ -81,20 +82,29 @@ void UI_Quest::OnEnable() {
     Refresh();
 }
 
-void UI_Quest::OnDisable() { UnregisterGameEvent(nullptr); }
+void UI_Quest::OnDisable() {
+    UnregisterGameEvent(nullptr);
+}
 
 void UI_Quest::HandleGameEvent(GameEvent& ge) {
     switch (ge.event_type) {
-        case GameEventType::Update_Coin: SetCoinText(coinLabel, ge.ReadInt()); break;
+        case GameEventType::Update_Coin:
+            SetCoinText(coinLabel, ge.ReadInt());
+            break;
         case GameEventType::Quest_SkipComplete:
-        case GameEventType::Quest_RewarComplete: Refresh(); break;
-        default: break;
+        case GameEventType::Quest_RewarComplete:
+            Refresh();
+            break;
+        default:
+            break;
     }
 }
 
 void UI_Quest::ShowReward(const Quest_Node& row, RewardPanes& panes) {
     switch (row.reward_type) {
-        case Quest_Node::RewardType::COIN: panes.ShowCoins(row.reward_value); break;
+        case Quest_Node::RewardType::COIN:
+            panes.ShowCoins(row.reward_value);
+            break;
         case Quest_Node::RewardType::CHARACTER:
             panes.ShowCharacter(TableManager::Instance()->GetCharacterList(row.reward_value));
             break;
@@ -142,7 +152,8 @@ void UI_Quest::Refresh() {
         KpUtil::SetText(progressLabel, OutOf(met ? 1 : 0, 1));
     } else {
         const int shown = std::min(q->GetCurrentCount(), goal);
-        if (progressBar) progressBar->SetValue(goal > 0 ? static_cast<float>(shown) / static_cast<float>(goal) : 0.0f);
+        if (progressBar)
+            progressBar->SetValue(goal > 0 ? static_cast<float>(shown) / static_cast<float>(goal) : 0.0f);
         KpUtil::SetText(progressLabel, OutOf(shown, goal));
     }
     KpUtil::SetText(descLabel, Culture::FillFormat(Caption(row->quest_caption), std::to_string(goal)));

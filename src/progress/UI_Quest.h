@@ -28,10 +28,10 @@ public:
     GameObject* disabledOkButton = nullptr;
     UIButton* skipButton = nullptr;
     UILabel* skipLabel = nullptr;
-    RewardPanes rewardPanes;        // on the screen
+    RewardPanes rewardPanes;  // on the screen
     GameObject* rewardWindow = nullptr;
     UIAnimation* rewardAnimation = nullptr;
-    RewardPanes windowPanes;        // in the reward window
+    RewardPanes windowPanes;  // in the reward window
 
     // The OK label's effect colours.
     static constexpr Color kClaimedColor = Color::FromRGBA8(235, 173, 105);

@@ -24,13 +24,17 @@
 #include "tables/TableManager.h"
 
 namespace {
-constexpr float kCardSpacing = 230.0f;   // layout units between two cards of a list
-constexpr double kCenterDelay = 0.1;     // real seconds before a freshly shown list centres
+constexpr float kCardSpacing = 230.0f;  // layout units between two cards of a list
+constexpr double kCenterDelay = 0.1;    // real seconds before a freshly shown list centres
 constexpr const char* kFamilyNames[3] = {"KOVA", "LUMI", "SPECIAL"};
 const DateTime kNoAdYet = DateTime::FromParts(2021, 1, 1);
 
-int FamilyOf(const Character_Node& row) { return static_cast<int>(row.type); }
-bool IsFamily(int family) { return family >= 0 && family < 3; }
+int FamilyOf(const Character_Node& row) {
+    return static_cast<int>(row.type);
+}
+bool IsFamily(int family) {
+    return family >= 0 && family < 3;
+}
 
 void SetLabelColors(UILabel* label, Color effect, std::optional<Color> text = std::nullopt) {
     if (!label) return;
@@ -74,7 +78,8 @@ void UI_Shop::Awake() {
     UIMaster::Awake();
     KpUtil::Resize3vs4<UIAnchor>(&gameObject());
     BuildLists();
-    for (int i = 0; i < 3; ++i) OnClick(tabButtons[static_cast<size_t>(i)], [this, i] { OpenTab(static_cast<CharType>(i)); });
+    for (int i = 0; i < 3; ++i)
+        OnClick(tabButtons[static_cast<size_t>(i)], [this, i] { OpenTab(static_cast<CharType>(i)); });
     OnClick(leftArrow, [this] { OnClickArrow(false); });
     OnClick(rightArrow, [this] { OnClickArrow(true); });
     OnClick(submitButton, [this] { OnClickSubmit(); });
@@ -92,12 +97,15 @@ void UI_Shop::BuildLists() {
     const TableContext_Data* data = TableManager::Instance()->GetData();
     const auto* recipe = AssetBundleManager::Instance()->Load_Prefab(std::string("Item_CharacterList"));
     if (!data || !recipe) {
-        LOG_ERROR("shop: {} — no character cards", data ? "no card template 'Item_CharacterList'" : "no data table");
+        LOG_ERROR("shop: {} — no character cards",
+                  data ? "no card template 'Item_CharacterList'" : "no data table");
         return;
     }
     for (const Character_Node& row : data->character_list) {
         const int family = FamilyOf(row);
-        if (!IsFamily(family) || !lists[static_cast<size_t>(family)] || !lists[static_cast<size_t>(family)]->content) continue;
+        if (!IsFamily(family) || !lists[static_cast<size_t>(family)] ||
+            !lists[static_cast<size_t>(family)]->content)
+            continue;
         auto& cards = cardLists[static_cast<size_t>(family)];
         GameObject* card = (*recipe)(lists[static_cast<size_t>(family)]->content);
         auto* item = card ? card->GetComponent<Item_CharacterList>() : nullptr;
@@ -114,8 +122,10 @@ void UI_Shop::BuildLists() {
         if (!list) continue;
         list->onCenter = [this](GameObject* card) { OnCentered(card); };
         // The two first lists clear the choice as a drag starts, the last one as it ends.
-        if (i < 2) list->onDragStarted = [this] { OnDragStep(); };
-        else list->onDragFinished = [this] { OnDragStep(); };
+        if (i < 2)
+            list->onDragStarted = [this] { OnDragStep(); };
+        else
+            list->onDragFinished = [this] { OnDragStep(); };
     }
     built_ = true;
 }
@@ -142,23 +152,29 @@ void UI_Shop::Refresh() {
     KpUtil::SetText(nameLabel, "");
     RefreshNewMarks();
     if (submitButton) submitButton->gameObject().SetActive(false);
-    const Character_Node* selected = TableManager::Instance()->GetCharacterList(data.characterInfo.currentCharacter);
+    const Character_Node* selected =
+        TableManager::Instance()->GetCharacterList(data.characterInfo.currentCharacter);
     OpenTab(selected && IsFamily(FamilyOf(*selected)) ? selected->type : CharType::KOVA);
 }
 
 void UI_Shop::HandleGameEvent(GameEvent& ge) {
     switch (ge.event_type) {
-        case GameEventType::Update_Coin: SetCoinText(coinLabel, ge.ReadInt()); break;
+        case GameEventType::Update_Coin:
+            SetCoinText(coinLabel, ge.ReadInt());
+            break;
         case GameEventType::Watch_Ads_Character_Complete: {
             if (!currentCharacterTable) break;
             const Character_Node& row = *currentCharacterTable;
             const int watched = DataManager::GetData().characterInfo.GetWatchCount(row.idx);
-            if (row.char_type == CharacterPurchaseType::ADS && watched >= row.char_price) OnClickSubmit();
-            else KpUtil::SetText(adCountLabel, std::to_string(std::max(0, row.char_price - watched)));
+            if (row.char_type == CharacterPurchaseType::ADS && watched >= row.char_price)
+                OnClickSubmit();
+            else
+                KpUtil::SetText(adCountLabel, std::to_string(std::max(0, row.char_price - watched)));
             break;
         }
         case GameEventType::Update_CharacterIndex:
-            if (commonPart && commonPart->activeSelf() && currentCharacterTable) SetCaption(commonLabel, "btn_0006");
+            if (commonPart && commonPart->activeSelf() && currentCharacterTable)
+                SetCaption(commonLabel, "btn_0006");
             break;
         case GameEventType::Purchased_Character:
             ShowPart(commonPart);
@@ -174,7 +190,8 @@ void UI_Shop::HandleGameEvent(GameEvent& ge) {
                 OnCentered(centeredObj);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -209,7 +226,8 @@ void UI_Shop::OpenTab(CharType familyType) {
 Routine UI_Shop::CenterLater(int family, int idx) {
     co_await RealSeconds{kCenterDelay};
     Item_CharacterList* card = FindCard(family, idx);
-    if (card && lists[static_cast<size_t>(family)]) lists[static_cast<size_t>(family)]->CenterOn(&card->gameObject());
+    if (card && lists[static_cast<size_t>(family)])
+        lists[static_cast<size_t>(family)]->CenterOn(&card->gameObject());
 }
 
 void UI_Shop::OnDragStep() {
@@ -249,15 +267,20 @@ void UI_Shop::OnCentered(GameObject* card) {
     }
     SetLook("btn_gr_jp", kEnabledColor);
 
-    const bool condition = row.quest_open ? data.questInfo.IsClearQuest(row.quest_id)
+    const bool condition = row.quest_open  ? data.questInfo.IsClearQuest(row.quest_id)
                            : row.HasLink() ? chars.IsMovedLink(row.idx)
-                                          : true;
+                                           : true;
     const bool special = row.char_type == CharacterPurchaseType::GACHA ||
-                         row.char_type == CharacterPurchaseType::ATTEND || row.char_type == CharacterPurchaseType::POINT;
-    if (chars.currentCharacter == row.idx) submitState = SubmitState::Used;
-    else if (chars.HasCharacter(row.idx)) submitState = SubmitState::Have;
-    else if (!special && condition) submitState = SubmitState::Enable_Purchase;
-    else submitState = SubmitState::Locked;
+                         row.char_type == CharacterPurchaseType::ATTEND ||
+                         row.char_type == CharacterPurchaseType::POINT;
+    if (chars.currentCharacter == row.idx)
+        submitState = SubmitState::Used;
+    else if (chars.HasCharacter(row.idx))
+        submitState = SubmitState::Have;
+    else if (!special && condition)
+        submitState = SubmitState::Enable_Purchase;
+    else
+        submitState = SubmitState::Locked;
 
     for (auto [idx, score] : kScoreUnlocks) {
         if (idx != row.idx || data.commonInfo.highScore < score || chars.HasCharacter(idx)) continue;
@@ -311,7 +334,8 @@ void UI_Shop::ShowButtonFor(const Character_Node& row) {
             switch (row.char_type) {
                 case CharacterPurchaseType::COIN:
                     ShowPart(coinPart);
-                    KpUtil::SetText(coinPriceLabel, Culture::FormatNumber(static_cast<int64_t>(row.char_price)));
+                    KpUtil::SetText(coinPriceLabel,
+                                    Culture::FormatNumber(static_cast<int64_t>(row.char_price)));
                     if (data.commonInfo.coin < row.char_price) {
                         if (submitSprite) submitSprite->SetSpriteName("btn_bg_g_1_jp");
                         SetLabelColors(coinPriceLabel, kDisabledColor, kLockedColor);
@@ -324,16 +348,22 @@ void UI_Shop::ShowButtonFor(const Character_Node& row) {
                     ShowPart(adPart);
                     SetCaption(adLabel, "inappprice_0001");
                     UpdateAdButton(true);
-                    KpUtil::SetText(adCountLabel, std::to_string(std::max(0, row.char_price - data.characterInfo.GetWatchCount(row.idx))));
+                    KpUtil::SetText(adCountLabel,
+                                    std::to_string(std::max(
+                                        0, row.char_price - data.characterInfo.GetWatchCount(row.idx))));
                     return;
-                default: ShowPart(nullptr); return;  // a free character waits for its quest or link
+                default:
+                    ShowPart(nullptr);
+                    return;  // a free character waits for its quest or link
             }
         case SubmitState::Locked:
             ShowPart(commonPart);
             if (row.char_type == CharacterPurchaseType::POINT) {
                 if (data.commonInfo.highScore >= row.char_price) return;
-                if (row.HasLink()) SetCaption(commonLabel, "btn_0017");
-                else KpUtil::SetText(commonLabel, std::to_string(row.char_price) + Caption("etc_020"));
+                if (row.HasLink())
+                    SetCaption(commonLabel, "btn_0017");
+                else
+                    KpUtil::SetText(commonLabel, std::to_string(row.char_price) + Caption("etc_020"));
             } else {
                 SetCaption(commonLabel, row.HasLink() ? "btn_0017" : "btn_0016");
             }
@@ -386,7 +416,8 @@ void UI_Shop::OnClickSubmit() {
                 chars.newAddCharacter.erase(it);
                 const int family = FamilyOf(row);
                 if (IsFamily(family)) {
-                    for (GameObject* m : {notiIcons[static_cast<size_t>(family)], chknotiIcons[static_cast<size_t>(family)]})
+                    for (GameObject* m :
+                         {notiIcons[static_cast<size_t>(family)], chknotiIcons[static_cast<size_t>(family)]})
                         if (m) m->SetActive(false);
                 }
                 RefreshNewMarks();
@@ -394,7 +425,8 @@ void UI_Shop::OnClickSubmit() {
             }
             break;
         }
-        case SubmitState::Used: break;
+        case SubmitState::Used:
+            break;
     }
     DataManager::SetUserData();  // every confirm is a saving moment
     if (!markRemoved) RefreshCount();
@@ -415,7 +447,9 @@ void UI_Shop::OnAdResult(int idx, bool watched) {
     PlaySound("BGM_1");
 }
 
-void UI_Shop::Update() { UpdateAdButton(false); }
+void UI_Shop::Update() {
+    UpdateAdButton(false);
+}
 
 void UI_Shop::UpdateAdButton(bool full) {
     const DateTime now = TimeUtils::NOW();
@@ -456,8 +490,9 @@ void UI_Shop::OnClickArrow(bool right) {
     if (!IsFamily(family) || !lists[static_cast<size_t>(family)]) return;
     const auto& cards = cardLists[static_cast<size_t>(family)];
     if (cards.empty()) return;
-    auto it = std::find_if(cards.begin(), cards.end(),
-                           [this](Item_CharacterList* c) { return c->GetCharacterIndex() == scrollFocusCharIndex; });
+    auto it = std::find_if(cards.begin(), cards.end(), [this](Item_CharacterList* c) {
+        return c->GetCharacterIndex() == scrollFocusCharIndex;
+    });
     Item_CharacterList* target = nullptr;
     if (right) {
         if (it != cards.end() && it + 1 != cards.end()) target = *(it + 1);
@@ -472,7 +507,8 @@ void UI_Shop::OnClickArrow(bool right) {
 void UI_Shop::RefreshNewMarks() {
     const auto& fresh = DataManager::GetData().characterInfo.newAddCharacter;
     for (size_t i = 0; i < 3; ++i) {
-        const bool on = std::any_of(fresh.begin(), fresh.end(), [i](const auto& e) { return e.second == kFamilyNames[i]; });
+        const bool on = std::any_of(fresh.begin(), fresh.end(),
+                                    [i](const auto& e) { return e.second == kFamilyNames[i]; });
         for (GameObject* m : {notiIcons[i], chknotiIcons[i]})
             if (m) m->SetActive(on);
     }

@@ -64,7 +64,8 @@ public:
     UILabel* adCountLabel = nullptr;
 
     // Characters owned when centred once the best score reaches these.
-    static constexpr std::array<std::pair<int, int>, 4> kScoreUnlocks = {{{13, 200}, {14, 500}, {26, 1000}, {27, 2000}}};
+    static constexpr std::array<std::pair<int, int>, 4> kScoreUnlocks = {
+        {{13, 200}, {14, 500}, {26, 1000}, {27, 2000}}};
 
     void BindTemplate(TemplateBinder& binder) override;
     void Awake() override;

@@ -23,7 +23,9 @@ std::optional<DateTime> NextAdChest() {
 }
 }  // namespace
 
-bool UI_Upgrade::IsAdChestReady() { return AdCoolDown::SecondsUntil(NextAdChest()) <= 0; }
+bool UI_Upgrade::IsAdChestReady() {
+    return AdCoolDown::SecondsUntil(NextAdChest()) <= 0;
+}
 
 void UI_Upgrade::BindTemplate(TemplateBinder& binder) {
     UIMaster::BindTemplate(binder);
@@ -47,9 +49,10 @@ void UI_Upgrade::Awake() {
     UIMaster::Awake();
     KpUtil::Resize3vs4<UIAnchor>(&gameObject());
     OnClick(chestButton, [this] { OnClickChest(); });
-    if (chestDim) UIEventListener::Get(*chestDim)->onClick = [this] {
-        if (!chest.gachaAnim || !chest.gachaAnim->IsPlaying()) HideChest();  // the reward has been seen
-    };
+    if (chestDim)
+        UIEventListener::Get(*chestDim)->onClick = [this] {
+            if (!chest.gachaAnim || !chest.gachaAnim->IsPlaying()) HideChest();  // the reward has been seen
+        };
     OnClick(coinButton, [] {
         PlaySound("SFX_1");
         KpUtil::SendGameEvent_NEW(GameEventType::View_UI, PrefabName::UI_Currency);
@@ -76,13 +79,18 @@ void UI_Upgrade::OnDisable() {
 
 void UI_Upgrade::HandleGameEvent(GameEvent& ge) {
     switch (ge.event_type) {
-        case GameEventType::Update_Coin: SetCoinText(coinLabel, ge.ReadInt()); break;
+        case GameEventType::Update_Coin:
+            SetCoinText(coinLabel, ge.ReadInt());
+            break;
         case GameEventType::Update_ItemUpgradeUI:
             for (UiUpgradeSlot* slot : ItemSlots)
                 if (slot) slot->Refresh();
             break;
-        case GameEventType::Watch_Ads_Upgrade_Complete: Refresh(); break;
-        default: break;
+        case GameEventType::Watch_Ads_Upgrade_Complete:
+            Refresh();
+            break;
+        default:
+            break;
     }
 }
 
@@ -101,14 +109,17 @@ void UI_Upgrade::HideChest() {
 }
 
 void UI_Upgrade::Update() {
-    if (UIController::isCurrentDeathScene && Input::GetKeyDown(KeyCode::Escape)) RequestClose(PrefabName::UI_Upgrade);
+    if (UIController::isCurrentDeathScene && Input::GetKeyDown(KeyCode::Escape))
+        RequestClose(PrefabName::UI_Upgrade);
     const double left = AdCoolDown::SecondsUntil(AfterHalfday);
     const bool ready = left <= 0;
     if (giftEffectGo) giftEffectGo->SetActive(ready);
     if (GachaOpenGo) GachaOpenGo->SetActive(ready);
     if (GachaCloseGo) GachaCloseGo->SetActive(!ready);
-    if (ready) SetCaption(timeLabel, "adgacha_0001");
-    else KpUtil::SetText(timeLabel, AdCoolDown::HoursMinutesSeconds(left));
+    if (ready)
+        SetCaption(timeLabel, "adgacha_0001");
+    else
+        KpUtil::SetText(timeLabel, AdCoolDown::HoursMinutesSeconds(left));
 }
 
 void UI_Upgrade::OnClickChest() {
@@ -123,7 +134,8 @@ void UI_Upgrade::OnClickChest() {
 
 void UI_Upgrade::OnChestAd(bool watched) {
     if (watched) {
-        AfterHalfday = AdCoolDown::StoreNow(kChestRemainKey).AddSeconds(MetaAds::GetChargeTimeSec(ADType::Upgrade_Gacha));
+        AfterHalfday = AdCoolDown::StoreNow(kChestRemainKey)
+                           .AddSeconds(MetaAds::GetChargeTimeSec(ADType::Upgrade_Gacha));
         DataManager::GetData().commonInfo.UpdateViewReward(1);
         KpUtil::SendGameEvent(GameEventType::ViewAD_Upgrade, nullptr);
         // Boosts and characters are granted as the chest opens, coins when it has opened.

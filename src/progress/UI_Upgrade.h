@@ -4,11 +4,10 @@
 #include <array>
 #include <optional>
 
-#include "tables/TableEnums.h"
-
 #include "core/DateTime.h"
 #include "progress/GachaReward.h"
 #include "progress/UIMaster.h"
+#include "tables/TableEnums.h"
 
 class GameObject;
 class UIAnimation;
@@ -27,14 +26,14 @@ public:
     GameObject* GachaOpenGo = nullptr;   // ready look
     GameObject* GachaCloseGo = nullptr;  // waiting look
     UILabel* timeLabel = nullptr;
-    GameObject* chestWindow = nullptr;   // the opening chest and its reward
-    GameObject* chestDim = nullptr;      // a press on it puts the opened chest away
+    GameObject* chestWindow = nullptr;  // the opening chest and its reward
+    GameObject* chestDim = nullptr;     // a press on it puts the opened chest away
     GachaReward::Display chest;
 
     // The cards' boost types, top to bottom.
-    static constexpr std::array<BoostType, 7> kSlotOrder = {BoostType::MAGNET, BoostType::TROPHY, BoostType::WALLET,
-                                                           BoostType::JETPACK, BoostType::TIMEUP, BoostType::FEVER,
-                                                           BoostType::BONUS_LIFE};
+    static constexpr std::array<BoostType, 7> kSlotOrder = {
+        BoostType::MAGNET, BoostType::TROPHY, BoostType::WALLET,    BoostType::JETPACK,
+        BoostType::TIMEUP, BoostType::FEVER,  BoostType::BONUS_LIFE};
     // The ad chest can be opened now.
     static bool IsAdChestReady();
 

@@ -28,16 +28,25 @@ struct SlotTexts {
 };
 // By boost type 1..7.
 constexpr SlotTexts kTexts[] = {
-    {"itemname_0001", "boost_0001", "etc_002", "etc_008"}, {"itemname_0002", "boost_0002", "etc_014", "etc_015"},
-    {"itemname_0003", "boost_0003", "etc_003", "etc_009"}, {"itemname_0004", "boost_0004", "etc_004", "etc_010"},
-    {"itemname_0005", "boost_0005", "etc_005", "etc_011"}, {"itemname_0006", "boost_0006", "etc_006", "etc_012"},
+    {"itemname_0001", "boost_0001", "etc_002", "etc_008"},
+    {"itemname_0002", "boost_0002", "etc_014", "etc_015"},
+    {"itemname_0003", "boost_0003", "etc_003", "etc_009"},
+    {"itemname_0004", "boost_0004", "etc_004", "etc_010"},
+    {"itemname_0005", "boost_0005", "etc_005", "etc_011"},
+    {"itemname_0006", "boost_0006", "etc_006", "etc_012"},
     {"itemname_0007", "boost_0007", "etc_007", "etc_013"},
 };
 
-std::string Caption(const std::string& key) { return TableManager::Instance()->GetCaption(key); }
-void PlaySound(const char* id) { KpUtil::SendGameEvent_NEW(GameEventType::PlaySound, std::string(id)); }
+std::string Caption(const std::string& key) {
+    return TableManager::Instance()->GetCaption(key);
+}
+void PlaySound(const char* id) {
+    KpUtil::SendGameEvent_NEW(GameEventType::PlaySound, std::string(id));
+}
 
-std::string Fill(const std::string& format, int value) { return Culture::FillFormat(format, std::to_string(value)); }
+std::string Fill(const std::string& format, int value) {
+    return Culture::FillFormat(format, std::to_string(value));
+}
 
 std::optional<DateTime> NextAdUpgrade() {
     return AdCoolDown::NextAllowed(kAdRemainKey, MetaAds::GetChargeTimeSec(ADType::Upgrade));
@@ -51,7 +60,9 @@ bool UiUpgradeSlot::CanUpgrade(BoostType type) {
            c.coin >= TableManager::Instance()->GetItemUpgradeNeedCoin(static_cast<int>(type), level + 1);
 }
 
-bool UiUpgradeSlot::IsAdUpgradeReady() { return AdCoolDown::SecondsUntil(NextAdUpgrade()) <= 0; }
+bool UiUpgradeSlot::IsAdUpgradeReady() {
+    return AdCoolDown::SecondsUntil(NextAdUpgrade()) <= 0;
+}
 
 void UiUpgradeSlot::BindTemplate(TemplateBinder& rootBinder) {
     // Seven cards share one screen template: each finds its widgets below its own object.
@@ -85,7 +96,9 @@ void UiUpgradeSlot::OnEnable() {
     AdCoolTime = NextAdUpgrade();
 }
 
-void UiUpgradeSlot::OnDisable() { UnregisterGameEvent(nullptr); }
+void UiUpgradeSlot::OnDisable() {
+    UnregisterGameEvent(nullptr);
+}
 
 void UiUpgradeSlot::HandleGameEvent(GameEvent& ge) {
     if (ge.event_type == GameEventType::Watch_Ads_Upgrade_Complete) Refresh();
@@ -132,7 +145,8 @@ void UiUpgradeSlot::Refresh() {
     KpUtil::SetText(HaveCountLabel, std::to_string(count));
     for (int i = 0; i < ItemMaxLevel; ++i)
         if (GameObject* g = LevelGaugeGObjs[static_cast<size_t>(i)]) g->SetActive(i < level);
-    if (auto* frame = PriceIconGObj ? PriceIconGObj->GetComponent<UISprite>() : nullptr) frame->SetSpriteName("coinicon_jp");
+    if (auto* frame = PriceIconGObj ? PriceIconGObj->GetComponent<UISprite>() : nullptr)
+        frame->SetSpriteName("coinicon_jp");
 
     if (level >= ItemMaxLevel) {
         if (PriceIconGObj) PriceIconGObj->SetActive(false);
@@ -142,13 +156,16 @@ void UiUpgradeSlot::Refresh() {
         return;
     }
     if (PriceIconGObj) PriceIconGObj->SetActive(true);
-    if (c.coin < next) SetButtonLook("btn_bg_g_1_jp", kDisabledColor);
-    else SetButtonLook("btn_gr_jp", kEnabledColor);
+    if (c.coin < next)
+        SetButtonLook("btn_bg_g_1_jp", kDisabledColor);
+    else
+        SetButtonLook("btn_gr_jp", kEnabledColor);
 }
 
 void UiUpgradeSlot::Update() {
     if (slotBoostType != BoostType::BONUS_LIFE) return;
-    if (DataManager::GetData().commonInfo.GetItemLevel(static_cast<int>(slotBoostType)) >= ItemMaxLevel) return;
+    if (DataManager::GetData().commonInfo.GetItemLevel(static_cast<int>(slotBoostType)) >= ItemMaxLevel)
+        return;
     const double left = AdCoolDown::SecondsUntil(AdCoolTime);
     if (left <= 0) {
         KpUtil::SetText(UpgradePriceLabel, Caption("inappprice_0001"));
@@ -206,7 +223,8 @@ void UiUpgradeSlot::OnAdResult(bool watched) {
     if (watched) {
         UserData& data = DataManager::GetData();
         const int level = data.commonInfo.GetItemLevel(static_cast<int>(BoostType::BONUS_LIFE));
-        AdCoolTime = AdCoolDown::StoreNow(kAdRemainKey).AddSeconds(MetaAds::GetChargeTimeSec(ADType::Upgrade));
+        AdCoolTime =
+            AdCoolDown::StoreNow(kAdRemainKey).AddSeconds(MetaAds::GetChargeTimeSec(ADType::Upgrade));
         data.commonInfo.UpdateViewReward(1);
         ShowGauge(level);
         data.commonInfo.UpdateItemLevel(static_cast<int>(BoostType::BONUS_LIFE), 1);

@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "core/DateTime.h"
+#include "core/GameEventHandler.h"
 #include "engine/Math.h"
 #include "engine/ui/UITemplate.h"
-#include "core/GameEventHandler.h"
 #include "tables/TableEnums.h"
 
 class GameObject;

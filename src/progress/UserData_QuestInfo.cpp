@@ -42,7 +42,8 @@ void UserData::QuestProgressInfo::AddValueList(int32_t v) {
 // Operations of UserData::QuestInfo: quests are worked through one at a time, in table order.
 
 UserData::QuestProgressInfo* UserData::QuestInfo::CurrentQuest() {
-    if (currentProgressIndex < 0 || static_cast<size_t>(currentProgressIndex) >= progressList.size()) return nullptr;
+    if (currentProgressIndex < 0 || static_cast<size_t>(currentProgressIndex) >= progressList.size())
+        return nullptr;
     return &progressList[static_cast<size_t>(currentProgressIndex)];
 }
 
@@ -51,7 +52,8 @@ const UserData::QuestProgressInfo* UserData::QuestInfo::CurrentQuest() const {
 }
 
 bool UserData::QuestInfo::IsAllClearQuest() const {
-    return std::all_of(progressList.begin(), progressList.end(), [](const QuestProgressInfo& q) { return q.isCompleted; });
+    return std::all_of(progressList.begin(), progressList.end(),
+                       [](const QuestProgressInfo& q) { return q.isCompleted; });
 }
 
 bool UserData::QuestInfo::IsClearQuest(int32_t questIndex) const {
@@ -72,10 +74,12 @@ void UserData::QuestInfo::RefreshQuestData(const std::vector<Quest_Node>& rows) 
     };
     if (progressList.size() != rows.size()) {
         for (size_t i = progressList.size(); i-- > 0;)
-            if (!hasRow(progressList[i].quest_index)) progressList.erase(progressList.begin() + static_cast<ptrdiff_t>(i));
+            if (!hasRow(progressList[i].quest_index))
+                progressList.erase(progressList.begin() + static_cast<ptrdiff_t>(i));
         for (const Quest_Node& row : rows) {
-            const bool present = std::any_of(progressList.begin(), progressList.end(),
-                                             [&row](const QuestProgressInfo& q) { return q.quest_index == row.idx; });
+            const bool present =
+                std::any_of(progressList.begin(), progressList.end(),
+                            [&row](const QuestProgressInfo& q) { return q.quest_index == row.idx; });
             if (present) continue;
             QuestProgressInfo added;
             added.quest_index = row.idx;
@@ -83,7 +87,9 @@ void UserData::QuestInfo::RefreshQuestData(const std::vector<Quest_Node>& rows) 
             progressList.push_back(std::move(added));
         }
         std::stable_sort(progressList.begin(), progressList.end(),
-                         [](const QuestProgressInfo& a, const QuestProgressInfo& b) { return a.quest_index < b.quest_index; });
+                         [](const QuestProgressInfo& a, const QuestProgressInfo& b) {
+                             return a.quest_index < b.quest_index;
+                         });
     }
     if (progressList.size() != rows.size()) LOG_ERROR("로직에 문제가 있습니다. 확인해주세요!");
     for (size_t i = 0; i < progressList.size() && i < rows.size(); ++i) {
@@ -118,13 +124,18 @@ void UserData::QuestInfo::CompleteQuest(const std::vector<Quest_Node>& rows) {
     UserData& data = DataManager::GetData();
     if (const Quest_Node* row = q->GetQuestTableData()) {
         switch (row->reward_type) {
-            case Quest_Node::RewardType::COIN: data.commonInfo.UpdateCoin(row->reward_value); break;
-            case Quest_Node::RewardType::ITEM: data.commonInfo.UpdateItem(row->reward_value, 1); break;
+            case Quest_Node::RewardType::COIN:
+                data.commonInfo.UpdateCoin(row->reward_value);
+                break;
+            case Quest_Node::RewardType::ITEM:
+                data.commonInfo.UpdateItem(row->reward_value, 1);
+                break;
             case Quest_Node::RewardType::CHARACTER: {
                 const TableContext_Data* tables = UserDataTables::Data();
                 const Character_Node* character = nullptr;
                 for (size_t i = 0; tables && i < tables->character_list.size() && !character; ++i)
-                    if (tables->character_list[i].idx == row->reward_value) character = &tables->character_list[i];
+                    if (tables->character_list[i].idx == row->reward_value)
+                        character = &tables->character_list[i];
                 if (character && character->char_type == CharacterPurchaseType::FREE)
                     data.characterInfo.PurchasedCharacter(*character);
                 break;
@@ -157,18 +168,29 @@ void UserData::QuestInfo::CheckQuest(GameState state, UserActionType type) {
     if (state != GameState::GameOver) return;
     switch (type) {
         case UserActionType::GSCORE:
-        case UserActionType::ASCORE: q->AddValue(common.lastScore); break;
+        case UserActionType::ASCORE:
+            q->AddValue(common.lastScore);
+            break;
         case UserActionType::GCOIN:
-        case UserActionType::ACOIN: q->AddValue(common.lastCoin); break;
-        case UserActionType::STAGE: q->ChangeValue(common.lastStage); break;
-        case UserActionType::CHAR: q->AddValueList(data.characterInfo.currentCharacter); break;
-        case UserActionType::PLAY: q->AddValue(1); break;
+        case UserActionType::ACOIN:
+            q->AddValue(common.lastCoin);
+            break;
+        case UserActionType::STAGE:
+            q->ChangeValue(common.lastStage);
+            break;
+        case UserActionType::CHAR:
+            q->AddValueList(data.characterInfo.currentCharacter);
+            break;
+        case UserActionType::PLAY:
+            q->AddValue(1);
+            break;
         case UserActionType::BOOST:
             if (common.usedBoostItemIndex > 0) q->AddValue(1);
             break;
         case UserActionType::REVIVE:
             if (common.enableRevive) q->AddValue(1);
             break;
-        default: break;  // SNS: nothing counts it
+        default:
+            break;  // SNS: nothing counts it
     }
 }

@@ -43,9 +43,14 @@ inline constexpr const char* kMetaDataTable = R"({
 // Captions the tests read back; every language column holds the same text.
 inline std::string MetaCaptionTable() {
     const std::vector<std::pair<const char*, const char*>> rows = {
-        {"etc_001", "MAX"}, {"etc_007", "+{0} s"}, {"etc_013", "Fever lasts {0} seconds longer."},
-        {"etc_002", "{0} footholds"}, {"etc_020", " pts"}, {"inappprice_0001", "Watch Ad"},
-        {"quest_play", "Play {0} runs"}, {"adgacha_0001", "Free chest!"}};
+        {"etc_001", "MAX"},
+        {"etc_007", "+{0} s"},
+        {"etc_013", "Fever lasts {0} seconds longer."},
+        {"etc_002", "{0} footholds"},
+        {"etc_020", " pts"},
+        {"inappprice_0001", "Watch Ad"},
+        {"quest_play", "Play {0} runs"},
+        {"adgacha_0001", "Free chest!"}};
     std::string out = R"({"caption_all": [)";
     for (size_t i = 0; i < rows.size(); ++i) {
         out += std::string(i ? "," : "") + R"({"caption_id": ")" + rows[i].first + '"';

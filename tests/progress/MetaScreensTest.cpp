@@ -27,7 +27,8 @@ protected:
         ASSERT_TRUE(row);
         Shop()->OpenTab(row->type);
         for (Item_CharacterList* card : shop->cardLists[static_cast<size_t>(row->type)])
-            if (card->GetCharacterIndex() == idx) shop->lists[static_cast<size_t>(row->type)]->CenterOn(&card->gameObject(), true);
+            if (card->GetCharacterIndex() == idx)
+                shop->lists[static_cast<size_t>(row->type)]->CenterOn(&card->gameObject(), true);
         ASSERT_TRUE(shop->currentCharacterTable && shop->currentCharacterTable->idx == idx);
     }
     void Press() { shop->submitButton->Click(); }
@@ -148,7 +149,9 @@ TEST_F(ShopTest, ABestScoreUnlocksOnSightAndTheNewMarkGoesWhenSelected) {
     EXPECT_EQ(ButtonText(), "btn_0007");
     EXPECT_TRUE(StoredRecord()->characterInfo.HasCharacter(14));
     Centre(14);
-    EXPECT_EQ(std::count(Data().characterInfo.ownedCharacterList.begin(), Data().characterInfo.ownedCharacterList.end(), 14), 1)
+    EXPECT_EQ(std::count(Data().characterInfo.ownedCharacterList.begin(),
+                         Data().characterInfo.ownedCharacterList.end(), 14),
+              1)
         << "centring again does not own it twice";
     Press();
     EXPECT_EQ(Data().characterInfo.currentCharacter, 14);

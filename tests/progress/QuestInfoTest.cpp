@@ -50,7 +50,8 @@ protected:
     const std::vector<Quest_Node>& Rows() const { return TableManager::Instance()->GetData()->quest_list; }
     void MakeCurrent(const std::string& id) {
         for (size_t i = 0; i < quests->progressList.size(); ++i)
-            if (quests->progressList[i].quest_id == id) quests->currentProgressIndex = static_cast<int32_t>(i);
+            if (quests->progressList[i].quest_id == id)
+                quests->currentProgressIndex = static_cast<int32_t>(i);
         ASSERT_EQ(quests->CurrentQuest()->quest_id, id);
     }
     // A run as the run's state changes announce it: Ready, then the results at GameOver.

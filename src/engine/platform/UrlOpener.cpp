@@ -40,6 +40,8 @@ bool Open(const std::string& url) {
     return true;
 }
 
-void SetHandler(std::function<bool(const std::string&)> handler) { Handler() = std::move(handler); }
+void SetHandler(std::function<bool(const std::string&)> handler) {
+    Handler() = std::move(handler);
+}
 
 }  // namespace UrlOpener
