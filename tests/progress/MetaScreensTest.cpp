@@ -182,6 +182,23 @@ TEST_F(ShopTest, ListsCentreOnTheSelectedCharacterAndArrowsStepThroughTheFamily)
     EXPECT_EQ(shop->currentCharacterTable->idx, 21);
 }
 
+TEST_F(ShopTest, ADragClearsTheChoiceAndTheListSpringsOntoTheNearestCard) {
+    UIScrollView* kova = Shop()->lists[0];
+    auto* watch = GameObject::Create("watch")->AddComponent<EventWatcher>(
+        std::vector<GameEventType>{GameEventType::Centered_CharacterList});
+    kova->OnUIDragStart();
+    EXPECT_EQ(shop->currentCharacterTable, nullptr);
+    EXPECT_FALSE(shop->submitButton->gameObject().activeSelf());
+    kova->OnUIDrag({-250.0f, 0.0f});  // a card and a bit to the left
+    kova->OnUIDragEnd();
+    ASSERT_TRUE(shop->currentCharacterTable);
+    EXPECT_EQ(shop->currentCharacterTable->idx, 3);
+    StepFrames(90);
+    EXPECT_FALSE(kova->isSpringing()) << "the spring comes to rest";
+    EXPECT_NEAR(kova->centeredObject()->position().x, kova->gameObject().position().x, 0.5f);
+    EXPECT_EQ(IntPayloads(*watch, GameEventType::Centered_CharacterList), (std::vector<int32_t>{-1, 3}));
+}
+
 class UpgradeTest : public MetaScreensFixture {
 protected:
     UiUpgradeSlot* Slot(BoostType type) {
