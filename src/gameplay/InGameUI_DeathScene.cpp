@@ -20,12 +20,10 @@ void InGameUI_DeathScene::BindTemplate(TemplateBinder& binder) {
     footSprite = {binder.Get<UISprite>("Hero/Foot")};
     triggerObj = binder.Object("Trigger");
     TargetTextureTr = binder.Object("Stage");
+    backdrop = binder.Object("Backdrop");
 }
 
-void InGameUI_DeathScene::Awake() {
-    UIMaster::Awake();
-    if (mPanel) mPanel->depth = kDepth;
-}
+void InGameUI_DeathScene::Awake() { UIMaster::Awake(); }
 
 void InGameUI_DeathScene::OnEnable() { SetUI(); }
 
@@ -50,6 +48,12 @@ void InGameUI_DeathScene::SetUI() {
         if (screen.x == 427.0f && screen.y == 569.0f && TargetTextureTr) TargetTextureTr->localPosition.y = -175.0f;
     }
     if (triggerObj) triggerObj->SetActive(false);
+    if (backdrop) backdrop->SetActive(true);
+    if (TargetTextureTr) TargetTextureTr->SetActive(true);
+    if (mPanel) {
+        mPanel->alpha = 1.0f;
+        mPanel->depth = kDepth;
+    }
     const UserData& user = DataManager::GetData();
     const Character_Node* row = TableManager::Instance()->GetCharacterList(user.characterInfo.currentCharacter);
     for (UISprite* s : characterSprite) KpUtil::ChangeSprite(s, row, CharacterSpriteName::Fall);
@@ -67,6 +71,11 @@ void InGameUI_DeathScene::SetUI() {
 }
 
 void InGameUI_DeathScene::EndAnimation() {
+    // The scene stays up until the results leave, but from here on the results are what shows
+    // and what takes the touches.
+    if (backdrop) backdrop->SetActive(false);
+    if (TargetTextureTr) TargetTextureTr->SetActive(false);
+    if (mPanel) mPanel->depth = DepthForClass(ClassName());  // back below the results and their dim
     KpUtil::SendGameEvent(GameEventType::GameOver_MainAnimation_Start, nullptr);
 }
 

@@ -22,6 +22,7 @@ public:
     std::vector<UISprite*> footSprite;
     GameObject* triggerObj = nullptr;
     GameObject* TargetTextureTr = nullptr;
+    GameObject* backdrop = nullptr;  // the scene's own backdrop; put away when the results begin
     std::string playing;  // the animation chosen for this death, empty when none
 
     void BindTemplate(TemplateBinder& binder) override;
