@@ -18,7 +18,7 @@
 inline constexpr const char* kMetaDataTable = R"({
   "character_list": [
     {"idx": 1, "type": "KOVA", "char_name": "char_name_1", "char_type": "FREE"},
-    {"idx": 3, "type": "KOVA", "char_name": "char_name_3", "char_type": "COIN", "char_price": 500},
+    {"idx": 3, "type": "KOVA", "char_name": "char_name_3", "char_atlas_name": "Character4", "char_image_type": "A", "char_type": "COIN", "char_price": 500},
     {"idx": 8, "type": "KOVA", "char_type": "GACHA"},
     {"idx": 10, "type": "LUMI", "char_type": "POINT", "char_price": 1000},
     {"idx": 20, "type": "LUMI", "char_type": "FREE", "url_link": "https://example.com/skyhop"},

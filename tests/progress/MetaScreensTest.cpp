@@ -8,6 +8,7 @@
 #include "engine/ui/UISprite.h"
 #include "progress/Item_CharacterList.h"
 #include "progress/MetaScreensFixture.h"
+#include "progress/UI_Main.h"
 #include "progress/UI_Quest.h"
 #include "progress/UI_Shop.h"
 #include "progress/UI_Upgrade.h"
@@ -197,6 +198,18 @@ TEST_F(ShopTest, ADragClearsTheChoiceAndTheListSpringsOntoTheNearestCard) {
     EXPECT_FALSE(kova->isSpringing()) << "the spring comes to rest";
     EXPECT_NEAR(kova->centeredObject()->position().x, kova->gameObject().position().x, 0.5f);
     EXPECT_EQ(IntPayloads(*watch, GameEventType::Centered_CharacterList), (std::vector<int32_t>{-1, 3}));
+}
+
+TEST_F(ShopTest, TheLobbyShowsTheCharacterChosenInTheShop) {
+    Data().characterInfo.ownedCharacterList.push_back(3);
+    Centre(3);
+    Press();
+    Close(PrefabName::UI_Shop);
+    StepFrames(1);
+    auto* lobby = ui->GetObject(PrefabName::UI_Main)->GetComponent<UI_Main>();
+    ASSERT_TRUE(lobby && lobby->characterSprites[0]);
+    EXPECT_EQ(lobby->characterSprites[0]->atlasName, "Character4");
+    EXPECT_EQ(lobby->characterSprites[0]->spriteName, "A_Idle_1");
 }
 
 class UpgradeTest : public MetaScreensFixture {
