@@ -18,9 +18,13 @@ std::string FormatNumber(int64_t value);
 std::string FormatNumber(double value, int decimals);
 // A caption's format text with every "{0}" replaced by `value`.
 std::string FillFormat(std::string format, std::string_view value);
-// Integers with optional sign and thousands separators; nullopt when malformed or out of range.
+// Leading and trailing white space (space, tab, line breaks) is ignored by every parser here.
+// Integers with an optional sign (no thousands separators); nullopt when malformed or out of range.
 std::optional<int64_t> ParseInteger(std::string_view text);
+// Decimal numbers, thousands separators allowed; nullopt when malformed or not finite.
 std::optional<double> ParseNumber(std::string_view text);
+// As ParseNumber, for a single-precision value: nullopt beyond float range.
+std::optional<float> ParseFloat(std::string_view text);
 // The culture's general date and time: "2026-12-22 오후 11:10:06".
 std::string FormatDateTime(const DateTime& value);
 // "yyyy-MM-dd" alone.

@@ -144,7 +144,12 @@ std::string WebResponse::Describe() const {
     return "HTTP " + std::to_string(status);
 }
 
+namespace {
+std::atomic<size_t> startedRequests{0};
+}
+
 void WebRequest::Get(std::string url, WebRequestOptions options, Callback done) {
+    ++startedRequests;
     Workers::Get().Begin();
     std::thread([url = std::move(url), options, done = std::move(done)]() mutable {
         WebResponse response = Perform(url, options);
@@ -158,6 +163,7 @@ void WebRequest::Get(std::string url, WebRequestOptions options, Callback done) 
 void WebRequest::WaitUntilIdle() { Workers::Get().WaitIdle(); }
 
 size_t WebRequest::InFlight() { return Workers::Get().Running(); }
+size_t WebRequest::Started() { return startedRequests; }
 
 std::string WebRequest::EscapeSegment(std::string_view segment) {
     static constexpr char kHex[] = "0123456789ABCDEF";
