@@ -40,6 +40,7 @@
 #include "progress/UIController.h"
 #include "progress/UI_AlertMessage.h"
 #include "services/ADManager.h"
+#include "services/InterstitialGate.h"
 #include "tables/TableManager.h"
 
 namespace {
@@ -111,7 +112,10 @@ void AddCoreReportFields() {
     Report::AddField("lastToast", [] { return UI_AlertMessage::lastMessage; });
     Report::AddField("ads", [] {
         const AdCounts& c = ADManager::counts;
-        return nlohmann::json{{"interstitial", c.interstitial}, {"rewarded", c.rewarded}, {"bannerShown", c.bannerShown}};
+        return nlohmann::json{{"interstitial", c.interstitial},
+                              {"rewarded", c.rewarded},
+                              {"bannerShown", c.bannerShown},
+                              {"interstitialAtGameOver", InterstitialGate::shownAtCalls}};
     });
     Report::AddField("meta", [] {
         if (DataManager::IsNull()) return nlohmann::json(nullptr);
@@ -130,7 +134,9 @@ void AddCoreReportFields() {
     });
     // Until the run's own report lands, "run" holds the loop's part of it.
     Report::AddField("run", [] {
-        return nlohmann::json{{"revives", LoopReport::Revives()}, {"lastResult", LoopReport::LastResult()}};
+        return nlohmann::json{{"revives", LoopReport::Revives()},
+                              {"lastResult", LoopReport::LastResult()},
+                              {"totals", LoopReport::Totals()}};
     });
     Report::AddField("lobby", [] { return LoopReport::Lobby(); });
     Report::AddField("canvas", [] {

@@ -25,6 +25,7 @@ void InterstitialGate::ViewInterstitail(uint64_t& userDieCount) {
         KpUtil::SendGameEvent(GameEventType::EndViewAds, nullptr);
         return;
     }
+    shownAtCalls.push_back(n + 1);
     KpUtil::SendGameEvent(GameEventType::StartViewAds, nullptr);
     ADManager::Instance()->ViewInterstitail();
 }

@@ -4,6 +4,7 @@
 // the ad is over, EndViewAds.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "services/InterstitialSchedule.h"
 
@@ -14,6 +15,8 @@ public:
     // The schedule in use, rebuilt whenever the remote configuration's value changes.
     static const InterstitialSchedule& Schedule();
     static void Rebuild(const std::string& adFrequency);
+    // Gate calls (1-based, this process) that chose to show an interstitial (the headless report).
+    static inline std::vector<uint64_t> shownAtCalls;
 
 private:
     static inline InterstitialSchedule schedule_;
