@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,7 @@
 #include "engine/World.h"
 #include "engine/platform/FileText.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/SimulatedAdNetwork.h"
 #include "engine/render/RenderBackend.h"
@@ -46,6 +48,7 @@
 #include "gameplay/RunScene.h"
 #include "presentation/AudioManager.h"
 #include "presentation/ScreenFitting.h"
+#include "progress/DataManager.h"
 #include "progress/UIController.h"
 #include "progress/UI_AlertMessage.h"
 #include "services/ADManager.h"
@@ -119,6 +122,21 @@ void AddCoreReportFields() {
                               {"bannerShown", c.bannerShown},
                               {"interstitialAtGameOver", InterstitialGate::shownAtCalls}};
     });
+    Report::AddField("meta", [] {
+        if (DataManager::IsNull()) return nlohmann::json(nullptr);
+        const UserData& d = DataManager::GetData();
+        nlohmann::json levels = nlohmann::json::object();
+        for (const auto& [type, level] : d.commonInfo.boostItemLevels) levels[std::to_string(type)] = level;
+        const auto* quest = d.questInfo.CurrentQuest();
+        const auto claimed = std::count_if(d.questInfo.progressList.begin(), d.questInfo.progressList.end(),
+                                           [](const UserData::QuestProgressInfo& q) { return q.isCompleted; });
+        return nlohmann::json{{"owned", d.characterInfo.ownedCharacterList},
+                              {"selected", d.characterInfo.currentCharacter},
+                              {"boostLevels", levels},
+                              {"questIndex", d.questInfo.currentProgressIndex},
+                              {"questProgress", quest ? quest->GetCurrentCount() : 0},
+                              {"questsClaimed", claimed}};
+    });
     Report::AddField("lobby", [] { return LoopReport::Lobby(); });
     Report::AddField("canvas", [] {
         const Vec2 c = Engine::Get().renderer().canvasSize();
@@ -136,6 +154,15 @@ void AddCoreReportFields() {
     Report::AddField("resolution", [] {
         return GameManager::Exists() ? static_cast<int>(GameManager::Instance()->currentResolution) : -1;
     });
+}
+
+void OpenScreen(const std::string& name) {
+    const auto screen = PrefabNameFromString(name);
+    if (!screen || !IsScreenName(*screen)) {
+        LOG_WARN("--view: '{}' names no screen", name);
+        return;
+    }
+    KpUtil::SendGameEvent_NEW(GameEventType::View_UI, *screen);
 }
 
 bool WriteReport(const std::string& path) {
@@ -249,6 +276,11 @@ int RunGame(const GameOptions& o) {
     SetWindowIcon();
 
     Input::SetScript(o.script);
+    if (o.headless)  // a scripted run opens no browser; the link goes to the log
+        UrlOpener::SetHandler([](const std::string& url) {
+            LOG_INFO("link opened: {}", url);
+            return true;
+        });
     engine.ClearFrameStartHooks();
     engine.AddFrameStartHook(&GameManager::Pump);
     engine.AddFrameStartHook([&] {
@@ -282,6 +314,8 @@ int RunGame(const GameOptions& o) {
             dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
             last = now;
         }
+        for (const auto& view : o.views)
+            if (view.frame == frame + 1) OpenScreen(view.screen);
         engine.Frame(dt);
         ++frame;
         if (!scripted && engine.targetFrameRate > 0) {

@@ -82,7 +82,7 @@ struct Parser {
     CLI::App app{"Skyhop: climb an endless column of footholds.", "skyhop"};
     long long seed = -1;
     std::string size;
-    std::vector<std::string> presses, keys;
+    std::vector<std::string> presses, keys, views;
     CLI::Option* press = nullptr;
     CLI::Option* key = nullptr;
 
@@ -124,6 +124,9 @@ struct Parser {
             app.add_option("--key", keys, "scripted key (Escape, Left, Down, Right, A, S, D …) (repeatable)")
                 ->type_name("NAME@FRAME")
                 ->allow_extra_args(false);
+        app.add_option("--view", views, "open a screen by name (UI_Shop, UI_Upgrade, UI_Quest …) on frame FRAME")
+            ->type_name("SCREEN@FRAME")
+            ->allow_extra_args(false);
         app.add_flag_callback(
             "--no-audio", [&o] { o.audio = false; }, "silent");
         app.add_option("--bot-revive", o.botRevive, "the bot's answer to the revive offer: ad, coin or no")
@@ -190,6 +193,15 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
             return std::nullopt;
         }
         o.script.push_back(s);
+    }
+    for (const std::string& v : p.views) {
+        const auto at = v.find('@');
+        long long frame = 0;
+        if (at == std::string::npos || at == 0 || !ToInt(v.substr(at + 1), frame) || frame < 1) {
+            error = "bad --view " + v + " (want SCREEN@FRAME)";
+            return std::nullopt;
+        }
+        o.views.push_back({v.substr(0, at), frame});
     }
     return o;
 }

@@ -30,6 +30,12 @@ struct GameOptions {
     float botSkill = 1.0f;     // 0..1: below 1 the bot presses late and on wrong sides
     std::string recordInput;   // file that receives every press and key of the session
     std::string replay;        // file whose presses and keys are fed back
+    // Screens opened by name at a frame (View_UI), for looking at a screen without finding its button.
+    struct ScriptedView {
+        std::string screen;
+        long long frame = 0;
+    };
+    std::vector<ScriptedView> views;
     bool help = false;
 };
 

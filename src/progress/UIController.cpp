@@ -23,6 +23,7 @@
 #include "presentation/ScreenFitting.h"
 #include "services/BannerAdPush.h"
 #include "progress/DataManager.h"
+#include "progress/QuestCounter.h"
 #include "progress/UI_ADWarning.h"
 #include "progress/UI_AlertMessage.h"
 #include "progress/UI_ChestOdds.h"
@@ -31,6 +32,11 @@
 #include "progress/UI_Main.h"
 #include "progress/UI_Popup_AD.h"
 #include "progress/UI_Popup_Info.h"
+#include "progress/Item_CharacterList.h"
+#include "progress/UI_Quest.h"
+#include "progress/UI_Shop.h"
+#include "progress/UI_Upgrade.h"
+#include "progress/UiUpgradeSlot.h"
 #include "progress/UI_Title.h"
 #include "tables/CaptionSetter.h"
 #include "tables/TableManager.h"
@@ -86,6 +92,7 @@ UIController* UIController::BuildSceneRoot() {
     stretch->stretchWidth = stretch->stretchHeight = true;
     shadow->AddComponent<UICollider>();  // what lies below cannot be pressed through it
 
+    root->AddComponent<QuestCounter>();
     auto* c = root->AddComponent<UIController>();
     c->touchedPanel = touch;
     c->InGameUI_NextRound = nextRound;
@@ -129,6 +136,11 @@ void UIController::RegisterScreens() {
     UITemplates::RegisterComponent<UI_Popup_AD>("UI_Popup_AD");
     UITemplates::RegisterComponent<UI_ChestOdds>("UI_ChestOdds");
     UITemplates::RegisterComponent<UI_GameQuit>("UI_GameQuit");
+    UITemplates::RegisterComponent<UI_Quest>("UI_Quest");
+    UITemplates::RegisterComponent<UI_Upgrade>("UI_Upgrade");
+    UITemplates::RegisterComponent<UI_Shop>("UI_Shop");
+    UITemplates::RegisterComponent<Item_CharacterList>("Item_CharacterList");
+    UITemplates::RegisterComponent<UiUpgradeSlot>("UiUpgradeSlot");
     UITemplates::RegisterComponent<UI_ADWarning>("UI_ADWarning");
     UITemplates::RegisterComponent<BannerAdPush>("BannerAdPush");
     ScreenFitting::RegisterTemplateComponents();

@@ -59,3 +59,8 @@ void UIMaster::ShowObject(GameObject* object, bool on) {
 void UIMaster::OnClick(UIButton* button, std::function<void()> action) {
     if (button) button->AddOnClick(std::move(action));
 }
+
+
+void UIMaster::SetCoinText(UILabel* label, int coins) {
+    KpUtil::SetText(label, Culture::FormatNumber(static_cast<int64_t>(coins)));
+}

@@ -40,4 +40,6 @@ protected:
     // Shows or hides a widget's object; nothing for a widget the template lacks.
     static void ShowObject(GameObject* object, bool on);
     static void OnClick(UIButton* button, std::function<void()> action);
+    // The coin balance as every screen shows it ("n0").
+    static void SetCoinText(UILabel* label, int coins);
 };

@@ -17,6 +17,8 @@
 #include "engine/ui/UITweener.h"
 #include "progress/DataManager.h"
 #include "progress/UIController.h"
+#include "progress/UI_Upgrade.h"
+#include "progress/UiUpgradeSlot.h"
 #include "services/ADManager.h"
 #include "tables/CharacterSpriteName.h"
 #include "tables/TableManager.h"
@@ -25,7 +27,6 @@ namespace {
 constexpr float kTallScreen = 1.9f;        // height over width above which the character moves up
 constexpr float kTallCharacterLift = 80.0f;  // layout units
 constexpr float kCharacterScale = 2.0f;
-constexpr int kMaxBoostLevel = 7;
 constexpr const char* kMenuNames[] = {"Shop", "Upgrade", "Quest", "Attend", "Settings"};
 constexpr const char* kMenuCaptions[] = {"lobby_0022", "lobby_0023", "lobby_0003", "lobby_0029", "lobby_0025"};
 constexpr PrefabName kMenuScreens[] = {PrefabName::UI_Shop, PrefabName::UI_Upgrade, PrefabName::UI_Quest,
@@ -271,14 +272,13 @@ void UI_Main::Refresh() {
 }
 
 bool UI_Main::UpgradeAffordable() const {
-    const UserData::CommonInfo& info = DataManager::GetData().commonInfo;
-    for (int type : {1, 3, 4, 5, 6, 7}) {
-        const int level = info.GetItemLevel(type);
-        if (level >= kMaxBoostLevel) continue;
-        const int cost = TableManager::Instance()->GetItemUpgradeNeedCoin(type, level + 1);
-        if (cost > 0 && info.coin >= cost) return true;
-    }
-    return false;
+    // The bonus life is paid with an ad, so its coin cost does not light the badge; its ad does.
+    for (BoostType type : {BoostType::JETPACK, BoostType::TROPHY, BoostType::WALLET, BoostType::MAGNET,
+                           BoostType::TIMEUP, BoostType::FEVER})
+        if (UiUpgradeSlot::CanUpgrade(type)) return true;
+    const bool lifeBelowMax = DataManager::GetData().commonInfo.GetItemLevel(static_cast<int>(BoostType::BONUS_LIFE)) <
+                              UiUpgradeSlot::ItemMaxLevel;
+    return (lifeBelowMax && UiUpgradeSlot::IsAdUpgradeReady()) || UI_Upgrade::IsAdChestReady();
 }
 
 void UI_Main::RefreshBadges() {
