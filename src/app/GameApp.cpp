@@ -202,9 +202,10 @@ void RegisterGameScenes() {
         nlohmann::json run = RunReport::Build();
         run["revives"] = LoopReport::Revives();
         run["lastResult"] = LoopReport::LastResult();
-        run["totals"] = LoopReport::Totals();
         return run;
     });
+    // Offers and banked sums over every run of the session, beside the record's own figures.
+    Report::AddField("runTotals", [] { return LoopReport::Totals(); });
 }
 
 int RunGame(const GameOptions& o) {

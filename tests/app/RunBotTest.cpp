@@ -41,9 +41,9 @@ TEST(RunBotTest, BotClimbsTheFirstStagesAndARecordedRunReplaysExactly) {
     EXPECT_GT(run["score"].get<int>(), 0);
     for (const char* key : {"state", "score", "highScore", "coins", "stage", "landings", "highestRow", "runsStarted",
                             "runsFinished", "deaths", "combo", "maxCombo", "feverPoints", "feverPhases", "pickups",
-                            "cameraY", "cameraSpeed"})
+                            "cameraY", "cameraSpeed", "hudScore", "revives", "lastResult"})
         EXPECT_TRUE(run.contains(key)) << key;
-    EXPECT_EQ(run.size(), 17u);
+    EXPECT_EQ(run.size(), 20u);
 
     ASSERT_EQ(RunSkyhop("--replay '" + replay.string() + "' --report '" + again.string() + "'", b.path), 0);
     EXPECT_EQ(Read(again), Read(recorded));

@@ -273,8 +273,8 @@ TEST_F(InGameScreensTest, ThePauseScreenShowsTheCurrentQuestAndTheSoundSwitches)
     UserData::QuestInfo& quests = DataManager::GetData().questInfo;
     ASSERT_EQ(quests.progressList.size(), 3u);
     quests.currentProgressIndex = 0;  // Q_SCORE: 100 points
-    quests.progressList[0].value1 = 40;
     StartRun();
+    quests.progressList[0].value1 = 40;  // after Ready, which restarts the one-run count
     Hud()->OnClickButton_Pause();
     InGameUI_Pause* pause = Pause();
     EXPECT_EQ(Text(pause->titleLabel), "lobby_0016");
