@@ -9,6 +9,7 @@
 #include "app/SceneBackdrop.h"
 #include "core/AssetBundleManager.h"
 #include "core/GameManager.h"
+#include "core/GameState.h"
 #include "core/KpUtil.h"
 #include "core/TimeUtils.h"
 #include "core/WebRequest.h"
@@ -23,10 +24,10 @@
 #include "engine/platform/Paths.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
-#include "gameplay/GameState.h"
 #include "presentation/ScreenFitting.h"
 #include "progress/UIController.h"
 #include "progress/UI_AlertMessage.h"
+#include "tables/TableManager.h"
 
 namespace {
 // Until the run's state machine is in the scene, the main scene announces the lobby state at its
@@ -111,6 +112,9 @@ bool WriteReport(const std::string& path) {
 }  // namespace
 
 void RegisterGameScenes() {
+    // Boot's start-ups once the tables are in; the audio, analytics, notification and social
+    // start-ups follow the tables here as their managers land.
+    GameManager::initManagers = [] { TableManager::Instance()->Init(); };
     World& world = World::Get();
     world.ClearSceneBuilders();
     world.AddSceneBuilder("Title", BuildTitleScene);

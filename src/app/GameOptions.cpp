@@ -1,8 +1,10 @@
 #include "app/GameOptions.h"
 
+#include <CLI/CLI.hpp>
 #include <cctype>
 #include <charconv>
-#include <cstdio>
+#include <climits>
+#include <string>
 
 namespace {
 bool ToInt(const std::string& s, long long& out) {
@@ -20,8 +22,9 @@ bool ParsePress(const std::string& v, ScriptedInput& out) {
     const auto comma = v.find(','), at = v.find('@');
     if (comma == std::string::npos || at == std::string::npos || at < comma) return false;
     long long frame = 0;
-    if (!ToFloat(v.substr(0, comma), out.position.x) || !ToFloat(v.substr(comma + 1, at - comma - 1), out.position.y) ||
-        !ToInt(v.substr(at + 1), frame) || frame < 1)
+    if (!ToFloat(v.substr(0, comma), out.position.x) ||
+        !ToFloat(v.substr(comma + 1, at - comma - 1), out.position.y) || !ToInt(v.substr(at + 1), frame) ||
+        frame < 1)
         return false;
     out.kind = ScriptedInput::Kind::Press;
     out.frame = frame;
@@ -32,7 +35,8 @@ bool ParsePress(const std::string& v, ScriptedInput& out) {
 bool IsHostPort(const std::string& v) {
     if (v.empty()) return false;
     for (char c : v)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != ':' && c != '[' && c != ']')
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != ':' && c != '[' &&
+            c != ']')
             return false;
     return true;
 }
@@ -47,106 +51,125 @@ bool ParseKey(const std::string& v, ScriptedInput& out) {
     out.frame = frame;
     return out.key != KeyCode::None;
 }
+
+// Whole numbers are read in base 10 only (CLI11 alone would read "010" as octal and "0x10" as hex).
+const CLI::Validator kDecimal(
+    [](std::string& v) {
+        long long n = 0;
+        if (!ToInt(v, n)) return "not a whole number: " + v;
+        v = std::to_string(n);
+        return std::string();
+    },
+    "", "decimal");
+
+const CLI::Validator kHostPort(
+    [](std::string& v) { return IsHostPort(v) ? std::string() : "want host or host:port, got " + v; }, "",
+    "host:port");
+
+// "WxH", each side 64..8192 pixels.
+bool ParseSize(const std::string& v, GameOptions& o) {
+    const auto x = v.find('x');
+    long long w = 0, h = 0;
+    if (x == std::string::npos || !ToInt(v.substr(0, x), w) || !ToInt(v.substr(x + 1), h) || w < 64 ||
+        h < 64 || w > 8192 || h > 8192)
+        return false;
+    o.width = static_cast<int>(w);
+    o.height = static_cast<int>(h);
+    return true;
+}
+
+struct Parser {
+    CLI::App app{"Skyhop: climb an endless column of footholds.", "skyhop"};
+    long long seed = -1;
+    std::string size;
+    std::vector<std::string> presses, keys;
+    CLI::Option* press = nullptr;
+    CLI::Option* key = nullptr;
+
+    explicit Parser(GameOptions& o) {
+        app.set_help_flag();  // --help is an ordinary flag, so a bad flag beside it is still reported
+        app.add_flag("-h,--help", o.help, "print this help and exit");
+        app.add_flag("--headless", o.headless, "run without a window at a fixed 1/60 s per frame");
+        app.add_flag("--offscreen", o.offscreen,
+                     "like --headless, but draw into an image (for --screenshot)");
+        app.add_option("--frames", o.frames, "stop after N frames")
+            ->type_name("N")
+            ->transform(kDecimal)
+            ->check(CLI::Range(1LL, static_cast<long long>(INT_MAX)));
+        app.add_option("--seed", seed, "seed the random generator")
+            ->type_name("S")
+            ->transform(kDecimal)
+            ->check(CLI::Range(0LL, static_cast<long long>(UINT_MAX)));
+        app.add_option("--data-dir", o.dataDir, "where settings and saves live")->type_name("DIR");
+        app.add_option("--content", o.contentDir, "the installed content folder")->type_name("DIR");
+        app.add_option("--screenshot", o.screenshot,
+                       "write a PNG after the last frame (window or --offscreen)")
+            ->type_name("FILE");
+        app.add_option("--report", o.report, "write a JSON report after the last frame")->type_name("FILE");
+        app.add_option("--size", size, "window or image size in pixels, e.g. 720x1280")
+            ->type_name("WxH")
+            ->check(CLI::Validator(
+                [](std::string& v) {
+                    GameOptions probe;
+                    return ParseSize(v, probe) ? std::string() : "want WxH with sides 64..8192, got " + v;
+                },
+                "", "size"));
+        app.add_option("--lang", o.lang, "language (en, ko, pt, es, fr, de, ja, zh, pl, id)")
+            ->type_name("CODE");
+        press = app.add_option("--press", presses,
+                               "scripted press at canvas point X,Y on frame FRAME (repeatable)")
+                    ->type_name("X,Y@FRAME")
+                    ->allow_extra_args(false);
+        key =
+            app.add_option("--key", keys, "scripted key (Escape, Left, Down, Right, A, S, D …) (repeatable)")
+                ->type_name("NAME@FRAME")
+                ->allow_extra_args(false);
+        app.add_flag_callback(
+            "--no-audio", [&o] { o.audio = false; }, "silent");
+        app.add_flag("--asset-bundle", o.assetBundle,
+                     "download the tables from the asset server (default: installed folder)");
+        app.add_option("--asset-server", o.assetServer, "the asset server's host and port")
+            ->type_name("H:P")
+            ->check(kHostPort);
+        app.add_option("--time-server", o.timeServer, "the web server whose date header sets the game clock")
+            ->type_name("H[:P]")
+            ->check(kHostPort);
+    }
+};
 }  // namespace
 
 const char* GameUsage() {
-    return "usage: skyhop [options]\n"
-           "  --headless            run without a window at a fixed 1/60 s per frame\n"
-           "  --offscreen           like --headless, but draw into an image (for --screenshot)\n"
-           "  --frames N            stop after N frames\n"
-           "  --seed S              seed the random generator\n"
-           "  --data-dir DIR        where settings and saves live\n"
-           "  --content DIR         the installed content folder\n"
-           "  --screenshot FILE     write a PNG after the last frame (window or --offscreen)\n"
-           "  --report FILE         write a JSON report after the last frame\n"
-           "  --size WxH            window or image size in pixels\n"
-           "  --lang CODE           language (en, ko, pt, es, fr, de, ja, zh, pl, id)\n"
-           "  --press X,Y@FRAME     scripted press at canvas point X,Y on frame FRAME (repeatable)\n"
-           "  --key NAME@FRAME      scripted key (Escape, Left, Down, Right, A, S, D …) (repeatable)\n"
-           "  --no-audio            silent\n"
-           "  --asset-bundle        download the tables from the asset server (default: installed folder)\n"
-           "  --asset-server H:P    the asset server's host and port\n"
-           "  --time-server H[:P]   the web server whose date header sets the game clock\n";
+    static const std::string text = [] {
+        GameOptions unused;
+        return Parser(unused).app.help();
+    }();
+    return text.c_str();
 }
 
 std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args, std::string& error) {
     GameOptions o;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = "missing value after " + a;
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        long long n = 0;
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--offscreen") {
-            o.headless = o.offscreen = true;
-        } else if (a == "--no-audio") {
-            o.audio = false;
-        } else if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--frames") {
-            if (!value(v)) return std::nullopt;
-            if (!ToInt(v, n) || n < 0) {
-                error = "bad --frames " + v;
-                return std::nullopt;
-            }
-            o.frames = static_cast<int>(n);
-        } else if (a == "--seed") {
-            if (!value(v)) return std::nullopt;
-            if (!ToInt(v, n) || n < 0) {
-                error = "bad --seed " + v;
-                return std::nullopt;
-            }
-            o.seed = static_cast<unsigned>(n);
-        } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return std::nullopt;
-        } else if (a == "--content") {
-            if (!value(o.contentDir)) return std::nullopt;
-        } else if (a == "--screenshot") {
-            if (!value(o.screenshot)) return std::nullopt;
-        } else if (a == "--report") {
-            if (!value(o.report)) return std::nullopt;
-        } else if (a == "--lang") {
-            if (!value(o.lang)) return std::nullopt;
-        } else if (a == "--asset-bundle") {
-            o.assetBundle = true;
-        } else if (a == "--asset-server" || a == "--time-server") {
-            if (!value(v)) return std::nullopt;
-            if (!IsHostPort(v)) {
-                error = "bad " + a + " " + v + " (want host or host:port)";
-                return std::nullopt;
-            }
-            (a == "--asset-server" ? o.assetServer : o.timeServer) = v;
-        } else if (a == "--size") {
-            if (!value(v)) return std::nullopt;
-            const auto x = v.find('x');
-            long long w = 0, h = 0;
-            if (x == std::string::npos || !ToInt(v.substr(0, x), w) || !ToInt(v.substr(x + 1), h) || w < 64 ||
-                h < 64 || w > 8192 || h > 8192) {
-                error = "bad --size " + v + " (want WxH, e.g. 720x1280)";
-                return std::nullopt;
-            }
-            o.width = static_cast<int>(w);
-            o.height = static_cast<int>(h);
-        } else if (a == "--press" || a == "--key") {
-            if (!value(v)) return std::nullopt;
-            ScriptedInput s;
-            if (!(a == "--press" ? ParsePress(v, s) : ParseKey(v, s))) {
-                error = "bad " + a + " " + v;
-                return std::nullopt;
-            }
-            o.script.push_back(s);
-        } else {
-            error = "unknown option " + a;
+    Parser p(o);
+    try {
+        p.app.parse(std::vector<std::string>(args.rbegin(), args.rend()));
+    } catch (const CLI::ParseError& e) {
+        error = e.what();
+        return std::nullopt;
+    }
+    if (o.offscreen) o.headless = true;
+    if (p.seed >= 0) o.seed = static_cast<unsigned>(p.seed);
+    if (!p.size.empty()) ParseSize(p.size, o);
+    // Scripted inputs keep the order in which they were given, presses and keys mixed.
+    size_t nextPress = 0, nextKey = 0;
+    for (const CLI::Option* opt : p.app.parse_order()) {
+        if (opt != p.press && opt != p.key) continue;
+        const bool isPress = opt == p.press;
+        const std::string& v = isPress ? p.presses.at(nextPress++) : p.keys.at(nextKey++);
+        ScriptedInput s;
+        if (!(isPress ? ParsePress(v, s) : ParseKey(v, s))) {
+            error = std::string("bad ") + (isPress ? "--press " : "--key ") + v;
             return std::nullopt;
         }
+        o.script.push_back(s);
     }
     return o;
 }

@@ -279,18 +279,17 @@ std::shared_ptr<AudioClip> AssetBundleManager::CachedClip(const std::string& fol
     return clip;
 }
 
-bool AssetBundleManager::Load_Audio(const TableContext_Sound::Node& row, BasicSoundInfo& info) {
+AssetBundleManager::SoundClips AssetBundleManager::LoadSoundClips(const std::string& folder, const std::string& fileName,
+                                                                  const std::string& additional1,
+                                                                  const std::string& additional2) {
     auto named = [](const std::string& n) { return !n.empty() && n != "-"; };
-    CachedClip(row.file_path, row.file_name);
-    if (named(row.additional_file_name1)) CachedClip(row.file_path, row.additional_file_name1);
-    if (named(row.additional_file_name2)) CachedClip(row.file_path, row.additional_file_name2);
+    CachedClip(folder, fileName);
+    if (named(additional1)) CachedClip(folder, additional1);
+    if (named(additional2)) CachedClip(folder, additional2);
     auto cached = [this](const std::string& n) -> std::shared_ptr<AudioClip> {
         auto it = soundDict.find(n);
         return it == soundDict.end() ? nullptr : it->second;
     };
-    info.mSoundData = row;
-    info.mAudioClip = cached(row.file_name);
-    info.mAdditionalAudioClip1 = named(row.additional_file_name1) ? cached(row.additional_file_name1) : nullptr;
-    info.mAdditionalAudioClip2 = named(row.additional_file_name2) ? cached(row.additional_file_name2) : nullptr;
-    return info.mAudioClip != nullptr;
+    return {cached(fileName), named(additional1) ? cached(additional1) : nullptr,
+            named(additional2) ? cached(additional2) : nullptr};
 }

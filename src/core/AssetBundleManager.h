@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/DataTableList.h"
@@ -14,7 +15,6 @@
 #include "core/MonoSingleton.h"
 #include "core/WebRequest.h"
 #include "engine/Resources.h"
-#include "tables/BasicSoundInfo.h"
 
 struct AudioClip;
 
@@ -63,8 +63,26 @@ public:
     void RemovePrefab(const Name& name) {
         prefabDict.erase(KpUtil::GetPrefab_Path(name));
     }
-    // Loads the row's clips (cached by file name); true when the main clip exists.
-    bool Load_Audio(const TableContext_Sound::Node& row, BasicSoundInfo& info);
+    // Loads the row's clips (cached by file name) into the sound info; true when the main clip
+    // exists. Takes the sound table's row and the audio manager's sound info without knowing
+    // either: it reads the row's file fields and fills the info's clips.
+    template <typename Row, typename Info>
+    bool Load_Audio(const Row& row, Info& info) {
+        SoundClips clips = LoadSoundClips(row.file_path, row.file_name, row.additional_file_name1,
+                                          row.additional_file_name2);
+        info.mSoundData = row;
+        info.mAudioClip = std::move(clips.main);
+        info.mAdditionalAudioClip1 = std::move(clips.additional1);
+        info.mAdditionalAudioClip2 = std::move(clips.additional2);
+        return info.mAudioClip != nullptr;
+    }
+    struct SoundClips {
+        std::shared_ptr<AudioClip> main;
+        std::shared_ptr<AudioClip> additional1;  // null when the row names none ("-" or empty)
+        std::shared_ptr<AudioClip> additional2;
+    };
+    SoundClips LoadSoundClips(const std::string& folder, const std::string& fileName,
+                              const std::string& additional1, const std::string& additional2);
 
 private:
     Routine Download();

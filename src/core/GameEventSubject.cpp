@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/GameEventHandler.h"
-#include "core/GameManager.h"
+#include "core/MainThread.h"
 
 namespace {
 bool InRange(GameEventType type) {
@@ -42,7 +42,7 @@ void GameEventSubject::ForgetHandler(GameEventHandler* handler) {
 bool GameEventSubject::Subject(GameEvent& event, bool loadFlag) {
     Registry& r = registry();
     if (r.tornDown) return false;
-    if (!GameManager::IsMainThread()) {
+    if (!MainThread::IsMainThread()) {
         std::lock_guard<std::mutex> lock(queueMutex_);
         MainThreadQueue.push_back({event.MoveToHeap(), loadFlag});
         return false;

@@ -8,10 +8,9 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/World.h"
-#include "tables/TableManager.h"
 
 void GameManager::Awake() {
-    mainThreadID = std::this_thread::get_id();
+    MainThread::Adopt();
     // Number and date text always use the game's own culture module, never the process locale.
     LOG_INFO("culture {} ({})", Culture::kName, Culture::kLocaleId);
     Engine::Get().targetFrameRate = 60;  // vertical sync stays off; the loop paces frames
@@ -48,8 +47,7 @@ void GameManager::OnCompleteAssetBundle(bool isSuccess) {
         LOG_ERROR("boot stopped: the tables could not be obtained");
         return;
     }
-    TableManager::Instance()->Init();
-    // The audio, analytics, notification and social start-ups follow here as their managers land.
+    if (initManagers) initManagers();
     StartRoutine(LoadMainScene());
 }
 
@@ -76,7 +74,7 @@ void GameManager::CallAtMainThread(std::function<void()> action) {
 }
 
 void GameManager::Pump() {
-    mainThreadID = std::this_thread::get_id();
+    MainThread::Adopt();
     GameEventSubject::CheckMainThreadQueueing();
     for (;;) {
         std::function<void()> action;

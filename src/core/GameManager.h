@@ -1,7 +1,6 @@
 #pragma once
 // Root manager: boots the game in the "Title" scene, owns the main-thread pump and the
 // process-wide configuration, and carries the managers over into "Main".
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -9,13 +8,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "core/MainThread.h"
 #include "core/MonoSingleton.h"
+#include "core/ResolutionType.h"
 #include "core/VersionCheck.h"
 #include "engine/platform/SystemLanguage.h"
-#include "presentation/ResolutionType.h"
 
 enum class ProjectType { Dev = 0, Real = 1 };
 
@@ -42,7 +41,7 @@ public:
     void OnApplicationQuit() override;
     void HandleGameEvent(GameEvent&) override {}
 
-    static bool IsMainThread() { return std::this_thread::get_id() == mainThreadID.load(); }
+    static bool IsMainThread() { return MainThread::IsMainThread(); }
     // Safe from any thread; the action runs on the main thread during the next pump.
     static void CallAtMainThread(std::function<void()> action);
     // The per-frame pump: queued events first, then queued actions.
@@ -52,6 +51,9 @@ public:
     // Adopts a configuration text; false (and nothing changed) when it does not read.
     bool ParsingVersionCheck(const std::string& jsonText);
 
+    // The managers' start-ups once the tables are in (tables first, then audio, services …);
+    // composed by the application, which knows every manager.
+    static inline std::function<void()> initManagers;
     // The save on pause and quit; set by the progress record once it is loaded.
     static inline std::function<void()> onSaveOnLeave;
 
@@ -60,7 +62,6 @@ private:
     void OnCompleteAssetBundle(bool isSuccess);
     Routine LoadMainScene();
 
-    static inline std::atomic<std::thread::id> mainThreadID{std::this_thread::get_id()};
     static inline std::mutex actionMutex_;
     static inline std::deque<std::function<void()>> mainThreadActionQueue;
 };

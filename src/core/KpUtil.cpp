@@ -5,7 +5,6 @@
 #include "core/TimeUtils.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
-#include "tables/TableContext_Data.h"
 
 bool KpUtil::HasKeyNamed(const std::string& key) { return PlayerPrefs::HasKey(key); }
 void KpUtil::SetIntNamed(const std::string& key, int value) { PlayerPrefs::SetInt(key, value); }
@@ -40,14 +39,6 @@ std::string KpUtil::PlayerPrefabs_AuthRemove(PlayerPrefsKey key, const std::stri
     if (key == PlayerPrefsKey::UserData) PlayerPrefs::DeleteAll();
     return PlayerPrefs_Get(key, defaultValue);
 }
-
-std::string KpUtil::ToCharacterSpriteName(const Character_Node& row, CharacterSpriteName pose) {
-    return row.char_image_type + "_" + kputil_detail::KeyName(pose);
-}
-
-std::string KpUtil::CharacterAtlasName(const Character_Node& row) { return kputil_detail::KeyName(row.char_atlas_name); }
-
-std::string KpUtil::GetAchievementCode(const Achievement_Node& row) { return row.android_code; }
 
 float KpUtil::ScreenHeightFor(ResolutionType type) {
     switch (type) {

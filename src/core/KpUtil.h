@@ -1,7 +1,7 @@
 #pragma once
 // Shared helpers of the game: sending events on the bus, typed stored settings, character
-// sprite names, label text, screen heights, world positions, the device clock, the string
-// cipher and the caption language.
+// sprite names (defined with the tables), label text, screen heights, world positions, the
+// device clock, the string cipher and the caption language.
 #include <array>
 #include <functional>
 #include <memory>
@@ -16,11 +16,13 @@
 #include "core/GameEvent.h"
 #include "core/GameEventSubject.h"
 #include "core/KpEnum.h"
+#include "core/ResolutionType.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/platform/SystemLanguage.h"
-#include "presentation/ResolutionType.h"
 
+// The character helpers are defined beside the character table (tables/KpUtil_Characters.cpp):
+// core/ knows these rows only by name.
 struct Character_Node;
 struct Achievement_Node;
 
@@ -28,19 +30,8 @@ struct Achievement_Node;
 enum class PlayerPrefsKey : int32_t { BGM_Status = 0, SFX_Status = 1, Notification_Status = 2, UserData = 3, AppRate = 4 };
 KP_ENUM(PlayerPrefsKey, BGM_Status, SFX_Status, Notification_Status, UserData, AppRate)
 
-// Poses of a character; the sprite is "{char_image_type}_{member name}".
-enum class CharacterSpriteName : int32_t {
-    Fall = 0,
-    Idle_1 = 1,
-    Idle_2 = 2,
-    Jump = 3,
-    Foot_Idle = 4,
-    Foot_Jump_C = 5,
-    Foot_Jump_L = 6,
-    Foot_Jump_R = 7,
-    Jump_side = 8,
-};
-KP_ENUM(CharacterSpriteName, Fall, Idle_1, Idle_2, Jump, Foot_Idle, Foot_Jump_C, Foot_Jump_L, Foot_Jump_R, Jump_side)
+// Poses of a character (tables/CharacterSpriteName.h).
+enum class CharacterSpriteName : int32_t;
 
 namespace kputil_detail {
 // A member's name (from its KP_ENUM list), else its number; text stays as it is.

@@ -4,10 +4,10 @@
 // its item, a per-class position; an optional background sprite gets the class's size.
 #include <vector>
 
+#include "core/ResolutionType.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/ui/UITemplate.h"
-#include "presentation/ResolutionType.h"
 
 class UISprite;
 

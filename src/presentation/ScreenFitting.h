@@ -1,8 +1,8 @@
 #pragma once
 // The six aspect classes of the screen: what each one means for the layout (design height, scale,
 // background height), how a screen is classified at boot, and fitting the canvas to the class.
+#include "core/ResolutionType.h"
 #include "engine/Math.h"
-#include "presentation/ResolutionType.h"
 
 class GameManager;
 

@@ -2,10 +2,10 @@
 // Per-class scale and position of one branch fitted by RvSetResolution.
 #include <string>
 
+#include "core/ResolutionType.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/ui/UITemplate.h"
-#include "presentation/ResolutionType.h"
 
 class SetResolutionItem : public Component, public ITemplateBindable {
 public:

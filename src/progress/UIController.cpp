@@ -8,8 +8,6 @@
 
 #include "core/AssetBundleManager.h"
 #include "core/KpUtil.h"
-#include "core/UI_Intro.h"
-#include "core/UI_Title.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
@@ -27,9 +25,11 @@
 #include "progress/UI_AlertMessage.h"
 #include "progress/UI_ChestOdds.h"
 #include "progress/UI_GameQuit.h"
+#include "progress/UI_Intro.h"
 #include "progress/UI_Main.h"
 #include "progress/UI_Popup_AD.h"
 #include "progress/UI_Popup_Info.h"
+#include "progress/UI_Title.h"
 #include "tables/CaptionSetter.h"
 #include "tables/TableManager.h"
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/DeadType.h"
 #include "core/GameEventHandler.h"
+#include "core/GameState.h"
 #include "engine/Routine.h"
-#include "gameplay/DeadType.h"
-#include "gameplay/GameState.h"
 #include "progress/PrefabName.h"
 
 class GameObject;

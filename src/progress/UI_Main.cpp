@@ -1,11 +1,11 @@
 #include "progress/UI_Main.h"
 
 #include "core/Culture.h"
+#include "core/GameState.h"
 #include "core/KpUtil.h"
 #include "engine/ui/UIAnchor.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
-#include "gameplay/GameState.h"
 #include "progress/DataManager.h"
 
 void UI_Main::BindTemplate(TemplateBinder& binder) {

@@ -32,4 +32,20 @@ TEST(GameOptionsTest, RejectsBadValuesWithAMessage) {
     }
 }
 
+TEST(GameOptionsTest, FrameCountsOutsideOneToTheLargestIntAreUsageErrors) {
+    const std::vector<std::string> bad = {"4294967295", "2147483648", "0", "-5", "12x", "", "1.5"};
+    for (const auto& n : bad) {
+        std::string error;
+        EXPECT_FALSE(ParseGameOptions({"--frames", n}, error)) << n;
+        EXPECT_FALSE(error.empty()) << n;
+    }
+    const std::vector<std::pair<std::string, int>> good = {{"1", 1}, {"2147483647", 2147483647}, {"010", 10}};
+    for (const auto& [n, frames] : good) {
+        std::string error;
+        auto o = ParseGameOptions({"--frames", n}, error);
+        ASSERT_TRUE(o) << n << ": " << error;
+        EXPECT_EQ(o->frames, frames) << n;
+    }
+}
+
 }  // namespace

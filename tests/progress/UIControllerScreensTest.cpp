@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "core/UI_Intro.h"
-#include "core/UI_Title.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
@@ -17,8 +15,10 @@
 #include "progress/UIControllerFixture.h"
 #include "progress/UI_ChestOdds.h"
 #include "progress/UI_GameQuit.h"
+#include "progress/UI_Intro.h"
 #include "progress/UI_Popup_AD.h"
 #include "progress/UI_Popup_Info.h"
+#include "progress/UI_Title.h"
 
 namespace {
 

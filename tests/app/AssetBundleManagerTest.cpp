@@ -17,6 +17,7 @@
 #include "engine/platform/Paths.h"
 #include "support/EngineFixture.h"
 #include "support/TinyHttpServer.h"
+#include "tables/BasicSoundInfo.h"
 #include "tables/TableManager.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "core/UI_Title.h"
+#include "progress/UI_Title.h"
 
 #include "core/KpUtil.h"
 #include "engine/ui/UITexture.h"

@@ -1,4 +1,4 @@
-#include "core/UI_Intro.h"
+#include "progress/UI_Intro.h"
 
 #include "core/GameManager.h"
 #include "engine/GameObject.h"

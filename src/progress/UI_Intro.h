@@ -3,9 +3,9 @@
 // shows the current page at once and moves on, and a press on the last page ends the story.
 #include <vector>
 
+#include "core/ResolutionType.h"
 #include "engine/Routine.h"
 #include "progress/UIMaster.h"
-#include "presentation/ResolutionType.h"
 
 class GameObject;
 class UIWidget;
