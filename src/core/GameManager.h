@@ -50,6 +50,10 @@ public:
 
     // Adopts a configuration text; false (and nothing changed) when it does not read.
     bool ParsingVersionCheck(const std::string& jsonText);
+    // Adopts the record after a server answer: caches its JSON under "VersionCheck".
+    static void SetVersionCheck();
+    // True when the server named a newer version than the running app.
+    static bool BuildVersionCheck();
 
     // The managers' start-ups once the tables are in (tables first, then audio, services …);
     // composed by the application, which knows every manager.

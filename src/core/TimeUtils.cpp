@@ -38,6 +38,17 @@ std::optional<DateTime> TimeUtils::ParseHttpDate(const std::string& text) {
     return DateTime::FromUnixSeconds(static_cast<double>(t), DateTime::Kind::Utc);
 }
 
+void TimeUtils::SyncFromServicesDate(const std::optional<std::string>& dateHeader) {
+    if (servicesSynced || !dateHeader || !TimeServer().empty()) return;
+    auto utc = ParseHttpDate(*dateHeader);
+    if (!utc) return;
+    dateTime = utc->AddSeconds(static_cast<double>(tz()));
+    stopWatch = Time::realtimeSinceStartup();
+    firstCall = true;
+    servicesSynced = true;
+    LOG_INFO("clock: synchronised with the online services server");
+}
+
 Routine TimeUtils::getUtcTime() {
     bool failureLogged = false;
     for (;;) {
@@ -87,6 +98,7 @@ void TimeUtils::ResetForTests() {
     dateTime = {};
     stopWatch = 0.0;
     firstCall = false;
+    servicesSynced = false;
     serverOverride.clear();
     deviceUtcNow = nullptr;
     tzOverride.reset();

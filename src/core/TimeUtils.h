@@ -33,6 +33,10 @@ public:
     // "TimeServer", else kDefaultTimeServer. Empty disables the sync.
     static std::string TimeServer();
     static constexpr const char* kDefaultTimeServer = "";
+    // An answer of the online services server: with no time server set, its "date" header gives
+    // the time base (the first readable one of the process).
+    static void SyncFromServicesDate(const std::optional<std::string>& dateHeader);
+    static inline bool servicesSynced = false;
     static constexpr double kRetrySeconds = 2.0;
     static inline std::string serverOverride;
 

@@ -5,6 +5,7 @@
 // Field initialisers are the "bare" values: what a member keeps when a stored text lacks it.
 // A new player's values come from CreateNew, which fills what the tables decide.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -144,9 +145,21 @@ struct UserData {
         std::map<std::string, bool> achievementCompleteList;  // service id → unlocked
         std::map<UserActionType, AchevementData> achievementData;
 
-        // Counts one action; unlocking is left to CheckUnLock.
+        // Counts one action and unlocks what it completes.
         void UpdateData(const std::vector<Achievement_Node>& rows, UserActionType key, int32_t value);
+        // Reports every row of the kind whose goal is met and that the service has not yet taken.
         void CheckUnLock(const std::vector<Achievement_Node>& rows, UserActionType key);
+        bool IsComplete(UserActionType key, int32_t goal) const;
+        // Whether the service took the id; an unknown id is first entered as not taken.
+        bool IsAlreadySubmit(const std::string& id);
+        void SubmitAchievement(const std::string& id);
+        // Finished runs (the PLAY counter).
+        int32_t GetPlayingCount() const;
+
+        // Where unlocks are reported: the game service unless replaced (tests). The reporter calls
+        // back with true once the service took the id.
+        using Reporter = std::function<void(const std::string& id, std::function<void(bool)> taken)>;
+        static Reporter& reporter();
     };
 
     // Progress of one quest row.
