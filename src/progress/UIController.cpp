@@ -24,11 +24,14 @@
 #include "progress/DataManager.h"
 #include "progress/UI_AlertMessage.h"
 #include "progress/UI_ChestOdds.h"
+#include "progress/UI_CloudAlarm.h"
 #include "progress/UI_GameQuit.h"
 #include "progress/UI_Intro.h"
 #include "progress/UI_Main.h"
 #include "progress/UI_Popup_AD.h"
 #include "progress/UI_Popup_Info.h"
+#include "progress/UI_Ranking.h"
+#include "progress/UI_SavedGames.h"
 #include "progress/UI_Title.h"
 #include "tables/CaptionSetter.h"
 #include "tables/TableManager.h"
@@ -125,6 +128,10 @@ void UIController::RegisterScreens() {
     UITemplates::RegisterComponent<UI_Popup_Info>("UI_Popup_Info");
     UITemplates::RegisterComponent<UI_Popup_AD>("UI_Popup_AD");
     UITemplates::RegisterComponent<UI_ChestOdds>("UI_ChestOdds");
+    UITemplates::RegisterComponent<UI_Ranking>("UI_Ranking");
+    UITemplates::RegisterComponent<UiRankingSlot>("UiRankingSlot");
+    UITemplates::RegisterComponent<UI_CloudAlarm>("UI_CloudAlarm");
+    UITemplates::RegisterComponent<UI_SavedGames>("UI_SavedGames");
     UITemplates::RegisterComponent<UI_GameQuit>("UI_GameQuit");
     ScreenFitting::RegisterTemplateComponents();
     UITemplates::LoadFolder("templates");

@@ -1,6 +1,7 @@
 #include "progress/UI_Main.h"
 
 #include "core/Culture.h"
+#include "core/GameManager.h"
 #include "core/GameState.h"
 #include "core/KpUtil.h"
 #include "engine/ui/UIAnchor.h"
@@ -15,6 +16,10 @@ void UI_Main::BindTemplate(TemplateBinder& binder) {
     coinLabel = binder.Get<UILabel>("CoinLabel");
     highScoreTitle = binder.Get<UILabel>("HighScoreTitle");
     highScoreLabel = binder.Get<UILabel>("HighScoreLabel");
+    rankingButton = binder.Get<UIButton>("RankingButton");
+    settingsButton = binder.Get<UIButton>("SettingsButton");
+    versionBadge = binder.Object("VersionBadge");
+    cloudLoadButton = binder.Get<UIButton>("CloudLoadButton");
 }
 
 void UI_Main::Awake() {
@@ -25,6 +30,18 @@ void UI_Main::Awake() {
         PlaySound("SFX_27");
         KpUtil::SendGameEvent(GameEventType::OnClickButton_GameStart, nullptr);
     });
+    OnClick(rankingButton, [] {
+        PlaySound("SFX_1");
+        KpUtil::SendGameEvent_NEW(GameEventType::View_UI, PrefabName::UI_Ranking);
+    });
+    auto openCloud = [](GameEventType alarm) {
+        PlaySound("SFX_1");
+        DataManager::SetUserData();
+        KpUtil::SendGameEvent_NEW(GameEventType::View_UI, PrefabName::UI_CloudAlarm);
+        KpUtil::SendGameEvent(alarm, nullptr);
+    };
+    OnClick(settingsButton, [openCloud] { openCloud(GameEventType::ViewAlarm_CloudSave); });
+    OnClick(cloudLoadButton, [openCloud] { openCloud(GameEventType::ViewAlarm_CloudLoad); });
 }
 
 void UI_Main::OnEnable() {
@@ -56,4 +73,5 @@ void UI_Main::Refresh() {
     SetCaption(highScoreTitle, "lobby_0015");
     SetCoin(info.coin);
     KpUtil::SetText(highScoreLabel, Culture::FormatNumber(static_cast<int64_t>(info.highScore)));
+    if (versionBadge) versionBadge->SetActive(GameManager::BuildVersionCheck());
 }
