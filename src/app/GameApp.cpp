@@ -25,8 +25,15 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
 #include "presentation/ScreenFitting.h"
+#include "progress/CloudSaveSystem.h"
+#include "progress/DataManager.h"
 #include "progress/UIController.h"
+#include "progress/UI_Ranking.h"
 #include "progress/UI_AlertMessage.h"
+#include "services/AnalyticsManager.h"
+#include "services/GameServiceManager.h"
+#include "services/OnlineServices.h"
+#include "services/RankingManager.h"
 #include "tables/TableManager.h"
 
 namespace {
@@ -103,6 +110,48 @@ void AddCoreReportFields() {
     });
 }
 
+// What the game service and the cloud save need of the progress record, the screens' sign-in,
+// and the managers that live for the whole process.
+void WireOnlineServices() {
+    auto& p = GameServiceManager::progress();
+    p.highScore = [] { return DataManager::GetData().commonInfo.highScore; };
+    p.currentCharacter = [] { return DataManager::GetData().characterInfo.currentCharacter; };
+    p.showSaveUI = [] { CloudSaveSystem::Instance().showSaveUI(); };
+    p.showLoadUI = [] { CloudSaveSystem::Instance().showLoadUI(); };
+    UIController::services().login = [](std::function<void(bool)> answer) {
+        GameServiceManager::Instance()->Login(std::move(answer));
+    };
+    UIController::services().playingCount = [] { return DataManager::GetData().achievementInfo.GetPlayingCount(); };
+}
+
+void StartOnlineServices() {
+    AnalyticsManager::Instance();
+    GameServiceManager::Instance();
+    RankingManager::Instance();
+}
+
+void AddOnlineReportFields() {
+    Report::AddField("online", [] {
+        nlohmann::json o;
+        o["signedIn"] = GameServiceManager::IsLogin();
+        const std::string& id = OnlineServices::LocalUserId();
+        o["playerId"] = id.size() > 8 ? id.substr(0, 8) + "…" : id;  // enough to tell players apart
+        const bool ranking = RankingManager::Exists();
+        o["rankingRows"] = ranking ? RankingManager::Instance()->rankingList.size() : 0;
+        UI_Ranking* screen = World::Get().FindObjectOfType<UI_Ranking>(true);
+        o["myPlace"] = screen && screen->shown ? screen->myPlace : 0;
+        o["rankingRequests"] = UI_Ranking::requests;
+        int unlocked = 0;
+        if (!DataManager::IsNull())
+            for (const auto& [code, done] : DataManager::GetData().achievementInfo.achievementCompleteList) unlocked += done;
+        o["achievementsUnlocked"] = unlocked;
+        o["servicesReady"] = AnalyticsManager::isInitServices;
+        o["versionBadge"] = GameManager::BuildVersionCheck();
+        o["lastCloudResult"] = CloudSaveSystem::Instance().lastResult;
+        return o;
+    });
+}
+
 bool WriteReport(const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << Report::Build().dump(2) << '\n';
@@ -114,13 +163,18 @@ bool WriteReport(const std::string& path) {
 void RegisterGameScenes() {
     // Boot's start-ups once the tables are in; the audio, analytics, notification and social
     // start-ups follow the tables here as their managers land.
-    GameManager::initManagers = [] { TableManager::Instance()->Init(); };
+    GameManager::initManagers = [] {
+        TableManager::Instance()->Init();
+        StartOnlineServices();
+    };
+    WireOnlineServices();
     World& world = World::Get();
     world.ClearSceneBuilders();
     world.AddSceneBuilder("Title", BuildTitleScene);
     world.AddSceneBuilder("Main", BuildMainScene);
     UIController::RegisterScreens();
     AddCoreReportFields();
+    AddOnlineReportFields();
 }
 
 int RunGame(const GameOptions& o) {
@@ -130,6 +184,7 @@ int RunGame(const GameOptions& o) {
     GameManager::defaultIsAssetBundle = o.assetBundle;
     AssetBundleManager::serverOverride = o.assetServer;
     TimeUtils::serverOverride = o.timeServer;
+    OnlineServices::serverOverride = o.servicesServer;
     Random::InitState(o.seed.value_or(static_cast<unsigned>(std::random_device{}())));
 
     std::shared_ptr<ManualClock> scripted;

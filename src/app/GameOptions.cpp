@@ -134,6 +134,10 @@ struct Parser {
         app.add_option("--time-server", o.timeServer, "the web server whose date header sets the game clock")
             ->type_name("H[:P]")
             ->check(kHostPort);
+        app.add_option("--services", o.servicesServer,
+                       "the online services server (sign-in, ranking, cloud save); none: offline")
+            ->type_name("H:P")
+            ->check(kHostPort);
     }
 };
 }  // namespace

@@ -20,6 +20,7 @@ struct GameOptions {
     bool assetBundle = false;  // tables from the asset server instead of the installed folder
     std::string assetServer;   // "host:port" of the asset server; empty keeps the stored/built-in one
     std::string timeServer;    // "host[:port]" the clock syncs with; empty keeps the stored/built-in one
+    std::string servicesServer;  // "host:port" of the online services; empty keeps the stored setting
     bool audio = true;
     std::vector<ScriptedInput> script;
     bool help = false;

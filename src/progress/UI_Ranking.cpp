@@ -71,11 +71,11 @@ void UI_Ranking::BindTemplate(TemplateBinder& binder) {
     reward.rewardItem = binder.Object("RewardItem");
     reward.rewardCoin = binder.Object("RewardCoin");
     reward.rewardCharacter = binder.Object("RewardCharacter");
-    reward.itemSprite = binder.Get<UISprite>("RewardItem/Icon");
-    reward.rewardItemValueLabel = binder.Get<UILabel>("RewardItem/Value");
-    reward.rewardCoinValueLabel = binder.Get<UILabel>("RewardCoin/Value");
-    reward.characterSprites = {binder.Get<UISprite>("RewardCharacter/Body"), binder.Get<UISprite>("RewardCharacter/Blink"),
-                               binder.Get<UISprite>("RewardCharacter/Foot")};
+    reward.itemSprite = binder.Get<UISprite>("RewardContent/RewardItem/Icon");
+    reward.rewardItemValueLabel = binder.Get<UILabel>("RewardContent/RewardItem/Value");
+    reward.rewardCoinValueLabel = binder.Get<UILabel>("RewardContent/RewardCoin/Value");
+    reward.characterSprites = {binder.Get<UISprite>("RewardContent/RewardCharacter/Body"), binder.Get<UISprite>("RewardContent/RewardCharacter/Blink"),
+                               binder.Get<UISprite>("RewardContent/RewardCharacter/Foot")};
     reward.gachaAnim = binder.Get<UIAnimation>("RewardContent");
     LoginButton = binder.Get<UIButton>("LoginButton");
     loginLabel = binder.Get<UILabel>("LoginLabel");

@@ -71,6 +71,7 @@ void OnlineServices::Call(const std::string& method, const std::string& path, co
     WebRequestSpec spec;
     spec.method = method;
     spec.url = "http://" + server + path;
+    spec.body = body;
     if (!body.empty()) spec.headers.push_back("Content-Type: application/json");
     if (auth && !token_.empty()) spec.headers.push_back("Authorization: Bearer " + token_);
     WebRequestOptions options;
@@ -100,7 +101,7 @@ void OnlineServices::Authenticate(Done done) {
         if (session != session_) return done(false);
         auto answer = r.ok() ? BodyOf(r) : std::nullopt;
         if (!answer || !(*answer)["token"].is_string() || !(*answer)["player_id"].is_string()) {
-            if (r.transferOk) LOG_WARN("game service: sign-in refused ({})", r.Describe());
+            if (r.transferOk) LOG_WARN("game service: sign-in refused ({}: {})", r.Describe(), r.body.substr(0, 200));
             return done(false);
         }
         if (auto secret = answer->find("device_secret"); secret != answer->end() && secret->is_string())
