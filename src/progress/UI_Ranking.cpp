@@ -50,7 +50,7 @@ void UiRankingSlot::Fill(const RankingData& row, int place) {
     KpUtil::SetText(rankLabel, PlaceText(place));
     if (rankLabel) rankLabel->gameObject().SetActive(place < 1 || place > 3);
     for (size_t i = 0; i < medals.size(); ++i) Show(medals[i], place == static_cast<int>(i) + 1);
-    if (iconSprite) iconSprite->SetSprite("Common", IconSpriteName(row.idx));
+    if (iconSprite) iconSprite->SetSpriteName(IconSpriteName(row.idx));  // list icons live in the common atlas
     KpUtil::SetText(nameLabel, row.nick);
     const std::string scoreWord = TableManager::Exists() ? TableManager::Instance()->GetCaption("lobby_0008") : "";
     KpUtil::SetText(scoreLabel, scoreWord + " " + Culture::FormatNumber(static_cast<int64_t>(row.score)));
