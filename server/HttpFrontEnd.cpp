@@ -37,6 +37,7 @@ int ServeHttp(Api& api, const HttpSettings& settings) {
     server->set_read_timeout(settings.timeoutSec, 0);
     server->set_write_timeout(settings.timeoutSec, 0);
     server->set_keep_alive_timeout(settings.timeoutSec);
+    server->set_tcp_nodelay(true);  // answers leave in two writes; do not let them wait for an ACK
     server->set_payload_max_length(Api::MaxBody());
 
     auto handler = [&api](const httplib::Request& req, httplib::Response& res) {

@@ -1,9 +1,12 @@
-// SQLite engine: a small pool of connections on one WAL file. Readers run side by side; writers
-// take one lock in process so they queue instead of spinning on SQLITE_BUSY. synchronous=FULL
-// makes every commit durable before it is acknowledged.
+// SQLite engine: a pool of reading connections and one writing connection on one WAL file.
+// synchronous=FULL makes every commit durable before it is acknowledged.
 #include <sqlite3.h>
 
+#include <condition_variable>
+#include <deque>
+#include <future>
 #include <mutex>
+#include <thread>
 #include <regex>
 #include <unordered_map>
 
@@ -104,23 +107,103 @@ private:
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 
+// Writes go through one writer thread that commits them in groups: each request's work runs in a
+// savepoint of a shared transaction, and every request of the group is answered only after the
+// group's COMMIT has reached the disk. One flush then covers many acknowledged writes.
 class SqliteEngine : public SqlEngine {
 public:
-    SqliteEngine(const std::string& path, int poolSize) {
-        for (int i = 0; i < poolSize; ++i) pool_.Add(std::make_unique<SqliteConnection>(path));
+    SqliteEngine(const std::string& path, int poolSize) : writer_(std::make_unique<SqliteConnection>(path)) {
+        for (int i = 0; i < poolSize; ++i) readers_.Add(std::make_unique<SqliteConnection>(path));
+        thread_ = std::thread([this] { WriterLoop(); });
+    }
+    ~SqliteEngine() override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
     }
     std::string Name() const override { return "sqlite"; }
     std::string Dialect(const std::string& key) const override { return key == "blob" ? "BLOB" : "SELECT 1"; }
 
     void Transaction(bool write, const std::function<void(SqlConnection&)>& work) override {
-        std::unique_lock<std::mutex> writer(writeMutex_, std::defer_lock);
-        if (write) writer.lock();
-        pool_.Transaction(write ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, work);
+        if (!write) {
+            readers_.Transaction("BEGIN", nullptr, work);
+            return;
+        }
+        Job job{&work, {}, nullptr};
+        std::future<void> done = job.result.get_future();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            queue_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+        done.get();  // rethrows the work's or the commit's failure
     }
 
 private:
-    ConnectionPool<SqliteConnection> pool_;
-    std::mutex writeMutex_;
+    struct Job {
+        const std::function<void(SqlConnection&)>* work;
+        std::promise<void> result;
+        std::exception_ptr failure;
+    };
+    static constexpr size_t kMaxGroup = 128;
+
+    void WriterLoop() {
+        for (;;) {
+            std::vector<Job> group;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+                if (queue_.empty()) return;
+                while (!queue_.empty() && group.size() < kMaxGroup) {
+                    group.push_back(std::move(queue_.front()));
+                    queue_.pop_front();
+                }
+            }
+            RunGroup(group);
+        }
+    }
+
+    void RunGroup(std::vector<Job>& group) {
+        std::exception_ptr groupFailure;
+        try {
+            writer_->Exec("BEGIN IMMEDIATE");
+            for (Job& job : group) {
+                writer_->Exec("SAVEPOINT request");
+                try {
+                    (*job.work)(*writer_);
+                    writer_->Exec("RELEASE request");
+                } catch (...) {
+                    job.failure = std::current_exception();
+                    writer_->Exec("ROLLBACK TO request");
+                    writer_->Exec("RELEASE request");
+                }
+            }
+            writer_->Exec("COMMIT");
+        } catch (...) {
+            groupFailure = std::current_exception();
+            try {
+                writer_->Exec("ROLLBACK");
+            } catch (const StoreError&) {
+            }
+        }
+        for (Job& job : group) {
+            if (groupFailure || job.failure)
+                job.result.set_exception(groupFailure ? groupFailure : job.failure);
+            else
+                job.result.set_value();
+        }
+    }
+
+    ConnectionPool<SqliteConnection> readers_;
+    std::unique_ptr<SqliteConnection> writer_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> queue_;
+    bool stopping_ = false;
+    std::thread thread_;
 };
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "Crypto.h"
 #include "core/KpCipher.h"
 #include "ServerTestSupport.h"
+#include "Timestamp.h"
 
 using nlohmann::json;
 
@@ -41,16 +42,14 @@ const MatrixRow kMatrix[] = {
     {"DELETE", "/v1/saves/game_save_name", "", {401, 401, 401, 200, 200, 403}},
 };
 
-class AuthMatrix : public ::testing::TestWithParam<std::string> {
+class AuthMatrix : public EngineTest {
 protected:
     void SetUp() override {
-        if (GetParam() == "postgresql" && TestPostgresUrl().empty())
-            GTEST_SKIP() << "PostgreSQL cases need SKYHOP_TEST_PG_URL (a scratch cluster; CI starts one)";
-        store = std::make_unique<TestStore>(GetParam());
+        EngineTest::SetUp();
+        if (IsSkipped()) return;
         api = std::make_unique<TestApi>(**store, TestApiOptions());
         SeedVersionDocument(**store, *api->clock, "1.0.0");
     }
-    std::unique_ptr<TestStore> store;
     std::unique_ptr<TestApi> api;
 };
 
@@ -149,7 +148,9 @@ TEST_F(ApiTest, RankDocumentsAreValidated) {
         {RankBody("n", -1), 400},
         {RankBody("n", 2147483648LL), 400},
         {RankBody("n", 1, "2026-13-01T00:00:00Z"), 400},
-        {RankBody("n", 1, "2026-12-01 10:00:00"), 400},
+        {RankBody("n", 1, "2026-12-01T10:00:00"), 400},  // no zone
+        {RankBody("n", 1, "2026-12-01T19:00:00+09:00"), 200},
+        {RankBody("n", 1, "Tuesday"), 400},
         {RankBody("n", 1, "2036-01-01T00:00:00Z"), 400},  // years ahead of the clock
         {RankBody("n", 1, "2019-12-31T23:59:59Z"), 400},
         {RankBody("n", 1, "2026-12-01T10:00:00Z", -3), 400},
@@ -175,6 +176,8 @@ TEST_F(ApiTest, RankDocumentsAreValidated) {
             }
         }
     }
+    // The last accepted body gave its time with an offset; it is kept as the same moment in UTC.
+    EXPECT_EQ((*store).GetRank(p.playerId)->dateMs, *ParseTimestamp("2026-12-01T10:00:00Z"));
 }
 
 TEST_F(ApiTest, LimitsOnBodiesSavesAndQueries) {
@@ -259,6 +262,6 @@ TEST_F(ApiTest, VersionDocumentTypesAndQueries) {
     json top = json::parse(api.Call("GET", "/v1/documents/RANK", "", "", "order_by=Score&direction=desc&limit=2").body);
     ASSERT_EQ(top["documents"].size(), 2u);
     EXPECT_EQ(top["documents"][0]["id"], b.playerId);  // equal scores: the earlier report first
-    EXPECT_EQ(top["documents"][0]["fields"]["Date"]["timestamp"], "2026-12-01T00:00:00.000Z");
+    EXPECT_EQ(top["documents"][0]["fields"]["Date"]["timestamp"], "2026-12-01T00:00:00Z");
 }
 }  // namespace

@@ -8,15 +8,9 @@
 #include "SqlStore.h"
 
 namespace {
-class StoreTest : public ::testing::TestWithParam<std::string> {
+class StoreTest : public EngineTest {
 protected:
-    void SetUp() override {
-        if (GetParam() == "postgresql" && TestPostgresUrl().empty())
-            GTEST_SKIP() << "PostgreSQL cases need SKYHOP_TEST_PG_URL (a scratch cluster; CI starts one)";
-        store = std::make_unique<TestStore>(GetParam());
-    }
     Store& s() { return **store; }
-    std::unique_ptr<TestStore> store;
 };
 
 PlayerRecord Player(const std::string& id) { return {id, "Name " + id, "hash-" + id}; }

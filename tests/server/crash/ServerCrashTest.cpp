@@ -156,9 +156,14 @@ int main(int argc, char** argv) {
             }
             p->seq = std::max({p->seq, score, playTime});
         }
-        if (round == kills) {
+        if (round == kills) {  // the last start ends the usual way: drain and exit 0
             kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
+            int status = 0;
+            waitpid(pid, &status, 0);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                std::printf("FAIL: SIGTERM did not end the server with status 0\n");
+                ++failures;
+            }
             break;
         }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Shared pieces of the server suites: a store on either engine in a scratch place, a scripted
 // clock, a store that fails on demand, and request helpers.
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <memory>
 #include <string>
@@ -126,3 +128,15 @@ struct TestApi {
 ApiOptions TestApiOptions();
 std::string RankBody(const std::string& nick, int64_t score, const std::string& date = "2026-12-01T10:00:00Z",
                      int64_t icon = 1);
+
+// A test run once per engine ("sqlite", "postgresql"); the PostgreSQL run is skipped, saying why,
+// when no scratch cluster is configured.
+class EngineTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        if (GetParam() == "postgresql" && TestPostgresUrl().empty())
+            GTEST_SKIP() << "PostgreSQL cases need SKYHOP_TEST_PG_URL (a scratch cluster; CI starts one)";
+        store = std::make_unique<TestStore>(GetParam());
+    }
+    std::unique_ptr<TestStore> store;
+};
