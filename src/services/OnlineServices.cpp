@@ -1,11 +1,9 @@
 #include "services/OnlineServices.h"
 
-#include <cinttypes>
-#include <cstdio>
-#include <ctime>
 
 #include "core/GameManager.h"
 #include "core/KpCipher.h"
+#include "core/KpJson.h"
 #include "core/TimeUtils.h"
 #include "core/WebRequest.h"
 #include "engine/Log.h"
@@ -227,19 +225,12 @@ std::optional<std::string> OnlineServices::FieldText(const json& typed) {
 std::optional<DateTime> OnlineServices::FieldTimestamp(const json& typed) {
     if (!typed.is_object() || typed.size() != 1 || !typed.contains("timestamp") || !typed["timestamp"].is_string())
         return std::nullopt;
-    const std::string text = typed["timestamp"].get<std::string>();
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &y, &mo, &d, &h, &mi, &s) != 6) return std::nullopt;
-    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60) return std::nullopt;
-    return DateTime::FromParts(y, mo, d, h, mi, s, 0, DateTime::Kind::Utc);
+    auto when = kp::ParseIsoDate(typed["timestamp"].get<std::string>());
+    if (!when) return std::nullopt;
+    return when->ToUniversalTime();
 }
 
-json OnlineServices::TimestampField(const DateTime& utc) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", utc.Year(), utc.Month(), utc.Day(), utc.Hour(),
-                  utc.Minute(), utc.Second());
-    return json{{"timestamp", text}};
-}
+json OnlineServices::TimestampField(const DateTime& utc) { return json{{"timestamp", kp::FormatIsoDate(utc)}}; }
 
 void OnlineServices::ResetForTests() {
     SignOut();
