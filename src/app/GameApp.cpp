@@ -8,6 +8,8 @@
 #include <fstream>
 #include <thread>
 
+#include "app/LoopBot.h"
+#include "app/LoopReport.h"
 #include "app/SceneBackdrop.h"
 #include "core/AppVersion.h"
 #include "core/AssetBundleManager.h"
@@ -25,8 +27,12 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/Reachability.h"
+#include "engine/platform/SimulatedAdNetwork.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
+#include "gameplay/GameplayScreens.h"
+#include "gameplay/UI_GameOver.h"
 #include "presentation/ScreenFitting.h"
 #include "progress/CloudSaveSystem.h"
 #include "progress/DataManager.h"
@@ -37,6 +43,8 @@
 #include "services/GameServiceManager.h"
 #include "services/OnlineServices.h"
 #include "services/RankingManager.h"
+#include "services/ADManager.h"
+#include "services/InterstitialGate.h"
 #include "tables/TableManager.h"
 
 namespace {
@@ -59,6 +67,7 @@ void BuildTitleScene() {
 void BuildMainScene() {
     // Behind the screens lies the sky of the clear colour until the playfield's backgrounds exist.
     UIController::BuildSceneRoot();
+    GameObject::Create("LoopReport")->AddComponent<LoopReport>();
     GameObject::Create("RunState")->AddComponent<RunStateStandIn>();
 }
 
@@ -105,6 +114,20 @@ void AddCoreReportFields() {
         return c && c->blurOn();
     });
     Report::AddField("lastToast", [] { return UI_AlertMessage::lastMessage; });
+    Report::AddField("ads", [] {
+        const AdCounts& c = ADManager::counts;
+        return nlohmann::json{{"interstitial", c.interstitial},
+                              {"rewarded", c.rewarded},
+                              {"bannerShown", c.bannerShown},
+                              {"interstitialAtGameOver", InterstitialGate::shownAtCalls}};
+    });
+    // Until the run's own report lands, "run" holds the loop's part of it.
+    Report::AddField("run", [] {
+        return nlohmann::json{{"revives", LoopReport::Revives()},
+                              {"lastResult", LoopReport::LastResult()},
+                              {"totals", LoopReport::Totals()}};
+    });
+    Report::AddField("lobby", [] { return LoopReport::Lobby(); });
     Report::AddField("canvas", [] {
         const Vec2 c = Engine::Get().renderer().canvasSize();
         return nlohmann::json::array({c.x, c.y});
@@ -176,7 +199,11 @@ void RegisterGameScenes() {
     world.ClearSceneBuilders();
     world.AddSceneBuilder("Title", BuildTitleScene);
     world.AddSceneBuilder("Main", BuildMainScene);
+    RegisterGameplayScreens();
     UIController::RegisterScreens();
+    UIController::services().resultFirstOpen = [] { UI_GameOver::isFirstOpen = true; };
+    UIController::services().resultAnimationPlaying = [] { return UI_GameOver::isMainAnimationPlaying; };
+    GameManager::startAds = [] { ADManager::Instance()->Init_Ads(); };
     AddCoreReportFields();
     AddOnlineReportFields();
 }
@@ -189,6 +216,9 @@ int RunGame(const GameOptions& o) {
     AssetBundleManager::serverOverride = o.assetServer;
     TimeUtils::serverOverride = o.timeServer;
     OnlineServices::serverOverride = o.servicesServer;
+    if (o.online) Reachability::Force(*o.online);
+    else if (o.headless) Reachability::Force(true);  // headless runs never wait on the network
+    SimulatedAdNetwork::settings.fillRate = o.adFill;
     Random::InitState(o.seed.value_or(static_cast<unsigned>(std::random_device{}())));
     GameManager::bootStopReason.clear();
 

@@ -126,6 +126,17 @@ struct Parser {
                 ->allow_extra_args(false);
         app.add_flag_callback(
             "--no-audio", [&o] { o.audio = false; }, "silent");
+        app.add_option("--bot-revive", o.botRevive, "the bot's answer to the revive offer: ad, coin or no")
+            ->check(CLI::IsMember({"ad", "coin", "no"}));
+        app.add_option("--runs", o.runs, "end cleanly after the N-th results screen")
+            ->type_name("N")
+            ->check(CLI::Range(1, INT_MAX));
+        app.add_flag_callback(
+            "--offline", [&o] { o.online = false; }, "act as if there were no internet connection");
+        app.add_flag_callback(
+            "--online", [&o] { o.online = true; }, "skip the internet check: always connected");
+        app.add_option("--ad-fill", o.adFill, "share of ad requests the simulated ad network fills (0 to 1)")
+            ->check(CLI::Range(0.0f, 1.0f));
         app.add_flag("--asset-bundle", o.assetBundle,
                      "download the tables from the asset server (default: installed folder)");
         app.add_option("--asset-server", o.assetServer, "the asset server's host and port")

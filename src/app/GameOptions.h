@@ -22,6 +22,10 @@ struct GameOptions {
     std::string timeServer;    // "host[:port]" the clock syncs with; empty keeps the stored/built-in one
     std::string servicesServer;  // "host:port" of the online services; empty keeps the stored setting
     bool audio = true;
+    std::string botRevive = "ad";  // the bot's answer to the revive offer: "ad", "coin" or "no"
+    int runs = 0;                  // end after this many results screens; 0: no limit
+    std::optional<bool> online;    // force the internet check's answer (--offline, --online)
+    float adFill = 1.0f;           // share of ad loads the simulated network fills
     std::vector<ScriptedInput> script;
     bool help = false;
 };

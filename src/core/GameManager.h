@@ -57,6 +57,9 @@ public:
     // True when the server named a newer version than the running app.
     static bool BuildVersionCheck();
 
+    // Starts the ad network (set by the boot composition, which sees the ad facade).
+    static inline std::function<void()> startAds;
+
     // The managers' start-ups once the tables are in (tables first, then audio, services …);
     // composed by the application, which knows every manager.
     static inline std::function<void()> initManagers;

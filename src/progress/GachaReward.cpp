@@ -9,6 +9,7 @@
 #include "engine/ui/UIAnimation.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
+#include "engine/ui/UITemplate.h"
 #include "progress/DataManager.h"
 #include "tables/CharacterSpriteName.h"
 #include "tables/TableManager.h"
@@ -57,6 +58,20 @@ std::optional<GachaReward::Drawn> GachaReward::Draw(const std::vector<Gacha_Node
         if (!row || IsOwnedCharacter(*row, owned)) continue;
         return Drawn{row, row->reward_type, row->reward_count, row->reward_id};
     }
+}
+
+GachaReward::Display GachaReward::BindDisplay(TemplateBinder& binder, const std::string& root) {
+    Display d;
+    d.gachaAnim = binder.Get<UIAnimation>(root);
+    d.rewardItem = binder.Object(root + "/RewardItem");
+    d.rewardCoin = binder.Object(root + "/RewardCoin");
+    d.rewardCharacter = binder.Object(root + "/RewardCharacter");
+    d.itemSprite = binder.Get<UISprite>(root + "/RewardItem/Icon");
+    d.rewardItemValueLabel = binder.Get<UILabel>(root + "/RewardItem/Value");
+    d.rewardCoinValueLabel = binder.Get<UILabel>(root + "/RewardCoin/Value");
+    for (const char* part : {"Body", "Blink", "Foot"})
+        d.characterSprites.push_back(binder.Get<UISprite>(root + "/RewardCharacter/" + part));
+    return d;
 }
 
 std::optional<GachaReward::Drawn> GachaReward::Open(Display& d, std::function<void(const Drawn&)> endStep) {

@@ -4,12 +4,14 @@
 // reward box and the results screen open it today; the upgrade screen and the sign-in bonus later.
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "progress/UserData.h"
 #include "tables/TableContext_Data.h"
 
 class GameObject;
+class TemplateBinder;
 class UILabel;
 class UISprite;
 class UIAnimation;
@@ -42,6 +44,10 @@ public:
         std::vector<UISprite*> characterSprites;  // idle 1, idle 2, foot idle
         UIAnimation* gachaAnim = nullptr;
     };
+
+    // The display of a template: `root` carries the "gacha_open" clip and holds the panes
+    // RewardItem (Icon, Value), RewardCoin (Value) and RewardCharacter (Body, Blink, Foot).
+    static Display BindDisplay(TemplateBinder& binder, const std::string& root);
 
     // Draws, grants boosts and characters at once, shows the reward and plays "gacha_open"; when the
     // animation ends the coins are credited and `endStep` runs. Returns what was drawn.

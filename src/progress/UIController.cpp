@@ -21,7 +21,9 @@
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UITemplate.h"
 #include "presentation/ScreenFitting.h"
+#include "services/BannerAdPush.h"
 #include "progress/DataManager.h"
+#include "progress/UI_ADWarning.h"
 #include "progress/UI_AlertMessage.h"
 #include "progress/UI_ChestOdds.h"
 #include "progress/UI_CloudAlarm.h"
@@ -55,6 +57,7 @@ UIController::Services& UIController::services() {
         [] { return 0; },
         [] { return false; },
         [] {},
+        [](bool) {},
     };
     return s;
 }
@@ -133,6 +136,8 @@ void UIController::RegisterScreens() {
     UITemplates::RegisterComponent<UI_CloudAlarm>("UI_CloudAlarm");
     UITemplates::RegisterComponent<UI_SavedGames>("UI_SavedGames");
     UITemplates::RegisterComponent<UI_GameQuit>("UI_GameQuit");
+    UITemplates::RegisterComponent<UI_ADWarning>("UI_ADWarning");
+    UITemplates::RegisterComponent<BannerAdPush>("BannerAdPush");
     ScreenFitting::RegisterTemplateComponents();
     UITemplates::LoadFolder("templates");
 }

@@ -61,6 +61,8 @@ public:
         std::function<bool()> resultAnimationPlaying;
         // Sets the results screen's first-open flag.
         std::function<void()> resultFirstOpen;
+        // Shows or hides the playfield camera (the lobby hides it; a run shows it again).
+        std::function<void(bool)> activeMovingCamera;
     };
     static Services& services();
 

@@ -43,6 +43,10 @@ void UIMaster::PlaySound(const std::string& id) { KpUtil::SendGameEvent_NEW(Game
 
 void UIMaster::RequestClose(PrefabName name) { KpUtil::SendGameEvent_NEW(GameEventType::Close_UI, name); }
 
+void UIMaster::Toast(const std::string& key) {
+    KpUtil::SendGameEvent_NEW(GameEventType::ShowAlertMessage, Caption(key));
+}
+
 void UIMaster::SetCaption(UILabel* label, const std::string& key) { KpUtil::SetText(label, Caption(key)); }
 
 void UIMaster::OnClick(UIButton* button, std::function<void()> action) {

@@ -31,6 +31,8 @@ protected:
     static std::string Caption(const std::string& key);
     static void PlaySound(const std::string& id);
     static void RequestClose(PrefabName name);
+    // A toast with the caption of `key`.
+    static void Toast(const std::string& key);
     static void SetCaption(UILabel* label, const std::string& key);
     static void OnClick(UIButton* button, std::function<void()> action);
 };

@@ -191,6 +191,8 @@ struct UserData {
         int32_t currentAttendIndex = 0;
 
         bool IsCanAttend() const { return !todayAttend; }
+        // The day change: today's reward opens again; past day 14 the second week repeats.
+        void Reset(bool& isViewAttend, const DateTime& now);
     };
 
     // Cool-downs of the free-coin ads.
