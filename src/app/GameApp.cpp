@@ -13,6 +13,7 @@
 #include "app/SceneBackdrop.h"
 #include "core/AppVersion.h"
 #include "core/AssetBundleManager.h"
+#include "core/Culture.h"
 #include "core/GameManager.h"
 #include "core/GameState.h"
 #include "core/KpUtil.h"
@@ -26,6 +27,7 @@
 #include "engine/Resources.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "engine/platform/Notifications.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/SimulatedAdNetwork.h"
@@ -40,6 +42,7 @@
 #include "progress/UI_Ranking.h"
 #include "progress/UI_AlertMessage.h"
 #include "services/AnalyticsManager.h"
+#include "services/NotificationManager.h"
 #include "services/GameServiceManager.h"
 #include "services/OnlineServices.h"
 #include "services/RankingManager.h"
@@ -149,6 +152,19 @@ void WireOnlineServices() {
         GameServiceManager::Instance()->Login(std::move(answer));
     };
     UIController::services().playingCount = [] { return DataManager::GetData().achievementInfo.GetPlayingCount(); };
+    AnalyticsManager::record = []() -> std::optional<AnalyticsRecord> {
+        UserData& u = DataManager::GetData();
+        AnalyticsRecord r;
+        r.logData = &u.logInfo.LogData;
+        r.installDate = u.logInfo.InstallDate();
+        r.lastStage = u.commonInfo.lastStage;
+        r.ownedCharacters = static_cast<int32_t>(u.characterInfo.ownedCharacterList.size());
+        r.rewardAdShowCount = &u.commonInfo.RewardAdShowCount;
+        r.rewardAdFlags = {&u.commonInfo.RewardAdeventLogCheck10, &u.commonInfo.RewardAdeventLogCheck20,
+                           &u.commonInfo.RewardAdeventLogCheck30};
+        r.save = [] { DataManager::SetUserData(); };
+        return r;
+    };
 }
 
 void StartOnlineServices() {
@@ -179,6 +195,39 @@ void AddOnlineReportFields() {
     });
 }
 
+// Attendance, free coins, reminders and analytics.
+void AddMetaReportFields() {
+    Report::AddField("attend", [] {
+        nlohmann::json o;
+        if (DataManager::IsNull()) return o;
+        const auto& a = DataManager::GetData().attendInfo;
+        o["index"] = a.currentAttendIndex;
+        o["collectedToday"] = a.todayAttend;
+        return o;
+    });
+    Report::AddField("freeCoins", [] {
+        nlohmann::json o;
+        const TableContext_Data* data = TableManager::Instance()->GetData();
+        if (DataManager::IsNull() || !data) return o;
+        int left = 0;
+        for (const Currency_Node& row : data->currency_list)
+            if (row.purchase_type == PurchaseType::ADS)
+                left = std::max(left, DataManager::GetData().currencyInfo.GetRemainSeconds(row, KpUtil::GetTime()));
+        o["coolDownSeconds"] = left;
+        return o;
+    });
+    Report::AddField("notifications", [] {
+        nlohmann::json list = nlohmann::json::array();
+        NotificationCenter& center = NotificationCenter::Get();
+        for (const LocalNotification& n : center.pending())
+            list.push_back({{"title", n.title}, {"kind", n.kind}, {"seconds", static_cast<int64_t>(n.fireAt - center.Now())}});
+        return nlohmann::json{{"scheduled", list}, {"shown", center.shown().size()}};
+    });
+    Report::AddField("analytics", [] {
+        return nlohmann::json{{"queued", AnalyticsManager::QueuedCount()}, {"sent", AnalyticsManager::sentCount}};
+    });
+}
+
 bool WriteReport(const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << Report::Build().dump(2) << '\n';
@@ -193,6 +242,10 @@ void RegisterGameScenes() {
     GameManager::initManagers = [] {
         TableManager::Instance()->Init();
         StartOnlineServices();
+        // After the tables (and the sound map), in this order: the app start, the channel, social.
+        AnalyticsManager::Instance()->AppStart();
+        NotificationManager::Instance()->Init_LocalPush();
+        SocialManager::InitSocial();
     };
     WireOnlineServices();
     World& world = World::Get();
@@ -206,6 +259,7 @@ void RegisterGameScenes() {
     GameManager::startAds = [] { ADManager::Instance()->Init_Ads(); };
     AddCoreReportFields();
     AddOnlineReportFields();
+    AddMetaReportFields();
 }
 
 int RunGame(const GameOptions& o) {
@@ -216,6 +270,7 @@ int RunGame(const GameOptions& o) {
     AssetBundleManager::serverOverride = o.assetServer;
     TimeUtils::serverOverride = o.timeServer;
     OnlineServices::serverOverride = o.servicesServer;
+    TimeUtils::offsetSeconds = o.clockOffset;
     if (o.online) Reachability::Force(*o.online);
     else if (o.headless) Reachability::Force(true);  // headless runs never wait on the network
     SimulatedAdNetwork::settings.fillRate = o.adFill;
@@ -228,6 +283,14 @@ int RunGame(const GameOptions& o) {
         Time::SetClock(scripted);
     }
     Time::Reset();
+    if (o.headless) {
+        // Reminders fall due on the scripted clock and are only recorded.
+        const double start = DateTime::UtcNow().ToUnixSeconds();
+        NotificationCenter::Install(std::make_unique<RecordingNotifications>(
+            [start] { return start + Time::realtimeSinceStartup(); }));
+    } else {
+        NotificationCenter::Install(std::make_unique<DesktopNotifications>("Skyhop"));
+    }
 
     EngineConfig config;
     config.video = o.offscreen ? EngineConfig::Video::Offscreen
@@ -254,6 +317,12 @@ int RunGame(const GameOptions& o) {
     if (!engine.Init(config)) return 1;
     if (!PlayerPrefs::Open(Paths::UserData("settings.db")))
         LOG_ERROR("settings could not be opened in '{}'; nothing will be kept", Paths::UserDataDir());
+    if (o.clockOffset == 0.0 && PlayerPrefs::IsOpen() && PlayerPrefs::HasKey("ClockOffset")) {
+        const std::string text = PlayerPrefs::GetString("ClockOffset");
+        if (auto v = Culture::ParseNumber(text); v && *v > -3.0e9 && *v < 3.0e9) TimeUtils::offsetSeconds = *v;
+        else LOG_WARN("the stored ClockOffset '{}' is not a number of seconds; the clock is not moved", text);
+    }
+    if (TimeUtils::offsetSeconds != 0.0) LOG_INFO("clock: moved by {} s", TimeUtils::offsetSeconds);
     LOG_INFO("Skyhop {}: content '{}', data '{}'", kSkyhopVersion, Paths::ContentDir(), Paths::UserDataDir());
     SetWindowIcon();
 
@@ -282,6 +351,10 @@ int RunGame(const GameOptions& o) {
             dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
             last = now;
         }
+        for (int f : o.focusLoss)
+            if (f == frame) engine.SetApplicationFocus(false);
+        for (int f : o.focusGain)
+            if (f == frame) engine.SetApplicationFocus(true);
         engine.Frame(dt);
         ++frame;
         if (!scripted && engine.targetFrameRate > 0) {

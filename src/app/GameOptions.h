@@ -26,6 +26,9 @@ struct GameOptions {
     int runs = 0;                  // end after this many results screens; 0: no limit
     std::optional<bool> online;    // force the internet check's answer (--offline, --online)
     float adFill = 1.0f;           // share of ad loads the simulated network fills
+    double clockOffset = 0.0;      // seconds added to the game and device clocks (a simulated day change)
+    std::vector<int> focusLoss;    // frames on which the window loses focus (headless scripts)
+    std::vector<int> focusGain;    // frames on which it gets it back
     std::vector<ScriptedInput> script;
     bool help = false;
 };

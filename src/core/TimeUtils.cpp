@@ -25,6 +25,8 @@ DateTime TimeUtils::NOW() {
     return dateTime.AddSeconds(Time::realtimeSinceStartup() - stopWatch);
 }
 
+DateTime TimeUtils::DeviceNow() { return KpUtil::GetTime().AddSeconds(static_cast<double>(tz())); }
+
 std::string TimeUtils::TimeServer() {
     if (!serverOverride.empty()) return serverOverride;
     if (PlayerPrefs::IsOpen() && PlayerPrefs::HasKey("TimeServer")) return PlayerPrefs::GetString("TimeServer");
@@ -42,7 +44,7 @@ void TimeUtils::SyncFromServicesDate(const std::optional<std::string>& dateHeade
     if (servicesSynced || !dateHeader || !TimeServer().empty()) return;
     auto utc = ParseHttpDate(*dateHeader);
     if (!utc) return;
-    dateTime = utc->AddSeconds(static_cast<double>(tz()));
+    dateTime = utc->AddSeconds(static_cast<double>(tz()) + offsetSeconds);
     stopWatch = Time::realtimeSinceStartup();
     firstCall = true;
     servicesSynced = true;
@@ -77,7 +79,7 @@ Routine TimeUtils::getUtcTime() {
         co_await Until{[serial] { return answeredSerial_ == serial; }};
 
         if (answer_) {
-            dateTime = answer_->AddSeconds(static_cast<double>(tz()));
+            dateTime = answer_->AddSeconds(static_cast<double>(tz()) + offsetSeconds);
             stopWatch = Time::realtimeSinceStartup();
             firstCall = true;
             LOG_INFO("clock: synchronised with {}", server);
@@ -102,6 +104,7 @@ void TimeUtils::ResetForTests() {
     serverOverride.clear();
     deviceUtcNow = nullptr;
     tzOverride.reset();
+    offsetSeconds = 0.0;
     ++requestSerial_;  // answers still on their way are dropped
     answer_.reset();
 }

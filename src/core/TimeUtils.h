@@ -20,6 +20,11 @@ public:
 
     // The game clock now.
     static DateTime NOW();
+    // The device clock now, in the same local standard time as NOW (the day-change check's clock).
+    static DateTime DeviceNow();
+    // Seconds added to both clocks (--clock-offset, or the stored setting "ClockOffset"): a day
+    // change can be played through without waiting for midnight.
+    static inline double offsetSeconds = 0.0;
     // The device time zone's base UTC offset, in seconds.
     static int64_t tz();
 

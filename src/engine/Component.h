@@ -38,6 +38,7 @@ public:
     virtual void OnTriggerStay(TriggerVolume& /*other*/) {}
     virtual void OnTriggerExit(TriggerVolume& /*other*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnApplicationQuit() {}
 
     // Runs the routine up to its first wait at once; later steps run in the routine pass.

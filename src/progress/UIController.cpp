@@ -25,7 +25,9 @@
 #include "progress/DataManager.h"
 #include "progress/UI_ADWarning.h"
 #include "progress/UI_AlertMessage.h"
+#include "progress/UI_Attend.h"
 #include "progress/UI_ChestOdds.h"
+#include "progress/UI_Currency.h"
 #include "progress/UI_CloudAlarm.h"
 #include "progress/UI_GameQuit.h"
 #include "progress/UI_Intro.h"
@@ -131,6 +133,8 @@ void UIController::RegisterScreens() {
     UITemplates::RegisterComponent<UI_Popup_Info>("UI_Popup_Info");
     UITemplates::RegisterComponent<UI_Popup_AD>("UI_Popup_AD");
     UITemplates::RegisterComponent<UI_ChestOdds>("UI_ChestOdds");
+    UITemplates::RegisterComponent<UI_Attend>("UI_Attend");
+    UITemplates::RegisterComponent<UI_Currency>("UI_Currency");
     UITemplates::RegisterComponent<UI_Ranking>("UI_Ranking");
     UITemplates::RegisterComponent<UiRankingSlot>("UiRankingSlot");
     UITemplates::RegisterComponent<UI_CloudAlarm>("UI_CloudAlarm");

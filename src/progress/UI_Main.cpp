@@ -208,10 +208,7 @@ void UI_Main::AutoOpenAttendance() {
 
 void UI_Main::CheckDayChange() {
     UserData& user = DataManager::GetData();
-    const DateTime now = TimeUtils::NOW();
-    const DateTime& today = user.attendInfo.today;
-    if (today.Year() == now.Year() && today.Month() == now.Month() && today.Day() == now.Day()) return;
-    user.attendInfo.Reset(user.commonInfo.isViewAttend, now);
+    user.attendInfo.CheckDayChange(user.commonInfo.isViewAttend, TimeUtils::DeviceNow(), TimeUtils::NOW());
 }
 
 void UI_Main::SetCoin(int coins) { KpUtil::SetText(coinLabel, Culture::FormatNumber(static_cast<int64_t>(coins))); }

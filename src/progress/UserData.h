@@ -190,14 +190,44 @@ struct UserData {
         bool todayAttend = false;
         int32_t currentAttendIndex = 0;
 
+        static constexpr int32_t kDays = 14;       // the table's rows; after day 14 the second week repeats
+        static constexpr int32_t kRepeatFrom = 7;  // row of day 8
+
+        // What one collection gave, for the reward display.
+        struct Granted {
+            Attend_Node::RewardType type = Attend_Node::RewardType::COIN;
+            int32_t value = 0;
+            bool characterGiven = false;  // a CHAR day whose character could be granted
+            int32_t itemCount = 0;        // boosts given (2 on a boost day)
+        };
+
         bool IsCanAttend() const { return !todayAttend; }
         // The day change: today's reward opens again; past day 14 the second week repeats.
         void Reset(bool& isViewAttend, const DateTime& now);
+        // Runs Reset when `localDate`'s calendar day differs from that of `today`; true when it did.
+        bool CheckDayChange(bool& isViewAttend, const DateTime& localDate, const DateTime& now);
+        // The row of the next reward; null when the table lacks it.
+        const Attend_Node* CurrentRow(const TableContext_Data& tables) const;
+        // After a watched ad: marks today collected, grants row `currentAttendIndex` and moves on a
+        // day. Nothing happens (nullopt) when today's reward is already collected.
+        std::optional<Granted> Collect(UserData& user, const TableContext_Data& tables, const DateTime& now);
+        // Whole seconds from `now` to the next midnight of its calendar.
+        static int64_t SecondsToMidnight(const DateTime& now);
     };
 
     // Cool-downs of the free-coin ads.
     struct CurrencyInfo {
         std::map<int32_t, DateTime> lastAdsTimeDict;  // Currency_Node idx → last view
+        static constexpr int32_t kNeverCoolingRow = 7;
+
+        // Seconds until the row's ad may be watched again (UTC clock, the remote Shop_Ad_Time or
+        // the row's minutes); 0 when it may.
+        int32_t GetRemainSeconds(const Currency_Node& row, const DateTime& utcNow);
+        // A watched ad's reward: the row's coins, its cool-down starts; ignored while cooling down.
+        // Sends Watch_Ads_Currency_Complete. True when coins were given.
+        bool ViewAds(const Currency_Node& row, const DateTime& utcNow);
+        // A free-coin row missing from the map is entered as never watched.
+        void RefreshDictionary(const Currency_Node& row);
     };
 
     struct LogInfo {

@@ -188,6 +188,12 @@ void OnlineServices::SetDocument(const std::string& collection, const std::strin
          });
 }
 
+void OnlineServices::PostEvents(const json& events, Done done) {
+    Call("POST", "/v1/events", json{{"events", events}}.dump(), true, [done = std::move(done)](const WebResponse& r) {
+        if (done) done(r.ok());
+    });
+}
+
 void OnlineServices::GetDocument(const std::string& collection, const std::string& id,
                                  std::function<void(bool, StoreDocument)> done) {
     Call("GET", "/v1/documents/" + WebRequest::EscapeSegment(collection) + "/" + WebRequest::EscapeSegment(id), "",

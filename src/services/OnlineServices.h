@@ -79,6 +79,10 @@ public:
     static void QueryOrdered(const std::string& collection, const std::string& orderBy, int limit,
                              std::function<void(bool, std::vector<StoreDocument>)> done);
 
+    // Analytics events of the signed-in player, a batch of {"id", "name", "params", "at"} objects.
+    // true once the server stored them (an id it already holds is counted once).
+    static void PostEvents(const nlohmann::json& events, Done done);
+
     // A typed field's value as text (integers in decimal, booleans "True"/"False" as the store
     // formats them, strings as they are); nullopt for a field that is not typed.
     static std::optional<std::string> FieldText(const nlohmann::json& typed);

@@ -106,6 +106,10 @@ public:
     std::optional<std::string> GetDocument(const std::string& c, const std::string& i) override {
         return Call([&] { return inner_.GetDocument(c, i); });
     }
+    int AddEvents(const std::vector<EventRow>& e) override { return Write([&] { return inner_.AddEvents(e); }); }
+    std::vector<EventCount> CountEvents(int64_t since) override {
+        return Call([&] { return inner_.CountEvents(since); });
+    }
 
 };
 
