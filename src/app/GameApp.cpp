@@ -10,6 +10,10 @@
 
 #include "app/LoopBot.h"
 #include "app/LoopReport.h"
+#include "app/InputRecording.h"
+#include "app/RunBot.h"
+#include "app/RunScreenStandIn.h"
+#include "app/RunReport.h"
 #include "app/SceneBackdrop.h"
 #include "core/AppVersion.h"
 #include "core/AssetBundleManager.h"
@@ -28,6 +32,7 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/platform/Notifications.h"
+#include "engine/platform/FileText.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/SimulatedAdNetwork.h"
@@ -35,6 +40,10 @@
 #include "engine/render/SdlRenderBackend.h"
 #include "gameplay/GameplayScreens.h"
 #include "gameplay/UI_GameOver.h"
+#include "gameplay/FootholdController.h"
+#include "gameplay/Item_Character.h"
+#include "gameplay/Item_Foothold.h"
+#include "gameplay/RunScene.h"
 #include "presentation/ScreenFitting.h"
 #include "progress/CloudSaveSystem.h"
 #include "progress/DataManager.h"
@@ -51,15 +60,6 @@
 #include "tables/TableManager.h"
 
 namespace {
-// Until the run's state machine is in the scene, the main scene announces the lobby state at its
-// start as that machine will, so the screens can be used.
-class RunStateStandIn : public Component {
-public:
-    void Start() override {
-        KpUtil::SendGameEvent_Class(GameEventType::ChangeState, GameStateInfo{GameState::Invalid, GameState::Init});
-    }
-};
-
 void BuildTitleScene() {
     GameObject* root = GameObject::Create("GameManager");
     auto* manager = root->AddComponent<GameManager>();
@@ -69,9 +69,11 @@ void BuildTitleScene() {
 
 void BuildMainScene() {
     // Behind the screens lies the sky of the clear colour until the playfield's backgrounds exist.
-    UIController::BuildSceneRoot();
+    UIController* screens = UIController::BuildSceneRoot();
+    RunScene::Build(screens->touchedPanel);
+    GameObject::Create("RunReport")->AddComponent<RunReport>();
+    GameObject::Create("RunScreenStandIn")->AddComponent<RunScreenStandIn>();
     GameObject::Create("LoopReport")->AddComponent<LoopReport>();
-    GameObject::Create("RunState")->AddComponent<RunStateStandIn>();
 }
 
 // Keeps the aspect class and the canvas in step with a window the player resizes.
@@ -123,12 +125,6 @@ void AddCoreReportFields() {
                               {"rewarded", c.rewarded},
                               {"bannerShown", c.bannerShown},
                               {"interstitialAtGameOver", InterstitialGate::shownAtCalls}};
-    });
-    // Until the run's own report lands, "run" holds the loop's part of it.
-    Report::AddField("run", [] {
-        return nlohmann::json{{"revives", LoopReport::Revives()},
-                              {"lastResult", LoopReport::LastResult()},
-                              {"totals", LoopReport::Totals()}};
     });
     Report::AddField("lobby", [] { return LoopReport::Lobby(); });
     Report::AddField("canvas", [] {
@@ -257,9 +253,23 @@ void RegisterGameScenes() {
     UIController::services().resultFirstOpen = [] { UI_GameOver::isFirstOpen = true; };
     UIController::services().resultAnimationPlaying = [] { return UI_GameOver::isMainAnimationPlaying; };
     GameManager::startAds = [] { ADManager::Instance()->Init_Ads(); };
+    // The screen manager asks the run where a revive would put the character.
+    UIController::services().reviveFootholdIsNormal = []() -> std::optional<bool> {
+        const Item_Foothold* f = Item_Character::reviveFootholdItem;
+        if (!f) return std::nullopt;
+        return f->IsNormalFoothold();
+    };
     AddCoreReportFields();
     AddOnlineReportFields();
     AddMetaReportFields();
+    RunReport::ResetCounts();
+    Report::AddField("run", [] {
+        nlohmann::json run = RunReport::Build();
+        run["revives"] = LoopReport::Revives();
+        run["lastResult"] = LoopReport::LastResult();
+        run["totals"] = LoopReport::Totals();
+        return run;
+    });
 }
 
 int RunGame(const GameOptions& o) {
@@ -274,7 +284,27 @@ int RunGame(const GameOptions& o) {
     if (o.online) Reachability::Force(*o.online);
     else if (o.headless) Reachability::Force(true);  // headless runs never wait on the network
     SimulatedAdNetwork::settings.fillRate = o.adFill;
-    Random::InitState(o.seed.value_or(static_cast<unsigned>(std::random_device{}())));
+    std::optional<InputRecording> replay;
+    if (!o.replay.empty()) {
+        std::string error;
+        const auto text = ReadFileText(o.replay);
+        if (text) replay = InputRecording::FromText(*text, error);
+        if (!replay) {
+            LOG_ERROR("replay '{}' not played: {}", o.replay, text ? error : std::string("cannot be read"));
+            return 1;
+        }
+    }
+    const unsigned seed =
+        replay ? replay->seed : o.seed.value_or(static_cast<unsigned>(std::random_device{}()));
+    const int frames = replay && o.frames < 0 ? static_cast<int>(replay->frames) : o.frames;
+    Random::InitState(seed);
+    InputRecording recording;
+    recording.seed = seed;
+    recording.contentVersion = AssetBundleManager::kApplicationVersion;
+    std::optional<RunBot> bot;
+    if (o.bot && !replay) bot.emplace(o.botSkill, seed);
+    std::optional<LoopBot> loop;
+    if (o.bot && !replay) loop.emplace(LoopBot::ReviveFrom(o.botRevive), o.runs, seed ^ 0x5bd1e995u);
     GameManager::bootStopReason.clear();
 
     std::shared_ptr<ManualClock> scripted;
@@ -329,6 +359,15 @@ int RunGame(const GameOptions& o) {
     Input::SetScript(o.script);
     engine.ClearFrameStartHooks();
     engine.AddFrameStartHook(&GameManager::Pump);
+    engine.AddFrameStartHook([&] {
+        if (replay) replay->Feed(Time::frameCount());
+        else if (loop && loop->Tick()) {
+            // the loop's hands acted (ads, the revive offer, the results); the climber waits
+        } else if (bot) {
+            bot->Tick();
+        }
+        if (!o.recordInput.empty()) recording.Capture(Time::frameCount());
+    });
     RegisterGameScenes();
     World::Get().LoadScene("Title");
 
@@ -337,7 +376,7 @@ int RunGame(const GameOptions& o) {
     int frame = 0;
     // A player sees the title stay up when boot stops; a headless run (a script, CI) ends instead.
     const auto bootStopped = [&o] { return (o.headless || o.offscreen) && !GameManager::bootStopReason.empty(); };
-    while (!engine.quitRequested() && (o.frames < 0 || frame < o.frames) && !bootStopped()) {
+    while (!engine.quitRequested() && (frames < 0 || frame < frames) && !bootStopped()) {
         engine.PollPlatformEvents();
         if (!o.headless) FollowWindowSize();
         float dt = 1.0f / 60.0f;
@@ -366,6 +405,15 @@ int RunGame(const GameOptions& o) {
     int code = 0;
     if (!o.screenshot.empty() && !engine.renderer().SaveScreenshot(o.screenshot)) code = 2;
     if (!o.report.empty() && !WriteReport(o.report)) code = 2;
+    if (!o.recordInput.empty()) {
+        recording.frames = frame;
+        std::ofstream out(o.recordInput, std::ios::binary | std::ios::trunc);
+        out << recording.ToText();
+        if (!out) {
+            LOG_ERROR("input recording '{}' could not be written", o.recordInput);
+            code = 2;
+        }
+    }
     if (bootStopped()) {
         std::fprintf(stderr, "skyhop: boot stopped: %s\n", GameManager::bootStopReason.c_str());
         code = 3;
