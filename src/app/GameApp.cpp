@@ -3,10 +3,13 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
 #include "app/SceneBackdrop.h"
+#include "core/AppVersion.h"
 #include "core/AssetBundleManager.h"
 #include "core/GameManager.h"
 #include "core/GameState.h"
@@ -80,6 +83,7 @@ void SetWindowIcon() {
 }
 
 void AddCoreReportFields() {
+    Report::AddField("version", [] { return std::string(kSkyhopVersion); });
     Report::AddField("frames", [] { return Time::frameCount(); });
     Report::AddField("scene", [] { return World::Get().activeScene().name; });
     Report::AddField("rootObjects", [] {
@@ -186,6 +190,7 @@ int RunGame(const GameOptions& o) {
     TimeUtils::serverOverride = o.timeServer;
     OnlineServices::serverOverride = o.servicesServer;
     Random::InitState(o.seed.value_or(static_cast<unsigned>(std::random_device{}())));
+    GameManager::bootStopReason.clear();
 
     std::shared_ptr<ManualClock> scripted;
     if (o.headless) {
@@ -205,11 +210,21 @@ int RunGame(const GameOptions& o) {
         config.height = o.height;
     }
     config.audio = o.audio && !o.headless;
+    // Without a display SDL would fall back to an invisible window and run for ever; an explicit
+    // SDL_VIDEODRIVER is the player's choice.
+    const auto set = [](const char* name) { const char* v = std::getenv(name); return v && *v; };
+    if (config.video == EngineConfig::Video::Window && !set("DISPLAY") && !set("WAYLAND_DISPLAY") &&
+        !set("SDL_VIDEODRIVER")) {
+        std::fputs("skyhop: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); run with --headless, or "
+                   "--offscreen --screenshot FILE, to play without a window\n",
+                   stderr);
+        return 2;
+    }
     Engine& engine = Engine::Get();
     if (!engine.Init(config)) return 1;
     if (!PlayerPrefs::Open(Paths::UserData("settings.db")))
         LOG_ERROR("settings could not be opened in '{}'; nothing will be kept", Paths::UserDataDir());
-    LOG_INFO("content '{}', data '{}'", Paths::ContentDir(), Paths::UserDataDir());
+    LOG_INFO("Skyhop {}: content '{}', data '{}'", kSkyhopVersion, Paths::ContentDir(), Paths::UserDataDir());
     SetWindowIcon();
 
     Input::SetScript(o.script);
@@ -221,7 +236,9 @@ int RunGame(const GameOptions& o) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     int frame = 0;
-    while (!engine.quitRequested() && (o.frames < 0 || frame < o.frames)) {
+    // A player sees the title stay up when boot stops; a headless run (a script, CI) ends instead.
+    const auto bootStopped = [&o] { return (o.headless || o.offscreen) && !GameManager::bootStopReason.empty(); };
+    while (!engine.quitRequested() && (o.frames < 0 || frame < o.frames) && !bootStopped()) {
         engine.PollPlatformEvents();
         if (!o.headless) FollowWindowSize();
         float dt = 1.0f / 60.0f;
@@ -246,6 +263,10 @@ int RunGame(const GameOptions& o) {
     int code = 0;
     if (!o.screenshot.empty() && !engine.renderer().SaveScreenshot(o.screenshot)) code = 2;
     if (!o.report.empty() && !WriteReport(o.report)) code = 2;
+    if (bootStopped()) {
+        std::fprintf(stderr, "skyhop: boot stopped: %s\n", GameManager::bootStopReason.c_str());
+        code = 3;
+    }
     engine.DeliverApplicationQuit();
     engine.Shutdown();
     PlayerPrefs::Close();

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/AppVersion.h"
 #include "core/DataTableList.h"
 #include "core/KpUtil.h"
 #include "core/MonoSingleton.h"
@@ -29,8 +30,8 @@ public:
     // {0} server, {1} application version, {2} platform folder, {3} file.
     static constexpr const char* ROOT_ASSETBUNDLE_PATH = "http://{0}/tallstep/{1}/{2}/{3}";
     static constexpr const char* MAIN_JSONFILE = "AssetFileList.json";
-    // Must match project(VERSION) in the top CMakeLists.txt; the bundle packer uses it too.
-    static constexpr const char* kApplicationVersion = "0.1.0";
+    // The running version (project(VERSION)); the bundle packer uses it too.
+    static constexpr const char* kApplicationVersion = kSkyhopVersion;
 
     std::vector<std::string> dataTableNameList;
     std::map<DataTableList, std::string> assetBundleTableDict;

@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <locale.h>
 
 namespace {
 constexpr std::string_view kAm = "오전";
@@ -18,10 +21,20 @@ std::string GroupThousands(std::string digits) {
     return out;
 }
 
+bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && IsWhite(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsWhite(s.back())) s.remove_suffix(1);
     return s;
+}
+
+// The digits after an optional "+" (a "-" stays for from_chars); null when nothing is left.
+const char* NumberStart(const std::string& s) {
+    if (s.empty()) return nullptr;
+    if (s[0] != '+') return s.data();
+    if (s.size() == 1 || s[1] == '-') return nullptr;
+    return s.data() + 1;
 }
 
 std::string StripGroups(std::string_view s) {
@@ -29,6 +42,34 @@ std::string StripGroups(std::string_view s) {
     for (char c : s)
         if (c != ',') out.push_back(c);
     return out;
+}
+
+// A number from_chars found out of range: its value when it lies below the smallest double
+// (tiny or 0), nullopt when it lies beyond the largest.
+std::optional<double> Underflowed(const char* begin) {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+    const double d = strtod_l(begin, nullptr, c);
+    if (!std::isfinite(d) || std::fabs(d) >= 1) return std::nullopt;
+    return d;
+}
+
+// A decimal number of type T: nullopt when malformed or beyond T's range; below T's smallest
+// it reads as the nearest value (0 or tiny).
+template <typename T>
+std::optional<T> ParseDecimal(std::string_view text) {
+    const std::string s = StripGroups(Trim(text));
+    const char* begin = NumberStart(s);
+    if (!begin) return std::nullopt;
+    T v = 0;
+    auto [ptr, ec] = std::from_chars(begin, s.data() + s.size(), v);
+    if (ptr != s.data() + s.size()) return std::nullopt;
+    if (ec == std::errc::result_out_of_range) {
+        const auto d = Underflowed(begin);
+        if (!d) return std::nullopt;
+        return static_cast<T>(*d);
+    }
+    if (ec != std::errc{} || !std::isfinite(v)) return std::nullopt;
+    return v;
 }
 
 bool ReadInt(std::string_view& s, int& out, size_t maxDigits) {
@@ -69,24 +110,18 @@ std::string FormatNumber(double value, int decimals) {
 }
 
 std::optional<int64_t> ParseInteger(std::string_view text) {
-    const std::string s = StripGroups(Trim(text));
-    if (s.empty()) return std::nullopt;
-    const char* begin = s.data() + (s[0] == '+' ? 1 : 0);
+    const std::string s(Trim(text));
+    const char* begin = NumberStart(s);
+    if (!begin) return std::nullopt;
     int64_t v = 0;
     auto [ptr, ec] = std::from_chars(begin, s.data() + s.size(), v);
     if (ec != std::errc{} || ptr != s.data() + s.size()) return std::nullopt;
     return v;
 }
 
-std::optional<double> ParseNumber(std::string_view text) {
-    const std::string s = StripGroups(Trim(text));
-    if (s.empty()) return std::nullopt;
-    const char* begin = s.data() + (s[0] == '+' ? 1 : 0);
-    double v = 0;
-    auto [ptr, ec] = std::from_chars(begin, s.data() + s.size(), v);
-    if (ec != std::errc{} || ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
+std::optional<double> ParseNumber(std::string_view text) { return ParseDecimal<double>(text); }
+
+std::optional<float> ParseFloat(std::string_view text) { return ParseDecimal<float>(text); }
 
 std::string FormatDate(const DateTime& v) {
     char buf[32];

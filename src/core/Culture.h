@@ -16,9 +16,13 @@ constexpr std::string_view kName = "ko-KR";
 std::string FormatNumber(int64_t value);
 // Fixed decimals with a "." point and thousands separators.
 std::string FormatNumber(double value, int decimals);
-// Integers with optional sign and thousands separators; nullopt when malformed or out of range.
+// Leading and trailing white space (space, tab, line breaks) is ignored by every parser here.
+// Integers with an optional sign (no thousands separators); nullopt when malformed or out of range.
 std::optional<int64_t> ParseInteger(std::string_view text);
+// Decimal numbers, thousands separators allowed; nullopt when malformed or not finite.
 std::optional<double> ParseNumber(std::string_view text);
+// As ParseNumber, for a single-precision value: nullopt beyond float range.
+std::optional<float> ParseFloat(std::string_view text);
 // The culture's general date and time: "2026-12-22 오후 11:10:06".
 std::string FormatDateTime(const DateTime& value);
 // "yyyy-MM-dd" alone.

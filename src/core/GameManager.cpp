@@ -57,7 +57,8 @@ void GameManager::OnCompleteAssetBundle(bool isSuccess) {
     AssetBundleManager::OnCompleteAssetBundle = [](bool) {};
     isAssetBundleInit = isSuccess;
     if (!isSuccess) {
-        LOG_ERROR("boot stopped: the tables could not be obtained");
+        bootStopReason = "the tables could not be obtained";
+        LOG_ERROR("boot stopped: {}", bootStopReason);
         return;
     }
     if (initManagers) initManagers();

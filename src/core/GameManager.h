@@ -34,6 +34,8 @@ public:
 
     // The build's choice of table source; read by the GameManager of every new "Title" scene.
     static inline bool defaultIsAssetBundle = false;
+    // Why boot stopped on the title (the tables could not be obtained); empty while it goes on.
+    static inline std::string bootStopReason;
 
     void Awake() override;
     void Start() override;

@@ -37,7 +37,7 @@ std::optional<int64_t> IntegerOf(const KpDoc& j) {
         return static_cast<int64_t>(u);
     }
     if (j.is_number_float()) {
-        const double f = j.get<float>();
+        const double f = j.get<double>();
         if (!std::isfinite(f) || std::floor(f) != f || std::fabs(f) > 9.0e18) return std::nullopt;
         return static_cast<int64_t>(f);
     }
@@ -59,10 +59,101 @@ std::optional<uint64_t> UnsignedOf(const KpDoc& j) {
 }
 
 std::optional<float> FloatOf(const KpDoc& j) {
-    if (j.is_number()) return j.get<float>();
-    if (j.is_string())
-        if (auto d = Culture::ParseNumber(j.get_ref<const std::string&>())) return static_cast<float>(*d);
-    return std::nullopt;
+    if (j.is_number_float()) return NarrowToFloat(j.get<double>());
+    if (j.is_number_unsigned()) return static_cast<float>(j.get<uint64_t>());
+    if (j.is_number_integer()) return static_cast<float>(j.get<int64_t>());
+    if (!j.is_string()) return std::nullopt;
+    const std::string& s = j.get_ref<const std::string&>();
+    if (s == "NaN") return std::numeric_limits<float>::quiet_NaN();
+    if (s == "Infinity") return std::numeric_limits<float>::infinity();
+    if (s == "-Infinity") return -std::numeric_limits<float>::infinity();
+    return Culture::ParseFloat(s);
+}
+
+float NarrowToFloat(double d) {
+    if (d != d) return std::numeric_limits<float>::quiet_NaN();
+    constexpr double kMax = std::numeric_limits<float>::max();
+    // Halfway between the largest float and 2^128: from there on the nearest float is infinity.
+    constexpr double kOverflow = 340282356779733661637539395458142568448.0;
+    const double m = std::fabs(d);
+    if (m <= kMax) return static_cast<float>(d);
+    const float out = m < kOverflow ? std::numeric_limits<float>::max() : std::numeric_limits<float>::infinity();
+    return d < 0 ? -out : out;
+}
+
+std::string FloatText(float value) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::scientific);
+    if (ec != std::errc{}) return "0.0";
+    const std::string_view sci(buf, static_cast<size_t>(end - buf));  // "-d.ddde+XX", shortest
+    const bool negative = sci.front() == '-';
+    const size_t ePos = sci.find('e');
+    std::string digits;
+    for (char c : sci.substr(negative ? 1 : 0, ePos - (negative ? 1 : 0)))
+        if (c != '.') digits.push_back(c);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    int exponent = 0;
+    std::from_chars(sci.data() + ePos + (sci[ePos + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exponent);
+    const int precision = digits.size() <= 7 ? 7 : 9;
+    std::string out = negative ? "-" : "";
+    if (exponent >= precision || exponent < -4) {
+        out += digits.substr(0, 1);
+        if (digits.size() > 1) out += "." + digits.substr(1);
+        char e[16];
+        std::snprintf(e, sizeof(e), "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+        return out + e;
+    }
+    if (exponent < 0) return out + "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+    const size_t whole = static_cast<size_t>(exponent) + 1;
+    if (digits.size() <= whole) return out + digits + std::string(whole - digits.size(), '0') + ".0";
+    return out + digits.substr(0, whole) + "." + digits.substr(whole);
+}
+
+namespace {
+void DumpTo(const KpDoc& j, std::string& out) {
+    constexpr auto kReplace = nlohmann::detail::error_handler_t::replace;
+    switch (j.type()) {
+        case KpDoc::value_t::object: {
+            out.push_back('{');
+            bool first = true;
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                if (!first) out.push_back(',');
+                first = false;
+                out += KpDoc(it.key()).dump(-1, ' ', false, kReplace);
+                out.push_back(':');
+                DumpTo(it.value(), out);
+            }
+            out.push_back('}');
+            return;
+        }
+        case KpDoc::value_t::array: {
+            out.push_back('[');
+            for (size_t i = 0; i < j.size(); ++i) {
+                if (i) out.push_back(',');
+                DumpTo(j[i], out);
+            }
+            out.push_back(']');
+            return;
+        }
+        case KpDoc::value_t::number_float: {
+            const double d = j.get<double>();
+            const float f = NarrowToFloat(d);
+            if (std::isfinite(d) && static_cast<double>(f) == d) {
+                out += FloatText(f);
+                return;
+            }
+            break;
+        }
+        default: break;
+    }
+    out += j.dump(-1, ' ', false, kReplace);
+}
+}  // namespace
+
+std::string Dump(const KpDoc& doc) {
+    std::string out;
+    DumpTo(doc, out);
+    return out;
 }
 
 std::optional<bool> BoolOf(const KpDoc& j) {

@@ -7,9 +7,13 @@
 //
 // Writing keeps the declared order (then any computed members, see KpComputedOf). Reading
 // matches keys exactly first, then without regard to case; unknown keys are ignored; a member
-// whose value has the wrong type is skipped while the rest of the object is still read;
-// enumerations read as numbers or names; numbers and bools also read from their text.
-// Floats are single precision, written in their shortest round-trip form ("1.0", "0.1").
+// whose value has the wrong type (or does not fit) is skipped while the rest of the object is
+// still read, and so is a list element or map entry; enumerations read as numbers or names;
+// numbers and bools also read from their text. Numbers are read at full precision (64-bit
+// integers, doubles) and narrowed per member. Floats are single precision, written in their
+// shortest round-trip digits ("1.0", "0.1", "1E+10"); NaN and the infinities as "NaN",
+// "Infinity" and "-Infinity".
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -26,9 +30,9 @@
 #include "core/DateTime.h"
 #include "core/KpEnum.h"
 
-// JSON document with ordered keys and single-precision floats.
+// JSON document with ordered keys; numbers at full precision, narrowed when a member is read.
 using KpDoc = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
-                                   std::uint64_t, float>;
+                                   std::uint64_t, double>;
 
 namespace kp {
 
@@ -81,6 +85,28 @@ std::optional<uint64_t> UnsignedOf(const KpDoc& j);
 std::optional<float> FloatOf(const KpDoc& j);
 std::optional<bool> BoolOf(const KpDoc& j);
 std::optional<std::string> StringOf(const KpDoc& j);
+// A double as the nearest float, overflowing to an infinity instead of undefined behaviour.
+float NarrowToFloat(double value);
+// The stored records' float text: shortest digits that read back to the same float; scientific
+// ("1E+10", "1E-05") when the exponent is at least 7 (9 for more than 7 digits) or below -4,
+// plain otherwise with ".0" on whole numbers. Finite values only.
+std::string FloatText(float value);
+// Compact JSON text; float-exact numbers in FloatText form.
+std::string Dump(const KpDoc& doc);
+
+// Member paths skipped while reading ("commonInfo.coin"), each once, in reading order.
+using SkipList = std::vector<std::string>;
+inline void NoteSkipped(SkipList* skipped, const std::string& path) {
+    if (skipped && std::find(skipped->begin(), skipped->end(), path) == skipped->end()) skipped->push_back(path);
+}
+inline std::string JoinSkipped(const SkipList& skipped) {
+    std::string out;
+    for (const std::string& n : skipped) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+inline std::string MemberPath(const std::string& parent, const char* name) {
+    return parent.empty() ? std::string(name) : parent + "." + name;
+}
 // ISO 8601 as the progress record stores it: up to seven fraction digits (trailing zeros
 // dropped), "Z" for UTC, nothing for unspecified, "+hh:mm" for local; the smallest date plain.
 std::string FormatIsoDate(const DateTime& value);
@@ -89,7 +115,7 @@ std::optional<DateTime> ParseIsoDate(std::string_view text);
 template <typename T>
 KpDoc ToDoc(const T& value);
 template <typename T>
-bool FromDoc(const KpDoc& j, T& out);
+bool FromDoc(const KpDoc& j, T& out, SkipList* skipped = nullptr, const std::string& path = {});
 
 // Every member name of record T, stored and computed.
 template <typename T>
@@ -142,7 +168,11 @@ KpDoc ToDoc(const T& value) {
     } else if constexpr (std::is_integral_v<T>) {
         return KpDoc(static_cast<uint64_t>(value));
     } else if constexpr (std::is_floating_point_v<T>) {
-        return KpDoc(static_cast<float>(value));
+        const float f = static_cast<float>(value);
+        if (f != f) return KpDoc("NaN");
+        if (f == std::numeric_limits<float>::infinity()) return KpDoc("Infinity");
+        if (f == -std::numeric_limits<float>::infinity()) return KpDoc("-Infinity");
+        return KpDoc(static_cast<double>(f));
     } else if constexpr (std::is_same_v<T, std::string>) {
         return KpDoc(value);
     } else if constexpr (std::is_same_v<T, DateTime>) {
@@ -169,9 +199,10 @@ KpDoc ToDoc(const T& value) {
     }
 }
 
-// Reads `j` into `out`; false (and `out` untouched) when the value has the wrong type.
+// Reads `j` into `out`; false (and `out` untouched) when the value has the wrong type. What is
+// dropped inside it (members, list elements, map entries) is noted in `skipped` under `path`.
 template <typename T>
-bool FromDoc(const KpDoc& j, T& out) {
+bool FromDoc(const KpDoc& j, T& out, SkipList* skipped, const std::string& path) {
     if constexpr (std::is_same_v<T, bool>) {
         auto v = BoolOf(j);
         if (v) out = *v;
@@ -214,7 +245,7 @@ bool FromDoc(const KpDoc& j, T& out) {
             return true;
         }
         typename T::value_type v{};
-        if (!FromDoc(j, v)) return false;
+        if (!FromDoc(j, v, skipped, path)) return false;
         out = std::move(v);
         return true;
     } else if constexpr (IsVector<T>::value) {
@@ -222,8 +253,9 @@ bool FromDoc(const KpDoc& j, T& out) {
         T result;
         for (const auto& e : j) {
             typename T::value_type v{};
-            FromDoc(e, v);  // an element of the wrong type stays at its default
-            result.push_back(std::move(v));
+            // An element of the wrong type is dropped: a stand-in value could mean something.
+            if (FromDoc(e, v, skipped, path)) result.push_back(std::move(v));
+            else NoteSkipped(skipped, path);
         }
         out = std::move(result);
         return true;
@@ -232,9 +264,9 @@ bool FromDoc(const KpDoc& j, T& out) {
         T result;
         for (auto it = j.begin(); it != j.end(); ++it) {
             auto key = KeyFromText<typename T::key_type>(it.key());
-            if (!key) continue;
             typename T::mapped_type v{};
-            if (FromDoc(it.value(), v)) result[*key] = std::move(v);
+            if (key && FromDoc(it.value(), v, skipped, path)) result[*key] = std::move(v);
+            else NoteSkipped(skipped, path);
         }
         out = std::move(result);
         return true;
@@ -245,7 +277,10 @@ bool FromDoc(const KpDoc& j, T& out) {
             [&](const auto&... m) {
                 ((void)[&] {
                     const KpDoc* v = FindMemberKey(j, m.name, MemberNamesOf<T>());
-                    if (v) FromDoc(*v, out.*(m.ptr));  // null clears optional members, others keep theirs
+                    if (!v) return;
+                    const std::string at = MemberPath(path, m.name);
+                    // null clears optional members; other members of the wrong type keep theirs
+                    if (!FromDoc(*v, out.*(m.ptr), skipped, at)) NoteSkipped(skipped, at);
                 }(),
                  ...);
             },
@@ -261,15 +296,15 @@ public:
     // Compact JSON text of a record (or any supported value).
     template <typename T>
     static std::string Serialize(const T& value) {
-        return kp::ToDoc(value).dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace);
+        return kp::Dump(kp::ToDoc(value));
     }
     // Parses text into `out` (which keeps its values for members the text lacks); false when
-    // the text is not JSON or not of the right shape.
+    // the text is not JSON or not of the right shape. What was skipped lands in `skipped`.
     template <typename T>
-    static bool Deserialize(std::string_view text, T& out) {
+    static bool Deserialize(std::string_view text, T& out, kp::SkipList* skipped = nullptr) {
         KpDoc doc = KpDoc::parse(text.begin(), text.end(), nullptr, false);
         if (doc.is_discarded()) return false;
-        return kp::FromDoc(doc, out);
+        return kp::FromDoc(doc, out, skipped);
     }
     template <typename T>
     static std::optional<T> Deserialize(std::string_view text) {

@@ -153,6 +153,10 @@ std::string WebResponse::Describe() const {
     return "HTTP " + std::to_string(status);
 }
 
+namespace {
+std::atomic<size_t> startedRequests{0};
+}
+
 void WebRequest::Get(std::string url, WebRequestOptions options, Callback done) {
     WebRequestSpec spec;
     spec.url = std::move(url);
@@ -160,6 +164,7 @@ void WebRequest::Get(std::string url, WebRequestOptions options, Callback done) 
 }
 
 void WebRequest::Send(WebRequestSpec spec, WebRequestOptions options, Callback done) {
+    ++startedRequests;
     Workers::Get().Begin();
     std::thread([spec = std::move(spec), options, done = std::move(done)]() mutable {
         WebResponse response = Perform(spec, options);
@@ -173,6 +178,7 @@ void WebRequest::Send(WebRequestSpec spec, WebRequestOptions options, Callback d
 void WebRequest::WaitUntilIdle() { Workers::Get().WaitIdle(); }
 
 size_t WebRequest::InFlight() { return Workers::Get().Running(); }
+size_t WebRequest::Started() { return startedRequests; }
 
 std::string WebRequest::EscapeSegment(std::string_view segment) {
     static constexpr char kHex[] = "0123456789ABCDEF";

@@ -47,6 +47,8 @@ public:
     // Blocks until every request started so far has posted its answer (tests and tools).
     static void WaitUntilIdle();
     static size_t InFlight();
+    // Requests started since the process began (every Get counts, answered or not).
+    static size_t Started();
     // Percent-encodes one URL path segment (everything but unreserved characters).
     static std::string EscapeSegment(std::string_view segment);
 };

@@ -67,7 +67,6 @@ bool Engine::Init(const EngineConfig& config) {
     }
     if (config.audio) audio_ = CreateSdlAudioBackend();
     if (!audio_) {
-        if (config.audio) LOG_WARN("no audio device; sound is silent");
         audio_ = CreateNullAudioBackend();
     }
     Resources::ClearCaches();

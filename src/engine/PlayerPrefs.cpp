@@ -12,6 +12,7 @@ enum class Kind : int { Int = 0, Float = 1, String = 2 };
 struct Db {
     sqlite3* handle = nullptr;
     std::string path;
+    bool readOnly = false;
     ~Db() {
         if (handle) sqlite3_close(handle);
     }
@@ -55,6 +56,7 @@ void Write(const std::string& key, Kind kind, Bind&& bindValue) {
         LOG_ERROR("settings: write of '{}' with no open store", key);
         return;
     }
+    if (TheDb().readOnly) return;  // said once when opened
     Stmt s("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
            "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
     if (!s) return;
@@ -92,17 +94,54 @@ bool PlayerPrefs::Open(const std::string& path) {
     }
     sqlite3_busy_timeout(db.handle, 2000);
     db.path = path;
-    const bool ok = Exec("PRAGMA journal_mode=WAL;") && Exec("PRAGMA synchronous=FULL;") &&
-                    Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value)");
-    if (!ok) Close();
-    return ok;
+    std::string failure;
+    for (const char* sql : {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=FULL;",
+                            "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value)"}) {
+        char* err = nullptr;
+        if (sqlite3_exec(db.handle, sql, nullptr, nullptr, &err) != SQLITE_OK) failure = std::string(sql) + ": " + (err ? err : "?");
+        sqlite3_free(err);
+        if (!failure.empty()) break;
+    }
+    if (failure.empty()) return true;
+    Close();
+    // A store that cannot be written may still hold the player's progress: show it.
+    if (std::filesystem::exists(path, ec) && OpenReadOnly(path)) return true;
+    LOG_ERROR("settings: cannot open '{}': {}", path, failure);
+    return false;
 }
+
+bool PlayerPrefs::OpenReadOnly(const std::string& path) {
+    Close();
+    Db& db = TheDb();
+    auto tryOpen = [&db](const std::string& name, int flags) {
+        if (sqlite3_open_v2(name.c_str(), &db.handle, SQLITE_OPEN_READONLY | flags, nullptr) == SQLITE_OK &&
+            sqlite3_exec(db.handle, "SELECT count(*) FROM prefs", nullptr, nullptr, nullptr) == SQLITE_OK)
+            return true;
+        sqlite3_close(db.handle);
+        db.handle = nullptr;
+        return false;
+    };
+    // A store in WAL mode needs its shared-memory file to be read; in a read-only folder that
+    // file cannot be made, and the store is read as an immutable file instead.
+    if (!tryOpen(path, 0) && !tryOpen("file:" + path + "?immutable=1", SQLITE_OPEN_URI)) {
+        LOG_ERROR("settings: cannot read '{}'", path);
+        return false;
+    }
+    sqlite3_busy_timeout(db.handle, 2000);
+    db.path = path;
+    db.readOnly = true;
+    LOG_WARN("settings: '{}' cannot be written; progress is read but will not be saved", path);
+    return true;
+}
+
+bool PlayerPrefs::IsReadOnly() { return TheDb().handle && TheDb().readOnly; }
 
 void PlayerPrefs::Close() {
     Db& db = TheDb();
     if (db.handle) sqlite3_close(db.handle);
     db.handle = nullptr;
     db.path.clear();
+    db.readOnly = false;
 }
 
 bool PlayerPrefs::IsOpen() { return TheDb().handle != nullptr; }
@@ -152,7 +191,7 @@ bool PlayerPrefs::HasKey(const std::string& key) {
 }
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
-    if (!TheDb().handle) return;
+    if (!TheDb().handle || TheDb().readOnly) return;
     Stmt s("DELETE FROM prefs WHERE key = ?1");
     if (!s) return;
     sqlite3_bind_text(s.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -160,5 +199,5 @@ void PlayerPrefs::DeleteKey(const std::string& key) {
 }
 
 void PlayerPrefs::DeleteAll() {
-    if (TheDb().handle) Exec("DELETE FROM prefs");
+    if (TheDb().handle && !TheDb().readOnly) Exec("DELETE FROM prefs");
 }

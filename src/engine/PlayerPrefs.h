@@ -8,8 +8,12 @@ struct sqlite3;
 
 class PlayerPrefs {
 public:
-    // Opens (creating if needed) the database file; closes any previously open one.
+    // Opens (creating if needed) the database file; closes any previously open one. A store that
+    // exists but cannot be written (read-only file or folder) is opened read-only instead.
     static bool Open(const std::string& path);
+    // Opens an existing store for reading only: every value reads, no write ever reaches it.
+    static bool OpenReadOnly(const std::string& path);
+    static bool IsReadOnly();
     static void Close();
     static bool IsOpen();
     static const std::string& Path();

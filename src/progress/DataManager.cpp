@@ -28,11 +28,18 @@ std::optional<std::string> DataManager::GetUserDataString() {
     return gameData->ToJsonText();
 }
 
-std::optional<UserData> DataManager::ReadUserDataText(std::string_view text, std::string_view password) {
+std::optional<UserData> DataManager::ReadUserDataText(std::string_view text, std::string_view password,
+                                                      kp::SkipList* skipped) {
     if (text.empty()) return std::nullopt;
-    if (auto plain = UserData::FromJsonText(text)) return plain;
-    if (auto deciphered = KpUtil::DecryptString(text, password)) return UserData::FromJsonText(*deciphered);
-    return std::nullopt;
+    kp::SkipList notes;
+    std::optional<UserData> read = UserData::FromJsonText(text, &notes);
+    if (!read)
+        if (auto deciphered = KpUtil::DecryptString(text, password)) {
+            notes.clear();
+            read = UserData::FromJsonText(*deciphered, &notes);
+        }
+    if (read && skipped) *skipped = std::move(notes);
+    return read;
 }
 
 UserData DataManager::CreateNewUserData() {
@@ -51,24 +58,33 @@ void DataManager::Replace(UserData record) {
 }
 
 bool DataManager::UpdateUserDataString(const std::string& password, const std::string& text) {
-    std::optional<UserData> read = ReadUserDataText(text, password);
+    kp::SkipList skipped;
+    std::optional<UserData> read = ReadUserDataText(text, password, &skipped);
     const bool isRead = read.has_value();
+    // The next save would overwrite this text (with a new record, or without what was skipped);
+    // keep it for recovery first.
     if (!isRead && !text.empty()) {
-        // A new record would overwrite this text at the next save; keep it for recovery first.
         KpUtil::PlayerPrefs_Set(std::string(kUnreadableKey), text);
         LOG_WARN("stored progress ({} bytes) could not be read; kept under \"{}\", starting a new record",
                  text.size(), kUnreadableKey);
+    } else if (isRead && !skipped.empty()) {
+        KpUtil::PlayerPrefs_Set(std::string(kUnreadableKey), text);
+        LOG_WARN("stored progress ({} bytes) was read with members skipped ({}); kept under \"{}\", going on "
+                 "with what was read",
+                 text.size(), kp::JoinSkipped(skipped), kUnreadableKey);
     }
     Replace(isRead ? std::move(*read) : CreateNewUserData());
     return isRead;
 }
 
 bool DataManager::SetUserDataString(const std::string& text) {
-    std::optional<UserData> read = ReadUserDataText(text, DeviceId::deviceUniqueIdentifier());
+    kp::SkipList skipped;
+    std::optional<UserData> read = ReadUserDataText(text, DeviceId::deviceUniqueIdentifier(), &skipped);
     if (!read) {
         LOG_WARN("loaded progress ({} bytes) could not be read; the current record stays", text.size());
         return false;
     }
+    if (!skipped.empty()) LOG_WARN("loaded progress was read with members skipped ({})", kp::JoinSkipped(skipped));
     Replace(std::move(*read));
     SetUserData();
     return true;

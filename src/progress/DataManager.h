@@ -11,8 +11,8 @@
 
 class DataManager {
 public:
-    // Where a stored text that could not be read is kept, unchanged, before a new record
-    // replaces it (the last such text only).
+    // Where a stored text that could not be read, or was read with members skipped, is kept
+    // unchanged before the next save replaces it (the last such text only).
     static constexpr const char* kUnreadableKey = "UserData_unreadable";
 
     // The live record; the first use loads it with the device id as the older form's password.
@@ -31,7 +31,9 @@ public:
     static void TestAuth();
 
     // The record a text holds, plain or enciphered with `password`; nullopt when neither reads.
-    static std::optional<UserData> ReadUserDataText(std::string_view text, std::string_view password);
+    // Members dropped while reading are named in `skipped`.
+    static std::optional<UserData> ReadUserDataText(std::string_view text, std::string_view password,
+                                                    kp::SkipList* skipped = nullptr);
     // A new player's record from the loaded tables (none loaded: no rows).
     static UserData CreateNewUserData();
 

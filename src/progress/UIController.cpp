@@ -183,6 +183,9 @@ Routine UIController::StartUp() {
     }
     co_await NextFrame{};
     Send(GameEventType::OnView_Main);
+    if (PlayerPrefs::IsReadOnly())  // said once, where the player looks first
+        KpUtil::SendGameEvent_NEW(GameEventType::ShowAlertMessage,
+                                  TableManager::Instance()->GetCaption(std::string(kReadOnlyCaption)));
 }
 
 void UIController::Update() {
@@ -306,9 +309,18 @@ void UIController::CloseUI(PrefabName name) {
         return;
     }
     if (name == PrefabName::UI_Intro) {
-        isIntroEnd = true;
         Show(PrefabName::UI_Intro, false);
-        ViewUI(PrefabName::UI_Main);
+        if (!isIntroEnd) {  // the end of start-up: on to the lobby
+            isIntroEnd = true;
+            ViewUI(PrefabName::UI_Main);
+            return;
+        }
+        // Opened later from the lobby: take it off the stack instead of pushing the lobby again.
+        if (!stackWindows.empty() && stackWindows.back() == PrefabName::UI_Intro) {
+            stackWindows.pop_back();
+            if (!stackWindows.empty()) Show(stackWindows.back(), true);
+            if (stackWindows.size() <= 1) SetBlur(false);
+        }
         return;
     }
     if (name == PrefabName::UI_ADWarning) {
@@ -409,10 +421,15 @@ void UIController::OnDeadCharacter(DeadType type) {
     }
     const UserData::CommonInfo& info = DataManager::GetData().commonInfo;
     const bool bonusLife = info.usedBoostItemIndex == 2;
-    // Without free revives to give (no boost, or a table value of 0) the run goes on to the offer
-    // rather than ending in neither a revive nor a game over.
+    // Without free revives to give (no boost, a table value of 0, or all used) the run goes on to
+    // the offer rather than ending in neither a revive nor a game over.
     const int freeRevives = bonusLife ? TableManager::Instance()->GetItemUpgradeValue(2, info.GetItemLevel(2)) : 0;
     if (!bonusLife || freeRevives <= 0) isReviveItem = true;
+    if (!isReviveItem && ReviveCnt >= freeRevives) {
+        // Free revives carried over from an earlier run are used up as well.
+        isReviveItem = true;
+        ReviveCnt = 0;
+    }
     if (!isReviveItem) {
         if (ReviveCnt < freeRevives) {
             ++ReviveCnt;

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/DeadType.h"
@@ -21,6 +22,8 @@ class GameObject;
 
 class UIController : public GameEventHandler {
 public:
+    // The toast shown once at start-up when the stored settings cannot be written.
+    static constexpr std::string_view kReadOnlyCaption = "warning_0022";
     static constexpr double kTitleSeconds = 2.0;  // real seconds the title stays up at least
 
     static inline GameState currentState = GameState::Invalid;

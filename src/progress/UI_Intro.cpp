@@ -48,8 +48,8 @@ void UI_Intro::Awake() {
 
 void UI_Intro::OnEnable() {
     if (StorySeen()) {
-        // The story was read already: never show it again, and let start-up go on to the lobby
-        // instead of waiting on a screen that is not there.
+        // The story was read already: never show it again. At start-up the close lets start-up go
+        // on to the lobby; later it only takes the intro off the stack.
         gameObject().SetActive(false);
         RequestClose(PrefabName::UI_Intro);
         return;

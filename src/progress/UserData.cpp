@@ -61,8 +61,8 @@ std::string UserData::ToJsonText() {
     return KpJson::Serialize(*this);
 }
 
-std::optional<UserData> UserData::FromJsonText(std::string_view text) {
+std::optional<UserData> UserData::FromJsonText(std::string_view text, kp::SkipList* skipped) {
     UserData data;  // bare: members missing from the text keep these values
-    if (!KpJson::Deserialize(text, data)) return std::nullopt;
+    if (!KpJson::Deserialize(text, data, skipped)) return std::nullopt;
     return data;
 }

@@ -225,8 +225,9 @@ struct UserData {
     // Fixes the install moment first, so the first save already carries it.
     std::string ToJsonText();
     // Bare record overwritten by what the text holds; nullopt when the text is not a JSON object.
-    // Boost levels are not repaired here (the loader does that).
-    static std::optional<UserData> FromJsonText(std::string_view text);
+    // Boost levels are not repaired here (the loader does that). Members dropped while reading
+    // (wrong type, out of range) are named in `skipped`.
+    static std::optional<UserData> FromJsonText(std::string_view text, kp::SkipList* skipped = nullptr);
 };
 
 KP_RECORD(UserData::CommonInfo, highScore, lastScore, totalScore, comboValue, comboScore, minusFeverNum,

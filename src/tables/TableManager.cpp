@@ -49,7 +49,13 @@ const UpgradeCurve kUpgradeCurves[] = {
 template <typename Record>
 bool ParseTable(const std::string& text, Record& out, DataTableList table) {
     out = Record{};
-    if (KpJson::Deserialize(text, out)) return true;
+    kp::SkipList skipped;
+    if (KpJson::Deserialize(text, out, &skipped)) {
+        if (!skipped.empty())
+            LOG_WARN("tables: {} read with members skipped (wrong type or out of range): {}",
+                     DataTableAssetName(table), kp::JoinSkipped(skipped));
+        return true;
+    }
     out = Record{};
     LOG_ERROR("tables: {} is not a readable table text; it stays empty", DataTableAssetName(table));
     return false;
@@ -144,8 +150,8 @@ void TableManager::GetConstraints(const std::string& name, float& result, float 
         result = defaultValue;
         return;
     }
-    const auto v = Culture::ParseNumber(it->second.const_value);
-    result = v ? static_cast<float>(*v) : 0.0f;
+    const auto v = Culture::ParseFloat(it->second.const_value);
+    result = v.value_or(0.0f);
 }
 
 void TableManager::GetConstraints(const std::string& name, std::string& result, const std::string& defaultValue) const {

@@ -81,10 +81,18 @@ TEST_F(TimeUtilsTest, AFailedSyncRetriesEveryTwoSecondsOfRealTime) {
     EXPECT_EQ(TimeUtils::NOW(), DateTime::FromParts(2026, 1, 1, 9));  // still the device clock
 }
 
-TEST_F(TimeUtilsTest, ADeadServerIsRetriedToo) {
+TEST_F(TimeUtilsTest, ADeadServerIsAskedAgainAfterTwoSeconds) {
     TimeUtils::serverOverride = "127.0.0.1:" + std::to_string(TinyHttpServer::UnusedPort());
+    const size_t before = WebRequest::Started();
     host->StartRoutine(TimeUtils::getUtcTime());
-    for (int i = 0; i < 3; ++i) SettleFrame();
+    SettleFrame();
+    EXPECT_EQ(WebRequest::Started() - before, 1u);
+    StepFrames(100);  // 1.7 s after the refusal: not yet
+    SettleFrame();
+    EXPECT_EQ(WebRequest::Started() - before, 1u);
+    StepFrames(30);
+    SettleFrame();
+    EXPECT_EQ(WebRequest::Started() - before, 2u);
     EXPECT_TRUE(host->HasRoutines());
     EXPECT_FALSE(TimeUtils::firstCall);
 }

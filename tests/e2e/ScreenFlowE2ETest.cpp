@@ -90,7 +90,7 @@ TEST_F(ScreenFlowE2ETest, ConfirmingTheQuitPromptEndsTheGame) {
     EXPECT_LT(quit["frames"].get<int>(), 600);
 }
 
-TEST_F(ScreenFlowE2ETest, TheStartButtonStartsARunFromTheLobby) {
+TEST_F(ScreenFlowE2ETest, TheStartButtonEmptiesTheScreenStack) {
     nlohmann::json started = Run(Press(kStartButton, kLobbyFrame + 5) + Frames(kLobbyFrame + 10));
     ASSERT_TRUE(started.is_object());
     EXPECT_EQ(started["screenStack"], S{}) << "a run start empties the stack";

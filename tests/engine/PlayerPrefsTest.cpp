@@ -2,6 +2,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "engine/PlayerPrefs.h"
 #include "support/EngineFixture.h"
 
@@ -43,6 +45,43 @@ TEST_F(PlayerPrefsTest, ValuesSurviveAProcessRestart) {
     ASSERT_TRUE(PlayerPrefs::Open(path));
     EXPECT_EQ(PlayerPrefs::GetString("UserData"), "{\"coin\":100}");
     EXPECT_EQ(PlayerPrefs::GetInt("BGM_Status"), 1);
+}
+
+// A store the process may read but not write: as another user when the tests run as root (who
+// may write anywhere), else by taking the write permissions away.
+TEST_F(PlayerPrefsTest, AStoreThatCannotBeWrittenIsReadAndNeverWritten) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path("/tmp") / ("skyhop_readonly_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string db = (dir / "settings.db").string();
+    ASSERT_TRUE(PlayerPrefs::Open(db));
+    PlayerPrefs::SetInt("coins", 777);
+    PlayerPrefs::SetString("UserData", "{\"commonInfo\":{\"coin\":777}}");
+    PlayerPrefs::Close();
+    const auto sizeBefore = fs::file_size(db);
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(db, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(3);
+            bool ok = PlayerPrefs::Open(db) && PlayerPrefs::IsReadOnly();
+            ok = ok && PlayerPrefs::GetInt("coins") == 777;
+            PlayerPrefs::SetInt("coins", 5);
+            PlayerPrefs::DeleteKey("UserData");
+            ok = ok && PlayerPrefs::GetInt("coins") == 777 && PlayerPrefs::HasKey("UserData");
+            PlayerPrefs::Close();
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(fs::file_size(db), sizeBefore);
+    fs::permissions(dir, fs::perms::owner_all);
+    fs::permissions(db, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(PlayerPrefs::Open(db));
+    EXPECT_FALSE(PlayerPrefs::IsReadOnly());
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 777);
+    PlayerPrefs::Close();
+    fs::remove_all(dir);
 }
 
 }  // namespace

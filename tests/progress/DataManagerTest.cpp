@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "core/KpUtil.h"
 #include "engine/PlayerPrefs.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -95,6 +96,35 @@ TEST_F(DataManagerTest, UnreadableTextStartsANewPlayerAndIsKept) {
     }
 }
 
+TEST_F(DataManagerTest, ARecordReadWithMembersSkippedIsKeptAndTheSkippedNamesLogged) {
+    struct Case {
+        const char* text;
+        const char* names;  // what the warning names
+    };
+    const Case cases[] = {
+        {R"({"commonInfo":{"coin":777,"highScore":3000000000},"characterInfo":5})",
+         "commonInfo.highScore, characterInfo"},
+        {R"({"commonInfo":{"coin":777,"boostItems":{"1":"x","2":3}}})", "commonInfo.boostItems"},
+        {R"({"commonInfo":{"coin":777},"characterInfo":{"ownedCharacterList":[1,"secret",2]}})",
+         "characterInfo.ownedCharacterList"},
+    };
+    for (const Case& c : cases) {
+        DataManager::ResetForTests();
+        PlayerPrefs::DeleteKey(DataManager::kUnreadableKey);
+        PlayerPrefs::SetString("UserData", c.text);
+        LogCapture log;
+        EXPECT_EQ(DataManager::GetData().commonInfo.coin, 777) << c.text;  // what was read goes on
+        EXPECT_EQ(PlayerPrefs::GetString(DataManager::kUnreadableKey), c.text);
+        const auto lines = log.Matching(DataManager::kUnreadableKey);
+        ASSERT_EQ(lines.size(), 1u) << c.text;
+        EXPECT_NE(lines[0].find(c.names), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].find("3000000000"), std::string::npos) << "names only, never values";
+        EXPECT_EQ(lines[0].find("secret"), std::string::npos) << "names only, never values";
+        DataManager::SetUserData();
+        EXPECT_EQ(PlayerPrefs::GetString(DataManager::kUnreadableKey), c.text) << "the copy outlives the save";
+    }
+}
+
 TEST_F(DataManagerTest, GetDataKeepsTheUnreadableStoredText) {
     PlayerPrefs::SetString("UserData", "garbage");
     EXPECT_EQ(DataManager::GetData().commonInfo.coin, 100);
@@ -161,10 +191,14 @@ TEST_F(DataManagerTest, TestAuthForgetsEverySettingAndStartsANewPlayer) {
 TEST_F(DataManagerTest, LeavingTheAppSavesALoadedRecord) {
     GameObject* root = GameObject::Create("GameManager");
     GameManager* gm = root->AddComponent<GameManager>();
-    gm->OnApplicationPause(true);  // nothing loaded yet: nothing to save
+    // The hook a load installs, before anything is loaded (as after a debug reset): nothing to save.
+    GameManager::onSaveOnLeave = &DataManager::SetUserData;
+    gm->OnApplicationPause(true);
     EXPECT_FALSE(PlayerPrefs::HasKey("UserData"));
+    EXPECT_TRUE(DataManager::IsNull());
+    GameManager::onSaveOnLeave = nullptr;
 
-    DataManager::GetData().commonInfo.coin = 42;
+    DataManager::GetData().commonInfo.coin = 42;  // the load installs the hook itself
     gm->OnApplicationPause(false);  // coming back saves nothing
     EXPECT_EQ(Stored(), "");
     gm->OnApplicationPause(true);

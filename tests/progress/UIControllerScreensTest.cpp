@@ -35,6 +35,11 @@ protected:
         GameObject* o = ui->GetObject(name);
         return o ? o->GetComponent<T>() : nullptr;
     }
+    void ExpectTheLobbyAlone() const {
+        EXPECT_EQ(Stack(), S{"UI_Main"});
+        EXPECT_EQ(Visible(), S{"UI_Main"});
+        EXPECT_FALSE(ui->blurOn()) << "no dim overlay over the lobby";
+    }
 };
 
 TEST_F(UIControllerScreensTest, EveryScreenTemplateBuildsWithAllItsWidgets) {
@@ -175,9 +180,25 @@ TEST_F(IntroTest, APressOrTheBackKeyShowsThePageAtOnceAndTheLastPressEndsTheStor
     EXPECT_EQ(Visible(), S{"UI_Main"});
     EXPECT_EQ(Stack(), S{"UI_Main"});
 
-    // Opened again, it does not show.
+    // Opened again, it does not show, and the lobby stays as it was: alone on the stack, no dim
+    // overlay, and the back key still reaches the quit prompt.
     View(PrefabName::UI_Intro);
-    EXPECT_FALSE(Shows("UI_Intro"));
+    ExpectTheLobbyAlone();
+}
+
+TEST_F(UIControllerScreensTest, OpeningTheIntroAfterTheStoryWasReadLeavesTheLobbyAlone) {
+    auto& info = DataManager::GetData().commonInfo;
+    info.isViewIntro = true;
+    info.First_Story = true;
+    Boot();
+    ExpectTheLobbyAlone();
+    View(PrefabName::UI_Intro);
+    ExpectTheLobbyAlone();
+    BackKey();
+    EXPECT_EQ(Stack(), (S{"UI_Main", "UI_GameQuit"}));
+    EXPECT_TRUE(Shows("UI_GameQuit"));
+    BackKey();
+    ExpectTheLobbyAlone();
 }
 
 TEST_F(UIControllerScreensTest, AStoryAlreadyReadDoesNotHoldUpStartUp) {

@@ -8,7 +8,9 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"
+#include "progress/DataManager.h"
 #include "progress/UIControllerFixture.h"
+#include "progress/UI_AlertMessage.h"
 
 namespace {
 
@@ -32,6 +34,20 @@ TEST_F(UIControllerTest, StartUpShowsTheTitleAtLeastTwoSecondsThenTheLobby) {
     EXPECT_FALSE(ui->blurOn());
     StepFrames(1);
     EXPECT_EQ(watch->Count(GameEventType::OnView_Main), 1u);
+}
+
+TEST_F(UIControllerTest, ProgressThatCannotBeSavedIsShownAndSaidOnceInAToast) {
+    PlayerPrefs::SetString("UserData", R"({"commonInfo":{"coin":777}})");
+    const std::string path = PlayerPrefs::Path();
+    ASSERT_TRUE(PlayerPrefs::OpenReadOnly(path));
+    Boot();
+    StepFrames(2);
+    EXPECT_EQ(DataManager::GetData().commonInfo.coin, 777);
+    EXPECT_EQ(UI_AlertMessage::lastMessage, UIController::kReadOnlyCaption);
+    DataManager::GetData().commonInfo.coin = 5;
+    DataManager::SetUserData();
+    EXPECT_EQ(PlayerPrefs::GetString("UserData"), R"({"commonInfo":{"coin":777}})") << "never written";
+    ASSERT_TRUE(PlayerPrefs::Open(path));
 }
 
 TEST_F(UIControllerTest, StartUpWaitsForTheSignInAnswer) {
@@ -285,6 +301,19 @@ TEST_F(FallDeathTest, NoPlainFootholdToReviveOnEndsTheRunAndOtherDeathsAreNotDec
     EXPECT_EQ(Fall(), "over");
     foothold = true;
     EXPECT_EQ(Fall(DeadType::HittheThorn), "");
+}
+
+TEST_F(FallDeathTest, FreeRevivesCarriedOverBeyondTheBonusLifeValueLeadToTheOffer) {
+    DataManager::GetData().commonInfo.usedBoostItemIndex = 2;
+    TableManager::Instance()->ItemUpgradeValue[2] = {1, 1, 1, 1, 1, 1, 1};
+    ui->ReviveCnt = 3;  // left over from a run whose bonus life was worth more
+    EXPECT_EQ(Fall(), "offer");
+    TakeOffer(false);
+    ui->isRetryGame = false;
+    ui->waitChooseRevive = false;
+    ui->isReviveItem = false;
+    ui->ReviveCnt = 1;
+    EXPECT_EQ(Fall(), "offer");
 }
 
 TEST_F(FallDeathTest, ABonusLifeWorthNothingStillLeadsToTheOffer) {

@@ -9,6 +9,7 @@
 #include "engine/Random.h"
 #include "engine/World.h"
 #include "support/EngineFixture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -211,6 +212,17 @@ TEST_F(TableManagerTest, CharactersAndSoundsAndUnreadableTexts) {
     EXPECT_EQ(tm->GetSetFootholdNodes(1), nullptr);
     int next = 0;
     EXPECT_EQ(tm->GetFirstFootholdNode(1, 1, next), nullptr);
+}
+
+TEST_F(TableManagerTest, ATableWithWrongTypedMembersSaysWhatWasSkipped) {
+    LogCapture log;
+    TableManager* tm = Load(R"({"character_list": {"idx": 3}, "boost_list": [{"idx": 1}, 7]})");
+    ASSERT_NE(tm->GetData(), nullptr);
+    EXPECT_TRUE(tm->GetData()->character_list.empty());
+    const auto lines = log.Matching("skipped");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("character_list"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("boost_list"), std::string::npos) << lines[0];
 }
 
 TEST_F(TableManagerTest, InitWaitsForTheBundle) {

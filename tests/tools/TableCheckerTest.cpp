@@ -119,6 +119,13 @@ TEST_F(TableCheckerTest, BrokenTablesFailNamingTheRow) {
          "foothold_list[0] (index 1)", "unknown column 'rarty'"},
         {"a value of the wrong type", Broken("\"dist_max\": 200", "\"dist_max\": \"far\""), Captions(), "",
          "foothold_list[0] (index 1).dist_max", "wrong type"},
+        // Numbers the walk over the rows cannot reach (or would overflow on) are reported, not walked.
+        {"the largest foothold number", Broken("\"foothold_num\": 1,", "\"foothold_num\": 2147483647,"), Captions(),
+         "", "foothold_list[0] (index 1).foothold_num", "out of range"},
+        {"a far foothold number", Broken("\"foothold_num\": 1,", "\"foothold_num\": 500000000,"), Captions(), "",
+         "foothold_list[0] (index 1).foothold_num", "out of range"},
+        {"a far last band", Broken("\"tile_count_min\": 1,", "\"tile_count_min\": 2147483647,"), Captions(), "",
+         "set_foothold_list[0]", "out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

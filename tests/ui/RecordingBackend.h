@@ -16,6 +16,7 @@ public:
         bool hasClip = false;
     };
     std::vector<Call> calls;
+    int measures = 0;  // MeasureText calls
     Vec2 output{};  // pixels; zero: the same as the canvas
 
     std::shared_ptr<Texture> LoadTexture(const std::string& path) override {
@@ -32,6 +33,7 @@ public:
     }
     // Every glyph half the size wide, lines 1.2 × the size high.
     Vec2 MeasureText(FontFace&, int size, const std::string& text) override {
+        ++measures;
         return EstimateTextSize(size, text, 0.5f);
     }
     void BeginFrame(Color) override { calls.clear(); }

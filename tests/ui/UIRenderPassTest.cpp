@@ -146,4 +146,31 @@ TEST_F(UIRenderPassTest, SlicedSpritesScaleTheirCornersAndMeetOnWholePixels) {
     }
 }
 
+TEST_F(UIRenderPassTest, ShrinkToFitSearchesTheFontSizeInsteadOfTryingEachOne) {
+    auto backend = std::make_unique<RecordingBackend>();
+    RecordingBackend* rec = backend.get();
+    Engine::Get().SetRenderer(std::move(backend));
+    auto fit = [](int fontSize) {
+        auto* l = GameObject::Create("label")->AddComponent<UILabel>();
+        l->text = "Probabilidades del cofre";
+        l->size = {200, 50};
+        l->fontSize = fontSize;
+        l->minFontSize = 1;
+        l->overflow = UILabel::Overflow::ShrinkContent;
+        return l;
+    };
+    UILabel* big = fit(1000);
+    rec->measures = 0;
+    const int chosen = big->printedFontSize();
+    EXPECT_LT(rec->measures, 1000) << "a few passes, not one per font size";
+    // The largest size that fits: one more does not.
+    EXPECT_LE(big->printedSize().x, 200.0f);
+    EXPECT_LE(big->printedSize().y, 50.5f);
+    UILabel* larger = fit(chosen + 1);
+    larger->minFontSize = chosen + 1;
+    const Vec2 p = larger->printedSize();
+    EXPECT_TRUE(p.x > 200.0f || p.y > 50.5f) << "size " << chosen + 1 << " prints " << p.x << " x " << p.y;
+    EXPECT_EQ(fit(chosen)->printedFontSize(), chosen) << "a size that fits is kept";
+}
+
 }  // namespace

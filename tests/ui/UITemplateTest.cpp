@@ -115,6 +115,16 @@ TEST_F(UITemplateTest, MistakesAreReportedAsErrorsNotCrashes) {
         {"progress bar without its foreground", R"({"name": "T", "progress": {"foreground": "Gone"}})", "no widget 'Gone'"},
         {"nameless node", R"({"name": "T", "children": [{"sprite": {}}]})", "every node needs a \"name\""},
         {"size without a widget", R"({"name": "T", "size": [1, 2]})", "'size' needs a sprite, label or texture"},
+        // Numbers beyond what layout arithmetic can take are refused at loading.
+        {"huge label size", R"({"name": "T", "label": {"overflow": "clamp"}, "size": [100, 3e38]})",
+         "'size' is out of range"},
+        {"float beyond float range", R"({"name": "T", "sprite": {}, "alpha": 1e39})", "'alpha' is out of range"},
+        {"huge line spacing", R"({"name": "T", "label": {"spacingY": 1e30}})", "'spacingY' is out of range"},
+        {"huge font size", R"({"name": "T", "label": {"fontSize": 1000000}})", "'fontSize' is out of range"},
+        {"largest font size", R"({"name": "T", "label": {"fontSize": 2147483647}})", "'fontSize' is out of range"},
+        {"font size beyond int", R"({"name": "T", "label": {"minFontSize": 3000000000}})", "'minFontSize' is out of range"},
+        {"huge grid line", R"({"name": "T", "grid": {"maxPerLine": 2147483647}})", "'maxPerLine' is out of range"},
+        {"huge panel clip", R"({"name": "T", "panel": {"clip": [1e38, 1e38]}})", "'clip' is out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

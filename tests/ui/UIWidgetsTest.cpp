@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,17 @@ TEST_F(UIWidgetsTest, ShrinkContentMakesLongTextFitAndResizeFreelyGrows) {
     EXPECT_FLOAT_EQ(grow->size.y, 24.0f);
 }
 
+TEST_F(UIWidgetsTest, ClampingKeepsEveryLineWhenTheHeightOrSpacingLeavesRoom) {
+    // Three lines; a height beyond int range, or a spacing that cancels the line height, keeps them all.
+    UILabel* tall = Label("one\ntwo\nthree", {400, 3e38f}, 20, UILabel::Overflow::ClampContent);
+    EXPECT_EQ(tall->lines().size(), 3u);
+    UILabel* overlap = Label("one\ntwo\nthree", {400, 30}, 20, UILabel::Overflow::ClampContent);
+    overlap->spacingY = -24;  // the headless line height
+    EXPECT_EQ(overlap->lines().size(), 3u);
+    UILabel* cut = Label("one\ntwo\nthree", {400, 50}, 20, UILabel::Overflow::ClampContent);
+    EXPECT_EQ(cut->lines(), (std::vector<std::string>{"one", "two"}));
+}
+
 TEST_F(UIWidgetsTest, AnchorsFollowTheScreenAndTheSafeArea) {
     Engine::Get().renderer().SetCanvasSize({720, 1560});
     UIScreen::SetSafeAreaOverride(Rect{0, 80, 720, 1440});  // 80 cut at the top, 40 at the bottom
@@ -119,6 +131,23 @@ TEST_F(UIWidgetsTest, GridLaysOutActiveChildrenCentred) {
     EXPECT_EQ(cells[2]->localPosition, Vec3(50, 25, 0));
     EXPECT_EQ(cells[3]->localPosition, Vec3(-50, -25, 0));
     EXPECT_EQ(cells[4]->localPosition, Vec3(50, -25, 0));
+}
+
+TEST_F(UIWidgetsTest, AGridLineLongerThanItsCellsIsOneLine) {
+    GameObject* g = GameObject::Create("grid");
+    auto* grid = g->AddComponent<UIGrid>();
+    grid->cellWidth = 100;
+    grid->cellHeight = 50;
+    grid->maxPerLine = std::numeric_limits<int>::max();
+    std::vector<GameObject*> cells;
+    for (int i = 0; i < 3; ++i) cells.push_back(GameObject::Create(std::to_string(i), g));
+    grid->Reposition();
+    EXPECT_EQ(cells[0]->localPosition, Vec3(-100, 0, 0));
+    EXPECT_EQ(cells[2]->localPosition, Vec3(100, 0, 0));
+    grid->arrangement = UIGrid::Arrangement::Vertical;
+    grid->Reposition();
+    EXPECT_EQ(cells[0]->localPosition, Vec3(0, 50, 0));
+    EXPECT_EQ(cells[2]->localPosition, Vec3(0, -50, 0));
 }
 
 TEST_F(UIWidgetsTest, ProgressBarSizesOrFillsItsForeground) {

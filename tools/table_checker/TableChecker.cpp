@@ -181,8 +181,26 @@ void TableChecker::WalkRows() {
     const TableContext_Data& data = *tables_.GetData();
     if (data.set_foothold_list.empty()) return;
     int longest = 1;
-    for (const FootHold_Node& f : data.foothold_list) longest = std::max(longest, f.foothold_num);
-    rowsChecked_ = std::max(kMinRowsChecked, data.set_foothold_list.back().tile_count_min) + 4 * longest + 100;
+    bool outOfRange = false;
+    for (size_t i = 0; i < data.foothold_list.size(); ++i) {
+        const FootHold_Node& f = data.foothold_list[i];
+        if (f.foothold_num > kMaxFootholdNumber) {
+            Problem("foothold_list[" + std::to_string(i) + "] (index " + std::to_string(f.index) +
+                    ").foothold_num: " + std::to_string(f.foothold_num) + " is out of range (at most " +
+                    std::to_string(kMaxFootholdNumber) + ")");
+            outOfRange = true;
+            continue;
+        }
+        longest = std::max(longest, f.foothold_num);
+    }
+    const int lastMin = data.set_foothold_list.back().tile_count_min;
+    if (lastMin > kMaxFootholdNumber) {
+        Problem("set_foothold_list[" + std::to_string(data.set_foothold_list.size() - 1) + "].tile_count_min: " +
+                std::to_string(lastMin) + " is out of range (at most " + std::to_string(kMaxFootholdNumber) + ")");
+        outOfRange = true;
+    }
+    if (outOfRange) return;
+    rowsChecked_ = std::max(kMinRowsChecked, lastMin) + 4 * longest + 100;
 
     // The generator's group sequence: it continues while the group stays, restarts at 1 otherwise.
     int beforeGroup = 0, nextNumber = 1;

@@ -21,6 +21,9 @@ public:
     // never targets; so targets count only from that row up.
     static constexpr int kFeverRainbowRows = 6;
     static constexpr int kMinRowsChecked = 1500;
+    // Foothold numbers and the last band's start beyond this are reported instead of walked: the
+    // walk covers every row up to them.
+    static constexpr int kMaxFootholdNumber = 100000;
 
     explicit TableChecker(const TableManager& tables) : tables_(tables) {}
 

@@ -109,6 +109,9 @@ class Report:
         self.notes.append(text)
 
 
+MAX_FOOTHOLD_NUMBER = 100000
+
+
 def weighted_options(cands):
     """What a weighted pick over cands can return; None when the pool would be empty."""
     live = [c for c in cands if c.rarity > 0]
@@ -130,8 +133,16 @@ class Climb:
             for c in cands:
                 self.by_group.setdefault((name, c.gidx), []).append(c)
         last_min = self.bands[-1].get("tile_count_min", 1) if self.bands else 1
-        longest = max([c.num for c in self.first] + [1])
-        self.rows_to_check = rows_to_check or max(1500, last_min) + 4 * longest + 100
+        # Numbers beyond this are reported instead of walked: the walk covers every row up to them.
+        far = [c for c in self.first if c.num > MAX_FOOTHOLD_NUMBER]
+        for c in far:
+            report.error("%r: foothold_num %d is out of range (at most %d)" % (c, c.num, MAX_FOOTHOLD_NUMBER))
+        if last_min > MAX_FOOTHOLD_NUMBER:
+            report.error("set_foothold_list: the last band's tile_count_min %d is out of range (at most %d)"
+                         % (last_min, MAX_FOOTHOLD_NUMBER))
+        longest = max([c.num for c in self.first if c.num <= MAX_FOOTHOLD_NUMBER] + [1])
+        walkable = not far and last_min <= MAX_FOOTHOLD_NUMBER
+        self.rows_to_check = (rows_to_check or max(1500, last_min) + 4 * longest + 100) if walkable else 0
 
     # -- lookups, as the game does them ------------------------------------------------------
     def band_for(self, n):

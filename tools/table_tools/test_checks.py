@@ -64,6 +64,8 @@ CLIMB_CASES = [
      "the tutorial needs a RIGHT foothold"),
     ("fire in the first stage", lambda d: each(d["foothold_list_3rd"], lambda r: r["gidx"] == 2,
                                                fh_property="plate_fire"), "stage 1 should be plain wood"),
+    ("a foothold number beyond the walk", lambda d: d["foothold_list"][0].update(foothold_num=500000000),
+     "foothold_num 500000000 is out of range"),
 ]
 
 CONTENT_CASES = [

@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <array>
 #include <cmath>
@@ -14,17 +15,33 @@ struct MixClip final : AudioClip {
     }
 };
 
+// ALSA writes its own lines to stderr for every failed device probe; the game says it once.
+// SDL loads the same library, so a handler set here silences SDL's probes too.
+void SilentAlsa(const char*, int, const char*, int, const char*, ...) {}
+void QuietAlsa() {
+    static const bool done = [] {
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        if (void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL))  // kept loaded
+            if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler")))
+                set(&SilentAlsa);
+        return true;
+    }();
+    (void)done;
+}
+
 int ToMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
 class SdlAudioBackend final : public AudioBackend {
 public:
     bool Open() {
+        QuietAlsa();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            LOG_WARN("audio: {}", SDL_GetError());
+            LOG_WARN("audio: no sound device ({}); playing silent", SDL_GetError());
             return false;
         }
         if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-            LOG_WARN("audio device: {}", Mix_GetError());
+            LOG_WARN("audio: no sound device ({}); playing silent", Mix_GetError());
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
         Mix_AllocateChannels(kChannelCount);

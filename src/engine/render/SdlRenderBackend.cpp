@@ -152,8 +152,14 @@ public:
             SDL_RenderSetClipRect(renderer_, nullptr);
             return;
         }
-        const SDL_Rect r{static_cast<int>(std::floor(clip->x)), static_cast<int>(std::floor(clip->y)),
-                         static_cast<int>(std::ceil(clip->w)), static_cast<int>(std::ceil(clip->h))};
+        // Edges far off the screen are pulled in to where pixel arithmetic (ours and SDL's) stays
+        // within int; what lies on the screen is the same.
+        static constexpr double kFar = 1 << 24;
+        const auto edge = [](double v) { return v == v ? static_cast<int>(std::clamp(v, -kFar, kFar)) : 0; };
+        const int left = edge(std::floor(clip->x)), top = edge(std::floor(clip->y));
+        const int right = edge(std::ceil(static_cast<double>(clip->x) + clip->w));
+        const int bottom = edge(std::ceil(static_cast<double>(clip->y) + clip->h));
+        const SDL_Rect r{left, top, std::max(0, right - left), std::max(0, bottom - top)};
         SDL_RenderSetClipRect(renderer_, &r);
     }
 

@@ -11,7 +11,7 @@ void UIGrid::Reposition() {
     if (cells.empty()) return;
     const int n = static_cast<int>(cells.size());
     const int perLine = maxPerLine > 0 ? maxPerLine : n;
-    const int lines = (n + perLine - 1) / perLine;
+    const int lines = 1 + (n - 1) / perLine;  // no n + perLine: that overflows for long lines
     const int cols = arrangement == Arrangement::Horizontal ? std::min(n, perLine) : lines;
     const int rows = arrangement == Arrangement::Horizontal ? lines : std::min(n, perLine);
     const float ox = centered ? -(cols - 1) * cellWidth * 0.5f : 0.0f;

@@ -72,38 +72,58 @@ const UILabel::Laid& UILabel::Layout() {
     const bool wraps = overflow != Overflow::ResizeFreely;
     const float maxWidth = wraps ? std::max(1.0f, size.x) : std::numeric_limits<float>::infinity();
 
-    Laid result;
-    for (int px = std::max(1, fontSize);; --px) {
-        result.lines.clear();
-        result.widths.clear();
-        result.fontSize = px;
-        result.lineHeight = measure("Ag", px).y;
+    // The lines at one font size, and whether they fit the label.
+    auto layAt = [&](int px, bool& fits) {
+        Laid out;
+        out.fontSize = px;
+        out.lineHeight = measure("Ag", px).y;
         bool tooWide = false;
         for (const std::string& para : paragraphs) {
             std::string line;
             for (const std::string& tok : Tokens(para)) {
                 const std::string candidate = line + tok;
                 if (!line.empty() && measure(TrimRight(candidate), px).x > maxWidth) {
-                    result.lines.push_back(TrimRight(line));
+                    out.lines.push_back(TrimRight(line));
                     line = tok;
                 } else {
                     line = candidate;
                 }
                 if (measure(TrimRight(line), px).x > maxWidth) tooWide = true;
             }
-            result.lines.push_back(TrimRight(line));
+            out.lines.push_back(TrimRight(line));
         }
-        if (maxLines > 0 && static_cast<int>(result.lines.size()) > maxLines) {
-            if (overflow != Overflow::ShrinkContent || px <= minFontSize) result.lines.resize(maxLines);
-            else continue;
+        const float height = out.lines.size() * out.lineHeight + (out.lines.size() - 1) * spacingY;
+        fits = !tooWide && height <= size.y + 0.5f && (maxLines <= 0 || static_cast<int>(out.lines.size()) <= maxLines);
+        return out;
+    };
+    const int largest = std::max(1, fontSize);
+    bool fits = false;
+    Laid result = layAt(largest, fits);
+    if (overflow == Overflow::ShrinkContent && !fits) {
+        // The largest size that fits, by halving the range (text only grows with its size).
+        const int smallest = std::max(1, std::min(minFontSize, largest));
+        int lo = smallest, hi = largest - 1, best = 0;
+        while (lo <= hi) {
+            const int mid = lo + (hi - lo) / 2;
+            bool midFits = false;
+            Laid tried = layAt(mid, midFits);
+            if (midFits) {
+                best = mid;
+                result = std::move(tried);
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
         }
-        const float height = result.lines.size() * result.lineHeight + (result.lines.size() - 1) * spacingY;
-        const bool fits = !tooWide && height <= size.y + 0.5f;
-        if (overflow != Overflow::ShrinkContent || fits || px <= minFontSize) break;
+        if (best == 0) result = layAt(smallest, fits);
     }
+    if (maxLines > 0 && static_cast<int>(result.lines.size()) > maxLines) result.lines.resize(maxLines);
     if (overflow == Overflow::ClampContent && result.lineHeight > 0) {
-        const int fit = std::max(1, static_cast<int>((size.y + spacingY + 0.5f) / (result.lineHeight + spacingY)));
-        if (static_cast<int>(result.lines.size()) > fit) result.lines.resize(fit);
+        // Lines that fit the height; lines overlapping (a step of 0 or less) all fit.
+        const float step = result.lineHeight + spacingY;
+        const float room = step > 0 ? (size.y + spacingY + 0.5f) / step : std::numeric_limits<float>::infinity();
+        if (room < static_cast<float>(result.lines.size()))
+            result.lines.resize(room < 1.0f ? 1 : static_cast<size_t>(room));
     }
     float widest = 0;
     for (const std::string& l : result.lines) {

@@ -3,7 +3,9 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -39,6 +41,18 @@ std::map<std::string, std::shared_ptr<const json>>& Documents() {
     return d;
 }
 
+// Sane bounds for what layout arithmetic does with template numbers (canvas units, pixels).
+constexpr double kMaxLength = 100000;   // sizes, clips, cells, spacings
+constexpr int kMaxFontSize = 1000;
+constexpr int kMaxCount = 10000;        // lines, items per grid line
+constexpr double kFloatMax = std::numeric_limits<float>::max();
+
+// A JSON number as a float, saturated at the float range (for values no layout divides by).
+float SaturatedFloat(const json& v) {
+    const double d = v.get<double>();
+    return static_cast<float>(std::clamp(d, -kFloatMax, kFloatMax));
+}
+
 // Reads one JSON object, noting which keys were used so the rest can be reported.
 class Reader {
 public:
@@ -70,16 +84,21 @@ public:
         if (!v->is_string()) return TypeError(key, "a string"), def;
         return v->get<std::string>();
     }
-    float Number(const std::string& key, float def) {
+    float Number(const std::string& key, float def, double lo = -kFloatMax, double hi = kFloatMax) {
         const json* v = Find(key);
         if (!v) return def;
         if (!v->is_number()) return TypeError(key, "a number"), def;
-        return v->get<float>();
+        if (!InRange(key, v->get<double>(), lo, hi)) return def;
+        return static_cast<float>(v->get<double>());
     }
-    int Int(const std::string& key, int def) {
+    int Int(const std::string& key, int def, int lo = std::numeric_limits<int>::min(),
+            int hi = std::numeric_limits<int>::max()) {
         const json* v = Find(key);
         if (!v) return def;
         if (!v->is_number_integer()) return TypeError(key, "an integer"), def;
+        const bool fits = v->is_number_unsigned() ? v->get<uint64_t>() <= static_cast<uint64_t>(hi)
+                                                  : v->get<int64_t>() >= lo && v->get<int64_t>() <= hi;
+        if (!fits) return RangeError(key, lo, hi), def;
         return v->get<int>();
     }
     bool Bool(const std::string& key, bool def) {
@@ -88,25 +107,34 @@ public:
         if (!v->is_boolean()) return TypeError(key, "true or false"), def;
         return v->get<bool>();
     }
-    Vec2 V2(const std::string& key, Vec2 def) {
+    Vec2 V2(const std::string& key, Vec2 def, double lo = -kFloatMax, double hi = kFloatMax) {
         const json* v = Find(key);
         if (!v) return def;
-        if (v->is_number()) return {v->get<float>(), v->get<float>()};
+        if (v->is_number()) {
+            if (!InRange(key, v->get<double>(), lo, hi)) return def;
+            const float f = static_cast<float>(v->get<double>());
+            return {f, f};
+        }
         if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number())
             return TypeError(key, "[x, y]"), def;
-        return {(*v)[0].get<float>(), (*v)[1].get<float>()};
+        if (!InRange(key, (*v)[0].get<double>(), lo, hi) || !InRange(key, (*v)[1].get<double>(), lo, hi)) return def;
+        return {static_cast<float>((*v)[0].get<double>()), static_cast<float>((*v)[1].get<double>())};
     }
     Vec3 V3(const std::string& key, Vec3 def, bool uniformNumber) {
         const json* v = Find(key);
         if (!v) return def;
         if (uniformNumber && v->is_number()) {
-            const float f = v->get<float>();
+            if (!InRange(key, v->get<double>(), -kFloatMax, kFloatMax)) return def;
+            const float f = static_cast<float>(v->get<double>());
             return {f, f, f};
         }
         if (!v->is_array() || v->size() < 2 || v->size() > 3) return TypeError(key, "[x, y] or [x, y, z]"), def;
-        for (const auto& e : *v)
+        for (const auto& e : *v) {
             if (!e.is_number()) return TypeError(key, "numbers"), def;
-        return {(*v)[0].get<float>(), (*v)[1].get<float>(), v->size() == 3 ? (*v)[2].get<float>() : def.z};
+            if (!InRange(key, e.get<double>(), -kFloatMax, kFloatMax)) return def;
+        }
+        return {static_cast<float>((*v)[0].get<double>()), static_cast<float>((*v)[1].get<double>()),
+                v->size() == 3 ? static_cast<float>((*v)[2].get<double>()) : def.z};
     }
     Color Col(const std::string& key, Color def) {
         const json* v = Find(key);
@@ -149,8 +177,8 @@ public:
         if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
             float c[4] = {0, 0, 0, 255};
             for (size_t i = 0; i < v.size(); ++i) {
-                if (!v[i].is_number()) return std::nullopt;
-                c[i] = v[i].get<float>();
+                if (!v[i].is_number() || std::fabs(v[i].get<double>()) > 255.0) return std::nullopt;
+                c[i] = static_cast<float>(v[i].get<double>());
             }
             return Color{c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f};
         }
@@ -159,6 +187,19 @@ public:
 
 private:
     void TypeError(const std::string& key, const char* want) { Error("'" + key + "' must be " + want); }
+    template <typename N>
+    void RangeError(const std::string& key, N lo, N hi) {
+        const auto text = [](N n) {
+            return std::fabs(static_cast<double>(n)) >= kFloatMax ? std::string(n < 0 ? "-max" : "max")
+                                                                   : std::to_string(static_cast<long long>(n));
+        };
+        Error("'" + key + "' is out of range (" + text(lo) + " to " + text(hi) + ")");
+    }
+    bool InRange(const std::string& key, double d, double lo, double hi) {
+        if (d >= lo && d <= hi) return true;
+        RangeError(key, lo, hi);
+        return false;
+    }
     const json& j_;
     std::string where_;
     std::vector<std::string>& errors_;
@@ -180,7 +221,7 @@ Vec2 PivotFromName(Reader& r, const json& v) {
     if (v.is_string()) {
         if (auto it = kNames.find(v.get<std::string>()); it != kNames.end()) return it->second;
     } else if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
-        return {v[0].get<float>(), v[1].get<float>()};
+        return {SaturatedFloat(v[0]), SaturatedFloat(v[1])};
     }
     r.Error("'pivot' must be [x, y] or a name such as \"top\" or \"bottomLeft\"");
     return {0.5f, 0.5f};
@@ -200,16 +241,16 @@ void ReadLabel(Reader& node, const json& j, UILabel& l) {
     Reader r(j, node.where() + ".label", node.errors());
     l.text = r.String("text");
     l.font = r.String("font", "regular");
-    l.fontSize = r.Int("fontSize", l.fontSize);
-    l.minFontSize = r.Int("minFontSize", std::min(l.minFontSize, l.fontSize));
+    l.fontSize = r.Int("fontSize", l.fontSize, 1, kMaxFontSize);
+    l.minFontSize = r.Int("minFontSize", std::min(l.minFontSize, l.fontSize), 1, kMaxFontSize);
     l.effect = static_cast<UILabel::Effect>(r.Choice("effect", {"none", "shadow", "outline"}, 0));
     l.effectColor = r.Col("effectColor", l.effectColor);
     l.effectDistance = r.V2("effectDistance", l.effectDistance);
     l.alignment = static_cast<UILabel::Alignment>(r.Choice("align", {"left", "center", "right"}, 1));
     l.verticalAlignment = static_cast<UILabel::VerticalAlignment>(r.Choice("valign", {"top", "middle", "bottom"}, 1));
     l.overflow = static_cast<UILabel::Overflow>(r.Choice("overflow", {"shrink", "clamp", "resize", "resizeHeight"}, 0));
-    l.maxLines = r.Int("maxLines", 0);
-    l.spacingY = r.Number("spacingY", 0.0f);
+    l.maxLines = r.Int("maxLines", 0, 0, kMaxCount);
+    l.spacingY = r.Number("spacingY", 0.0f, -kMaxLength, kMaxLength);
 }
 
 void ReadTexture(Reader& node, const json& j, UITexture& t) {
@@ -218,7 +259,7 @@ void ReadTexture(Reader& node, const json& j, UITexture& t) {
     t.placeholderColor = r.Col("placeholder", t.placeholderColor);
     if (const json* uv = r.Find("uv")) {
         if (uv->is_array() && uv->size() == 4 && std::all_of(uv->begin(), uv->end(), [](const json& e) { return e.is_number(); }))
-            t.uvRect = {(*uv)[0].get<float>(), (*uv)[1].get<float>(), (*uv)[2].get<float>(), (*uv)[3].get<float>()};
+            t.uvRect = {SaturatedFloat((*uv)[0]), SaturatedFloat((*uv)[1]), SaturatedFloat((*uv)[2]), SaturatedFloat((*uv)[3])};
         else
             r.Error("'uv' must be [x, y, w, h]");
     }
@@ -231,10 +272,10 @@ void ReadPanel(Reader& node, const json& j, UIPanel& p) {
     p.alpha = r.Number("alpha", 1.0f);
     if (j.is_object() && j.contains("clip")) {
         p.clipping = true;
-        p.clipSize = r.V2("clip", p.clipSize);
+        p.clipSize = r.V2("clip", p.clipSize, 0, kMaxLength);
     }
-    p.clipCenter = r.V2("clipCenter", {});
-    p.clipOffset = r.V2("clipOffset", {});
+    p.clipCenter = r.V2("clipCenter", {}, -kMaxLength, kMaxLength);
+    p.clipOffset = r.V2("clipOffset", {}, -kMaxLength, kMaxLength);
 }
 
 AnimationClip ReadClip(Reader& parent, const json& j, const std::string& where) {
@@ -259,8 +300,8 @@ AnimationClip ReadClip(Reader& parent, const json& j, const std::string& where) 
                         continue;
                     }
                     AnimationKey key;
-                    key.time = k[0].get<float>();
-                    if (k[1].is_number()) key.value = k[1].get<float>();
+                    key.time = SaturatedFloat(k[0]);
+                    if (k[1].is_number()) key.value = SaturatedFloat(k[1]);
                     else if (k[1].is_boolean()) key.value = k[1].get<bool>() ? 1.0f : 0.0f;
                     else key.text = k[1].get<std::string>();
                     track.keys.push_back(key);
@@ -380,7 +421,7 @@ void ReadNode(Reader& r, GameObject& o, BuildContext& ctx, const std::string& pa
     if (widgets > 1) r.Error("a node carries at most one of sprite, label and texture");
     if (widget) {
         const bool pixelPerfectSized = widget->size.x != 100.0f || widget->size.y != 100.0f;
-        widget->size = r.V2("size", pixelPerfectSized ? widget->size : Vec2{100.0f, 100.0f});
+        widget->size = r.V2("size", pixelPerfectSized ? widget->size : Vec2{100.0f, 100.0f}, 0, kMaxLength);
         if (const json* pv = r.Find("pivot")) widget->pivot = PivotFromName(r, *pv);
         widget->depth = r.Int("depth", 0);
         widget->color = r.Col("color", widget->color);
@@ -394,8 +435,8 @@ void ReadNode(Reader& r, GameObject& o, BuildContext& ctx, const std::string& pa
         auto* col = o.AddComponent<UICollider>();
         if (c->is_object()) {
             Reader cr(*c, r.where() + ".collider", ctx.errors);
-            col->size = cr.V2("size", {});
-            col->center = cr.V2("center", {});
+            col->size = cr.V2("size", {}, 0, kMaxLength);
+            col->center = cr.V2("center", {}, -kMaxLength, kMaxLength);
         } else if (c->is_boolean()) {
             col->SetEnabled(c->get<bool>());
         } else {
@@ -454,10 +495,10 @@ void ReadNode(Reader& r, GameObject& o, BuildContext& ctx, const std::string& pa
         Reader gr(*g, r.where() + ".grid", ctx.errors);
         auto* grid = o.AddComponent<UIGrid>();
         grid->arrangement = static_cast<UIGrid::Arrangement>(gr.Choice("arrangement", {"horizontal", "vertical"}, 0));
-        const Vec2 cell = gr.V2("cell", {grid->cellWidth, grid->cellHeight});
+        const Vec2 cell = gr.V2("cell", {grid->cellWidth, grid->cellHeight}, -kMaxLength, kMaxLength);
         grid->cellWidth = cell.x;
         grid->cellHeight = cell.y;
-        grid->maxPerLine = gr.Int("maxPerLine", 0);
+        grid->maxPerLine = gr.Int("maxPerLine", 0, 0, kMaxCount);
         grid->hideInactive = gr.Bool("hideInactive", true);
         grid->centered = gr.Bool("centered", true);
     }
