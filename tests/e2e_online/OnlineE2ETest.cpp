@@ -26,7 +26,9 @@
 #include "progress/DataManager.h"
 #include "progress/UIController.h"
 #include "progress/UI_AlertMessage.h"
+#include "progress/UI_CloudAlarm.h"
 #include "progress/UI_Ranking.h"
+#include "progress/UI_SavedGames.h"
 #include "services/AnalyticsManager.h"
 #include "services/GameServiceManager.h"
 #include "services/OnlineServices.h"
@@ -368,6 +370,60 @@ TEST_P(OnlineE2ETest, TheSignInBonusIsGivenOnce) {
     EXPECT_EQ(DataManager::GetData().ToJsonText(), afterFirst);
     EXPECT_FALSE(screen->LoginReward->activeSelf());
     EXPECT_FALSE(screen->LoginButton->gameObject().activeSelf()) << "claimed and signed in";
+}
+
+TEST_P(OnlineE2ETest, TheDialogAndTheSelectionPopupSaveAndLoadTheOneSlot) {
+    GameServiceManager::progress().showSaveUI = [] { CloudSaveSystem::Instance().showSaveUI(); };
+    GameServiceManager::progress().showLoadUI = [] { CloudSaveSystem::Instance().showLoadUI(); };
+    auto openDialog = [this](GameEventType alarm) {
+        KpUtil::SendGameEvent_NEW(GameEventType::View_UI, PrefabName::UI_CloudAlarm);
+        KpUtil::SendGameEvent(alarm, nullptr);
+        Settle(2);
+        return World::Get().FindObjectOfType<UI_CloudAlarm>();
+    };
+    auto popup = [] { return World::Get().FindObjectOfType<UI_SavedGames>(); };
+
+    DataManager::GetData().commonInfo.coin = 999;
+    UI_CloudAlarm* dialog = openDialog(GameEventType::ViewAlarm_CloudSave);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->confirmLabel->text, Caption("btn_0020"));
+    dialog->confirmButton->Click();
+    Settle(3);
+    ASSERT_TRUE(popup());
+    EXPECT_EQ(popup()->titleLabel->text, OnlineServices::LocalUserName() + "'s saves");
+    EXPECT_FALSE(popup()->slotButton->gameObject().activeSelf()) << "no slot yet";
+    ASSERT_TRUE(popup()->createButton->gameObject().activeSelf());
+    popup()->createButton->Click();
+    Settle(3);
+    EXPECT_FALSE(popup());
+    EXPECT_EQ(CloudSaveSystem::Instance().lastResult, "saved");
+    dialog->backButton->Click();
+    Settle(1);
+
+    DataManager::GetData().commonInfo.coin = 5;
+    dialog = openDialog(GameEventType::ViewAlarm_CloudLoad);
+    dialog->confirmButton->Click();
+    Settle(3);
+    ASSERT_TRUE(popup());
+    EXPECT_EQ(popup()->titleLabel->text, OnlineServices::LocalUserName() + "'s loads");
+    EXPECT_FALSE(popup()->createButton->gameObject().activeSelf()) << "loading creates nothing";
+    ASSERT_TRUE(popup()->slotButton->gameObject().activeSelf());
+    EXPECT_EQ(popup()->slotNameLabel->text, "game_save_name");
+    popup()->slotButton->Click();
+    Settle(3);
+    EXPECT_EQ(DataManager::GetData().commonInfo.coin, 999);
+    EXPECT_EQ(UI_AlertMessage::lastMessage, Caption("warning_0016"));
+
+    // Deleting the slot leaves nothing to load.
+    dialog->confirmButton->Click();
+    Settle(3);
+    ASSERT_TRUE(popup() && popup()->deleteButton->gameObject().activeSelf());
+    popup()->deleteButton->Click();
+    Settle(3);
+    EXPECT_FALSE(popup()->slotButton->gameObject().activeSelf());
+    popup()->closeButton->Click();
+    Settle(1);
+    EXPECT_EQ(DataManager::GetData().commonInfo.coin, 999) << "cancelled: nothing happens";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OnlineE2ETest, ::testing::Values("sqlite", "postgresql"),
