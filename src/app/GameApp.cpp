@@ -8,6 +8,10 @@
 #include <fstream>
 #include <thread>
 
+#include "app/InputRecording.h"
+#include "app/RunBot.h"
+#include "app/RunScreenStandIn.h"
+#include "app/RunReport.h"
 #include "app/SceneBackdrop.h"
 #include "core/AppVersion.h"
 #include "core/AssetBundleManager.h"
@@ -24,9 +28,14 @@
 #include "engine/Resources.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "engine/platform/FileText.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
+#include "gameplay/FootholdController.h"
+#include "gameplay/Item_Character.h"
+#include "gameplay/Item_Foothold.h"
+#include "gameplay/RunScene.h"
 #include "presentation/ScreenFitting.h"
 #include "progress/CloudSaveSystem.h"
 #include "progress/DataManager.h"
@@ -40,15 +49,6 @@
 #include "tables/TableManager.h"
 
 namespace {
-// Until the run's state machine is in the scene, the main scene announces the lobby state at its
-// start as that machine will, so the screens can be used.
-class RunStateStandIn : public Component {
-public:
-    void Start() override {
-        KpUtil::SendGameEvent_Class(GameEventType::ChangeState, GameStateInfo{GameState::Invalid, GameState::Init});
-    }
-};
-
 void BuildTitleScene() {
     GameObject* root = GameObject::Create("GameManager");
     auto* manager = root->AddComponent<GameManager>();
@@ -58,8 +58,10 @@ void BuildTitleScene() {
 
 void BuildMainScene() {
     // Behind the screens lies the sky of the clear colour until the playfield's backgrounds exist.
-    UIController::BuildSceneRoot();
-    GameObject::Create("RunState")->AddComponent<RunStateStandIn>();
+    UIController* screens = UIController::BuildSceneRoot();
+    RunScene::Build(screens->touchedPanel);
+    GameObject::Create("RunReport")->AddComponent<RunReport>();
+    GameObject::Create("RunScreenStandIn")->AddComponent<RunScreenStandIn>();
 }
 
 // Keeps the aspect class and the canvas in step with a window the player resizes.
@@ -177,8 +179,16 @@ void RegisterGameScenes() {
     world.AddSceneBuilder("Title", BuildTitleScene);
     world.AddSceneBuilder("Main", BuildMainScene);
     UIController::RegisterScreens();
+    // The screen manager asks the run where a revive would put the character.
+    UIController::services().reviveFootholdIsNormal = []() -> std::optional<bool> {
+        const Item_Foothold* f = Item_Character::reviveFootholdItem;
+        if (!f) return std::nullopt;
+        return f->IsNormalFoothold();
+    };
     AddCoreReportFields();
     AddOnlineReportFields();
+    RunReport::ResetCounts();
+    Report::AddField("run", [] { return RunReport::Build(); });
 }
 
 int RunGame(const GameOptions& o) {
@@ -189,7 +199,25 @@ int RunGame(const GameOptions& o) {
     AssetBundleManager::serverOverride = o.assetServer;
     TimeUtils::serverOverride = o.timeServer;
     OnlineServices::serverOverride = o.servicesServer;
-    Random::InitState(o.seed.value_or(static_cast<unsigned>(std::random_device{}())));
+    std::optional<InputRecording> replay;
+    if (!o.replay.empty()) {
+        std::string error;
+        const auto text = ReadFileText(o.replay);
+        if (text) replay = InputRecording::FromText(*text, error);
+        if (!replay) {
+            LOG_ERROR("replay '{}' not played: {}", o.replay, text ? error : std::string("cannot be read"));
+            return 1;
+        }
+    }
+    const unsigned seed =
+        replay ? replay->seed : o.seed.value_or(static_cast<unsigned>(std::random_device{}()));
+    const int frames = replay && o.frames < 0 ? static_cast<int>(replay->frames) : o.frames;
+    Random::InitState(seed);
+    InputRecording recording;
+    recording.seed = seed;
+    recording.contentVersion = AssetBundleManager::kApplicationVersion;
+    std::optional<RunBot> bot;
+    if (o.bot && !replay) bot.emplace(o.botSkill, seed);
     GameManager::bootStopReason.clear();
 
     std::shared_ptr<ManualClock> scripted;
@@ -230,6 +258,11 @@ int RunGame(const GameOptions& o) {
     Input::SetScript(o.script);
     engine.ClearFrameStartHooks();
     engine.AddFrameStartHook(&GameManager::Pump);
+    engine.AddFrameStartHook([&] {
+        if (replay) replay->Feed(Time::frameCount());
+        else if (bot) bot->Tick();
+        if (!o.recordInput.empty()) recording.Capture(Time::frameCount());
+    });
     RegisterGameScenes();
     World::Get().LoadScene("Title");
 
@@ -238,7 +271,7 @@ int RunGame(const GameOptions& o) {
     int frame = 0;
     // A player sees the title stay up when boot stops; a headless run (a script, CI) ends instead.
     const auto bootStopped = [&o] { return (o.headless || o.offscreen) && !GameManager::bootStopReason.empty(); };
-    while (!engine.quitRequested() && (o.frames < 0 || frame < o.frames) && !bootStopped()) {
+    while (!engine.quitRequested() && (frames < 0 || frame < frames) && !bootStopped()) {
         engine.PollPlatformEvents();
         if (!o.headless) FollowWindowSize();
         float dt = 1.0f / 60.0f;
@@ -263,6 +296,15 @@ int RunGame(const GameOptions& o) {
     int code = 0;
     if (!o.screenshot.empty() && !engine.renderer().SaveScreenshot(o.screenshot)) code = 2;
     if (!o.report.empty() && !WriteReport(o.report)) code = 2;
+    if (!o.recordInput.empty()) {
+        recording.frames = frame;
+        std::ofstream out(o.recordInput, std::ios::binary | std::ios::trunc);
+        out << recording.ToText();
+        if (!out) {
+            LOG_ERROR("input recording '{}' could not be written", o.recordInput);
+            code = 2;
+        }
+    }
     if (bootStopped()) {
         std::fprintf(stderr, "skyhop: boot stopped: %s\n", GameManager::bootStopReason.c_str());
         code = 3;

@@ -138,6 +138,15 @@ struct Parser {
                        "the online services server (sign-in, ranking, cloud save); none: offline")
             ->type_name("H:P")
             ->check(kHostPort);
+        app.add_flag("--bot", o.bot, "a bot plays: starts runs from the lobby and climbs");
+        app.add_option("--bot-skill", o.botSkill, "0..1 (default 1); lower makes the bot press late and on wrong sides")
+            ->type_name("X")
+            ->check(CLI::Range(0.0f, 1.0f));
+        app.add_option("--record-input", o.recordInput,
+                       "write every press and key with its frame number (a replay file)")
+            ->type_name("FILE");
+        app.add_option("--replay", o.replay, "feed a recorded session back (its seed and frame count included)")
+            ->type_name("FILE");
     }
 };
 }  // namespace

@@ -23,6 +23,10 @@ struct GameOptions {
     std::string servicesServer;  // "host:port" of the online services; empty keeps the stored setting
     bool audio = true;
     std::vector<ScriptedInput> script;
+    bool bot = false;          // a headless player climbs through the game's own input
+    float botSkill = 1.0f;     // 0..1: below 1 the bot presses late and on wrong sides
+    std::string recordInput;   // file that receives every press and key of the session
+    std::string replay;        // file whose presses and keys are fed back
     bool help = false;
 };
 

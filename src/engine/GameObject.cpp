@@ -25,15 +25,17 @@ void GameObject::DontDestroyOnLoad(GameObject* object) {
 }
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+    if (activeEpoch_ == activationEpoch_) return activeCached_;
+    activeCached_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy());
+    activeEpoch_ = activationEpoch_;
+    return activeCached_;
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool was = activeInHierarchy();
     activeSelf_ = active;
+    ++activationEpoch_;
     const bool now = activeInHierarchy();
     if (was != now && !destroyRequested_) PropagateActivation(now);
 }
@@ -76,6 +78,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
     components_.push_back(std::move(component));
+    ++activationEpoch_;
     if (activeInHierarchy() && !destroyRequested_) ActivateComponent(c);
 }
 
@@ -93,6 +96,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     const Vec3 worldScale = lossyScale();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = newParent;
+    ++activationEpoch_;
     if (parent_) {
         parent_->children_.push_back(this);
         SetSceneRecursive(parent_->sceneHandle_);

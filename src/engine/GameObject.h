@@ -1,5 +1,6 @@
 #pragma once
 // A scene object: name, tag, active flag, transform and the components it owns.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -93,6 +94,11 @@ private:
 
     bool activeSelf_ = true;
     bool destroyRequested_ = false;
+    // activeInHierarchy is asked for every object in every frame pass; the answer is kept until
+    // some object's activation or parent changes (a new epoch).
+    static inline uint64_t activationEpoch_ = 1;
+    mutable uint64_t activeEpoch_ = 0;
+    mutable bool activeCached_ = false;
     int sceneHandle_ = 0;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

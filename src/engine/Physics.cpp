@@ -1,7 +1,6 @@
 #include "engine/Physics.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/GameObject.h"
 #include "engine/Time.h"
@@ -10,9 +9,7 @@
 namespace {
 constexpr int kMaxStepsPerFrame = 8;  // a long stall must not spiral
 
-using Callback = void (Component::*)(TriggerVolume&);
-
-void Deliver(TriggerVolume& self, TriggerVolume& other, Callback callback) {
+void Deliver(TriggerVolume& self, TriggerVolume& other, void (Component::*callback)(TriggerVolume&)) {
     GameObject& obj = self.gameObject();
     for (size_t i = 0; i < obj.components().size(); ++i) {
         Component* c = obj.components()[i].get();
@@ -34,6 +31,8 @@ Rect TriggerVolume::WorldBounds() const {
     return {cx - w * 0.5f, cy - h * 0.5f, w, h};
 }
 
+TriggerVolume::~TriggerVolume() { Physics::Get().Unregister(this); }
+
 void TriggerVolume::OnEnable() { Physics::Get().Register(this); }
 void TriggerVolume::OnDisable() { Physics::Get().Unregister(this); }
 
@@ -43,19 +42,23 @@ Physics& Physics::Get() {
 }
 
 void Physics::Register(TriggerVolume* volume) {
-    if (std::find(volumes_.begin(), volumes_.end(), volume) != volumes_.end()) return;
+    if (volume->registered_) return;
     volume->id_ = nextId_++;
+    volume->registered_ = true;
     volumes_.push_back(volume);
 }
 
 void Physics::Unregister(TriggerVolume* volume) {
     // A volume that goes away leaves its contacts without an exit, as in the usual engine rule.
+    if (!volume->registered_) return;
+    volume->registered_ = false;
     std::erase(volumes_, volume);
     const uint64_t id = volume->id_;
-    std::erase_if(contacts_, [id](const Pair& p) { return p.first == id || p.second == id; });
+    std::erase_if(contacts_, [id](const Touch& t) { return t.a == id || t.b == id; });
 }
 
 void Physics::Reset() {
+    for (TriggerVolume* v : volumes_) v->registered_ = false;
     volumes_.clear();
     contacts_.clear();
     accumulator_ = 0.0f;
@@ -75,50 +78,58 @@ int Physics::Simulate(float scaledDelta) {
 }
 
 void Physics::Step() {
-    struct Entry {
-        TriggerVolume* volume;
-        Rect bounds;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(volumes_.size());
-    for (TriggerVolume* v : volumes_)
-        if (v->isActiveAndEnabled()) entries.push_back({v, v->WorldBounds()});
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.bounds.x < b.bounds.x; });
+    entries_.clear();
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (TriggerVolume* v : volumes_) {
+        if (!v->isActiveAndEnabled()) continue;
+        const Rect b = v->WorldBounds();
+        const float cx = b.x + b.w * 0.5f, cy = b.y + b.h * 0.5f;
+        if (entries_.empty()) {
+            minX = maxX = cx;
+            minY = maxY = cy;
+        }
+        minX = std::min(minX, cx), maxX = std::max(maxX, cx);
+        minY = std::min(minY, cy), maxY = std::max(maxY, cy);
+        entries_.push_back({v, b});
+    }
+    // Sweep along the axis the volumes spread out on most (a tall column of plates: y).
+    const bool alongY = maxY - minY > maxX - minX;
+    auto lo = [alongY](const Rect& r) { return alongY ? r.y : r.x; };
+    auto hi = [alongY](const Rect& r) { return alongY ? r.y + r.h : r.x + r.w; };
+    std::sort(entries_.begin(), entries_.end(),
+              [&lo](const Entry& a, const Entry& b) { return lo(a.bounds) < lo(b.bounds); });
 
-    // Sweep along x, collect the overlapping pairs first.
-    std::set<Pair> current;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const Rect& a = entries[i].bounds;
-        for (size_t j = i + 1; j < entries.size() && entries[j].bounds.x < a.x + a.w; ++j) {
-            if (!a.Overlaps(entries[j].bounds)) continue;
-            uint64_t ia = entries[i].volume->id(), ib = entries[j].volume->id();
-            current.insert({std::min(ia, ib), std::max(ia, ib)});
+    // Collect the overlapping pairs first.
+    current_.clear();
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Rect& a = entries_[i].bounds;
+        const float end = hi(a);
+        for (size_t j = i + 1; j < entries_.size() && lo(entries_[j].bounds) < end; ++j) {
+            if (!a.Overlaps(entries_[j].bounds)) continue;
+            TriggerVolume* va = entries_[i].volume;
+            TriggerVolume* vb = entries_[j].volume;
+            if (va->id() > vb->id()) std::swap(va, vb);
+            current_.push_back({va->id(), vb->id(), va, vb});
         }
     }
+    std::sort(current_.begin(), current_.end());
 
-    std::unordered_map<uint64_t, TriggerVolume*> byId;
-    for (TriggerVolume* v : volumes_) byId[v->id()] = v;
+    deliveries_.clear();
+    for (const Touch& t : current_)
+        deliveries_.push_back({t, std::binary_search(contacts_.begin(), contacts_.end(), t) ? &Component::OnTriggerStay
+                                                                                            : &Component::OnTriggerEnter});
+    for (const Touch& t : contacts_)
+        if (!std::binary_search(current_.begin(), current_.end(), t)) deliveries_.push_back({t, &Component::OnTriggerExit});
+    contacts_.swap(current_);
 
-    struct Contact {
-        Pair pair;
-        Callback callback;
-    };
-    std::vector<Contact> deliveries;
-    for (const Pair& p : current)
-        deliveries.push_back({p, contacts_.count(p) ? &Component::OnTriggerStay : &Component::OnTriggerEnter});
-    for (const Pair& p : contacts_)
-        if (!current.count(p)) deliveries.push_back({p, &Component::OnTriggerExit});
-    contacts_ = std::move(current);
-
-    // Callbacks may disable volumes; look each one up again before delivering.
-    for (const Contact& c : deliveries) {
-        auto a = byId.find(c.pair.first), b = byId.find(c.pair.second);
-        if (a == byId.end() || b == byId.end()) continue;
-        if (std::find(volumes_.begin(), volumes_.end(), a->second) == volumes_.end()) continue;
-        if (std::find(volumes_.begin(), volumes_.end(), b->second) == volumes_.end()) continue;
-        Deliver(*a->second, *b->second, c.callback);
-        if (std::find(volumes_.begin(), volumes_.end(), b->second) == volumes_.end()) continue;
-        if (std::find(volumes_.begin(), volumes_.end(), a->second) == volumes_.end()) continue;
-        Deliver(*b->second, *a->second, c.callback);
+    // Callbacks may disable volumes; a volume that left the step gets nothing more. Destruction
+    // waits for the end of the frame, so the volumes themselves outlive the step.
+    const std::vector<Delivery> deliveries = std::move(deliveries_);
+    for (const Delivery& d : deliveries) {
+        if (!d.touch.va->registered_ || !d.touch.vb->registered_) continue;
+        Deliver(*d.touch.va, *d.touch.vb, d.callback);
+        if (!d.touch.va->registered_ || !d.touch.vb->registered_) continue;
+        Deliver(*d.touch.vb, *d.touch.va, d.callback);
     }
+    deliveries_ = std::move(deliveries);
 }

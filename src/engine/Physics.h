@@ -1,11 +1,10 @@
 #pragma once
 // Trigger contacts between active volumes, stepped at a fixed rate of scaled time.
 #include <cstdint>
-#include <set>
-#include <utility>
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Math.h"
 
 class TriggerVolume;
 
@@ -24,10 +23,30 @@ public:
 
 private:
     Physics() = default;
-    using Pair = std::pair<uint64_t, uint64_t>;  // lower id first
+    // Two volumes in contact, the lower id first.
+    struct Touch {
+        uint64_t a = 0, b = 0;
+        TriggerVolume* va = nullptr;
+        TriggerVolume* vb = nullptr;
+        bool operator<(const Touch& o) const { return a != o.a ? a < o.a : b < o.b; }
+        bool operator==(const Touch& o) const { return a == o.a && b == o.b; }
+    };
+    using Callback = void (Component::*)(TriggerVolume&);
+    struct Entry {
+        TriggerVolume* volume;
+        Rect bounds;
+    };
+    struct Delivery {
+        Touch touch;
+        Callback callback;
+    };
 
     std::vector<TriggerVolume*> volumes_;
-    std::set<Pair> contacts_;
+    std::vector<Touch> contacts_;  // sorted
+    // Scratch of one step, kept to spare the allocations.
+    std::vector<Entry> entries_;
+    std::vector<Touch> current_;
+    std::vector<Delivery> deliveries_;
     float accumulator_ = 0.0f;
     uint64_t nextId_ = 1;
     friend class TriggerVolume;

@@ -14,6 +14,7 @@ public:
 
     TriggerVolume() = default;
     TriggerVolume(Vec2 size_, Vec2 center_ = {}) : center(center_), size(size_) {}
+    ~TriggerVolume() override;
 
     const std::string& tag() const;
     bool CompareTag(const std::string& t) const { return tag() == t; }
@@ -26,4 +27,5 @@ public:
 private:
     friend class Physics;
     uint64_t id_ = 0;
+    bool registered_ = false;  // in the physics step's list right now
 };

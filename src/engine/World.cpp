@@ -17,6 +17,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
     const int scene = parent ? parent->sceneHandle_ : activeScene_.handle;
     objects_.push_back(std::unique_ptr<GameObject>(new GameObject(std::move(name), scene)));
     GameObject* obj = objects_.back().get();
+    ++GameObject::activationEpoch_;
     if (parent) obj->SetParent(parent);
     return obj;
 }
@@ -77,6 +78,7 @@ void World::FlushDestroyed() {
             obj->parent_ = nullptr;
             obj->children_.clear();
         }
+        ++GameObject::activationEpoch_;
         std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyRequested_; });
     }
 }
@@ -126,18 +128,28 @@ void World::AdvanceSceneLoads() {
     std::erase_if(pendingLoads_, [](const auto& op) { return op->done_; });
 }
 
+void World::RefreshLiveComponents() {
+    if (liveEpoch_ == GameObject::activationEpoch_) return;
+    live_.clear();
+    for (const auto& obj : objects_) {
+        if (obj->destroyRequested_ || !obj->activeInHierarchy()) continue;
+        for (const auto& c : obj->components_)
+            if (!c->destroyRequested_ && c->awoken_) live_.push_back(c.get());
+    }
+    liveEpoch_ = GameObject::activationEpoch_;
+}
+
 template <typename Fn>
 void World::ForEachLiveComponent(Fn&& fn) {
-    const size_t count = objects_.size();
-    for (size_t i = 0; i < count && i < objects_.size(); ++i) {
-        GameObject* obj = objects_[i].get();
-        if (obj->destroyRequested_ || !obj->activeInHierarchy()) continue;
-        for (size_t j = 0; j < obj->components_.size(); ++j) {
-            Component* c = obj->components_[j].get();
-            if (c->destroyRequested_ || !c->awoken_) continue;
-            fn(*c);
-            if (!obj->activeInHierarchy() || obj->destroyRequested_) break;
-        }
+    // Most objects of a scene are inactive (pooled, hidden); the passes walk only the components
+    // of active objects, listed again whenever an activation, a parent, an object or a component
+    // changed. Objects created during a pass join the next one, as before.
+    RefreshLiveComponents();
+    const std::vector<Component*> live = live_;  // a copy: a pass may list again from inside
+    for (Component* c : live) {
+        const GameObject* obj = c->owner_;
+        if (c->destroyRequested_ || !c->awoken_ || obj->destroyRequested_ || !obj->activeInHierarchy()) continue;
+        fn(*c);
     }
 }
 

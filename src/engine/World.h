@@ -88,6 +88,7 @@ private:
     void BuildScene(const std::string& name);
     template <typename Fn>
     void ForEachLiveComponent(Fn&& fn);
+    void RefreshLiveComponents();
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<std::string, std::vector<SceneBuilder>> builders_;
@@ -95,4 +96,6 @@ private:
     int nextSceneHandle_ = 1;
     std::vector<std::shared_ptr<AsyncOperation>> pendingLoads_;
     bool pendingDestroy_ = false;
+    std::vector<Component*> live_;  // components of active objects, in object and component order
+    uint64_t liveEpoch_ = 0;        // the activation epoch live_ was listed in
 };

@@ -28,6 +28,7 @@ void UI_Main::Awake() {
     PlaySound("BGM_3");
     OnClick(startButton, [] {
         PlaySound("SFX_27");
+        DataManager::GetData().commonInfo.InitStageInfo();  // a new run's score, coins and stage
         KpUtil::SendGameEvent(GameEventType::OnClickButton_GameStart, nullptr);
     });
     OnClick(rankingButton, [] {

@@ -10,14 +10,9 @@
 #include <vector>
 #include <sys/wait.h>
 
-namespace {
+#include "app/GameBinary.h"
 
-// Runs the real game binary headless and returns its exit code; the report lands in `report`.
-int RunSkyhop(const std::string& args, const std::filesystem::path& dataDir) {
-    const std::string cmd = std::string(SKYHOP_BINARY_DIR) + "/skyhop --headless --no-audio --data-dir '" +
-                            dataDir.string() + "' " + args + " > '" + (dataDir / "log.txt").string() + "' 2>&1";
-    return std::system(cmd.c_str());
-}
+namespace {
 
 TEST(HeadlessRunTest, BootReachesMainAndWritesTheReport) {
     const auto dir = std::filesystem::temp_directory_path() / ("skyhop_run_" + std::to_string(std::random_device{}()));

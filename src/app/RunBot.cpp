@@ -1,0 +1,148 @@
+#include "app/RunBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIScreen.h"
+#include "engine/ui/UIWidget.h"
+#include "gameplay/CommonInfo.h"
+#include "gameplay/FootholdController.h"
+#include "gameplay/FootholdSpecialTrigger.h"
+#include "gameplay/Item_Character.h"
+#include "gameplay/Item_Foothold.h"
+#include "gameplay/PlayerController.h"
+#include "gameplay/StateManager.h"
+#include "gameplay/TouchController.h"
+#include "progress/UI_Main.h"
+
+namespace {
+constexpr float kLeaveMargin = 0.15f;  // seconds the bot wants on a timed plate after landing
+
+// Seconds of an ordinary flight from the character to a foothold (the later root of the arc).
+float FlightSeconds(const Item_Character& c, const Item_Foothold& f) {
+    const float h = static_cast<float>(c.characterMaxDistance);
+    const float T = c.jumpSpeed;
+    const float g = 2.0f * h / (T * T);
+    const float V = std::sqrt(2.0f * g * h);
+    const float d = f.GetLandingPosition().y - CommonInfo::CHARACTER_PIVOT_DROP - c.gameObject().localPosition.y;
+    const float disc = std::max(0.0f, 4.0f * V * V - 8.0f * g * d);
+    return (2.0f * V + std::sqrt(disc)) / (2.0f * g);
+}
+
+FootholdSpecialTrigger* ShownTrigger(const Item_Foothold& f) {
+    for (FootholdSpecialTrigger* t : f.Triggers())
+        if (t->gameObject().activeInHierarchy()) return t;
+    return nullptr;
+}
+
+// Whether landing on `f` now would be survivable, waiting on timers where that helps.
+enum class Verdict { Go, Wait, Never };
+Verdict Judge(const Item_Character& c, const Item_Foothold& f) {
+    const float flight = FlightSeconds(c, f);
+    switch (f.GetFootholdProperty()) {
+        case Property::plate_thorn: return Verdict::Never;
+        case Property::plate_fire: {
+            const FootholdSpecialTrigger* t = ShownTrigger(f);
+            if (!t) return Verdict::Go;
+            // Land just after the flame goes out, with time to leave before it lights.
+            const float left = t->SecondsToPhaseChange();
+            if (t->isFireOn) return left <= flight && flight < left + t->reverseTime - kLeaveMargin ? Verdict::Go : Verdict::Wait;
+            return left > flight + kLeaveMargin ? Verdict::Go : Verdict::Wait;
+        }
+        case Property::plate_sign: {
+            const FootholdSpecialTrigger* t = ShownTrigger(f);
+            if (!t) return Verdict::Go;
+            const float left = t->SecondsToPhaseChange();
+            if (t->SignDangerous()) return left < flight ? Verdict::Go : Verdict::Wait;
+            return left > flight + kLeaveMargin ? Verdict::Go : Verdict::Wait;
+        }
+        default: return Verdict::Go;
+    }
+}
+
+Vec2 SideCanvasPoint(SpawnPosition side) {
+    const Vec2 canvas = UIScreen::CanvasSize();
+    const float third = canvas.x / 3.0f;
+    const int column = side == SpawnPosition::LEFT ? 0 : side == SpawnPosition::CENTER ? 1 : 2;
+    return {third * (static_cast<float>(column) + 0.5f), canvas.y * 0.8f};
+}
+}  // namespace
+
+void RunBot::Press(float x, float y) {
+    Input::PushPress({x, y});
+    releasePending_ = true;
+    releaseX_ = x;
+    releaseY_ = y;
+}
+
+void RunBot::Tick() {
+    if (releasePending_) {
+        Input::PushRelease({releaseX_, releaseY_});
+        releasePending_ = false;
+        return;  // one gesture at a time
+    }
+    if (cooldown_ > 0) {
+        --cooldown_;
+        return;
+    }
+    if (!StateManager::Exists()) return;
+    const GameState state = StateManager::Instance()->currentState();
+    if (state == GameState::Init) TickLobby();
+    else if (state == GameState::InPlay_Idle) TickRun();
+}
+
+void RunBot::TickLobby() {
+    auto* lobby = World::Get().FindObjectOfType<UI_Main>();
+    if (!lobby || !lobby->startButton || !lobby->startButton->gameObject().activeInHierarchy()) return;
+    auto* widget = lobby->startButton->gameObject().GetComponent<UIWidget>();
+    if (!widget) return;
+    const Rect r = widget->CanvasRect();
+    Press(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+    cooldown_ = 30;
+}
+
+void RunBot::TickRun() {
+    auto* touch = World::Get().FindObjectOfType<TouchController>();
+    Item_Character* c = PlayerController::Character();
+    if (!touch || !c || !touch->isEnableTouch() || touch->disableForJet || c->IsMoving()) {
+        lateFrames_ = -1;
+        return;
+    }
+    // The lowest in-reach foothold of each side decides what a press there does.
+    struct Side {
+        SpawnPosition pos;
+        Item_Foothold* lowest = nullptr;
+    };
+    std::vector<Side> sides{{SpawnPosition::LEFT}, {SpawnPosition::CENTER}, {SpawnPosition::RIGHT}};
+    for (Item_Foothold* f : FootholdController::InRangedItem) {
+        if (!f || f->mStateInfo.isGroundedCharacter) continue;
+        for (Side& s : sides)
+            if (s.pos == f->GetSpawnPosition() &&
+                (!s.lowest || f->GetLandingPosition().y < s.lowest->GetLandingPosition().y))
+                s.lowest = f;
+    }
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    // Now and then a careless player jumps at whatever is nearest, hazard or not.
+    const bool careless = skill_ < 1.0f && lateFrames_ < 0 && unit(rng_) < (1.0f - skill_) * 0.3f;
+    Side* best = nullptr;
+    for (Side& s : sides) {
+        if (!s.lowest || (!careless && Judge(*c, *s.lowest) != Verdict::Go)) continue;
+        if (!best || s.lowest->GetLandingPosition().y < best->lowest->GetLandingPosition().y) best = &s;
+    }
+    if (!best) return;  // nothing safe yet: a timer will open one, or the camera ends the run
+    if (skill_ < 1.0f) {
+        if (lateFrames_ < 0) lateFrames_ = static_cast<int>(unit(rng_) * (1.0f - skill_) * 90.0f);
+        if (lateFrames_-- > 0) return;
+    }
+    SpawnPosition side = best->pos;
+    if (skill_ < 1.0f && unit(rng_) < (1.0f - skill_) * 0.25f)
+        side = static_cast<SpawnPosition>(std::uniform_int_distribution<int>(0, 2)(rng_));
+    const Vec2 p = SideCanvasPoint(side);
+    Press(p.x, p.y);
+    lateFrames_ = -1;
+}

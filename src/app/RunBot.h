@@ -1,0 +1,27 @@
+#pragma once
+// A headless player. It acts only through the game's input (presses on the screen, the jump
+// keys), reading the screen and the column as a player sees them: from the lobby it presses
+// Start, in a run it presses the side of the lowest reachable safe foothold, waits for fire and
+// signs to be safe to land on, taps sticky plates until free, and starts the next run when the
+// lobby is back. Skill below 1 makes it press late and now and then on the wrong side.
+#include <cstdint>
+#include <random>
+
+class RunBot {
+public:
+    explicit RunBot(float skill, uint32_t seed) : skill_(skill), rng_(seed) {}
+    // Pushes this frame's presses and keys; call once per frame before the game reads input.
+    void Tick();
+
+private:
+    void TickLobby();
+    void TickRun();
+    void Press(float x, float y);
+
+    float skill_ = 1.0f;
+    std::mt19937 rng_;  // its own generator: the game's draws stay as they are
+    bool releasePending_ = false;
+    float releaseX_ = 0.0f, releaseY_ = 0.0f;
+    int cooldown_ = 0;   // frames before the next action
+    int lateFrames_ = -1;  // a late press waiting
+};

@@ -1,0 +1,32 @@
+#pragma once
+// Creates the character once and reuses it every run, turns each Touched into a jump toward the
+// lowest in-reach foothold on the pressed side, and hands stage changes to the run record.
+#include <functional>
+
+#include "core/GameEventHandler.h"
+#include "core/TouchPosition.h"
+#include "core/GameState.h"
+#include "tables/TableEnums.h"
+
+class GameObject;
+class Item_Character;
+
+class PlayerController : public GameEventHandler {
+public:
+    static inline GameObject* charInstanceObj = nullptr;  // the character, created once
+    GameObject* characterPosition = nullptr;  // start marker
+    GameObject* createParent = nullptr;       // the character's parent (the playfield)
+
+    // Quest counting of a run-state change; set by the quests when they are in the game.
+    static inline std::function<void(GameState, UserActionType)> questHook;
+
+    static Item_Character* Character();
+
+    void Awake() override;
+    void OnDestroy() override;
+    void HandleGameEvent(GameEvent& ge) override;
+
+    void Init();
+    void StartJump(TouchPosition tp, float xPos);
+    void CheckQuest(GameState currentState, UserActionType type);
+};

@@ -1,0 +1,75 @@
+// The bot plays real runs of the game binary; a recorded session replays to the same report.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "app/GameBinary.h"
+#include "app/InputRecording.h"
+
+namespace {
+struct TempDir {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("skyhop_bot_" + std::to_string(std::random_device{}()));
+    TempDir() { std::filesystem::create_directories(path); }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+nlohmann::json Read(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+}  // namespace
+
+TEST(RunBotTest, BotClimbsTheFirstStagesAndARecordedRunReplaysExactly) {
+    TempDir a, b;
+    const auto recorded = a.path / "r.json", replay = a.path / "replay.txt", again = b.path / "r.json";
+    ASSERT_EQ(RunSkyhop("--bot --frames 7200 --seed 1 --report '" + recorded.string() + "' --record-input '" +
+                      replay.string() + "'",
+                  a.path),
+              0);
+    const auto run = Read(recorded)["run"];
+    ASSERT_TRUE(run.is_object());
+    EXPECT_GE(run["highestRow"].get<int>(), 100);
+    EXPECT_GE(run["runsStarted"].get<int>(), 1);
+    EXPECT_GT(run["score"].get<int>(), 0);
+    for (const char* key : {"state", "score", "highScore", "coins", "stage", "landings", "highestRow", "runsStarted",
+                            "runsFinished", "deaths"})
+        EXPECT_TRUE(run.contains(key)) << key;
+    EXPECT_EQ(run.size(), 10u);
+
+    ASSERT_EQ(RunSkyhop("--replay '" + replay.string() + "' --report '" + again.string() + "'", b.path), 0);
+    EXPECT_EQ(Read(again), Read(recorded));
+}
+
+TEST(InputRecordingTest, TextRoundTripsAndBadFilesAreRefused) {
+    InputRecording r;
+    r.seed = 7;
+    r.contentVersion = "0.1.0";
+    r.frames = 99;
+    r.events = {{InputRecording::Event::Kind::Press, 3, {360.5f, 1024.25f}},
+                {InputRecording::Event::Kind::Release, 4, {360.5f, 1024.25f}},
+                {InputRecording::Event::Kind::Key, 9, {}, KeyCode::Left, true}};
+    std::string error;
+    const auto back = InputRecording::FromText(r.ToText(), error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->seed, 7u);
+    EXPECT_EQ(back->frames, 99);
+    ASSERT_EQ(back->events.size(), 3u);
+    EXPECT_EQ(back->events[0].position.x, 360.5f);
+    EXPECT_EQ(back->events[2].key, KeyCode::Left);
+    EXPECT_TRUE(back->events[2].down);
+
+    for (const char* bad : {"", "skyhop-replay 2\nend\n", "skyhop-replay 1\np x 1 2\nend\n",
+                            "skyhop-replay 1\nk 5 Nope 1\nend\n", "skyhop-replay 1\nseed 1\n", "hello\n"}) {
+        error.clear();
+        EXPECT_FALSE(InputRecording::FromText(bad, error)) << bad;
+        EXPECT_FALSE(error.empty());
+    }
+}
