@@ -33,19 +33,19 @@ struct ApiResponse {
 struct ApiOptions {
     std::set<std::string> achievementIds;  // the content tables' android codes
     std::set<std::string> leaderboardIds;
-    std::string adminTokenHash;            // SHA-256 hex of the operator's token; empty: no admin
+    std::string adminTokenHash;  // SHA-256 hex of the operator's token; empty: no admin
     int64_t tokenLifetimeSec = 24 * 3600;
     double addressPerSecond = 200, addressBurst = 400;  // 0 switches a limit off
     double playerPerSecond = 20, playerBurst = 60;
-    std::function<int64_t()> nowMs;        // the wall clock unless a test scripts it
+    std::function<int64_t()> nowMs;  // the wall clock unless a test scripts it
 };
 
 class Api {
 public:
-    static constexpr size_t kMaxSaveBytes = 1 << 20;          // one saved game, decoded
-    static constexpr size_t kMaxSaveBody = 1'500'000;         // its JSON body (Base64 adds a third)
-    static constexpr size_t kMaxJsonBody = 16 * 1024;         // every other body
-    static constexpr int kMaxSlots = 4;                       // saved games per player
+    static constexpr size_t kMaxSaveBytes = 1 << 20;   // one saved game, decoded
+    static constexpr size_t kMaxSaveBody = 1'500'000;  // its JSON body (Base64 adds a third)
+    static constexpr size_t kMaxJsonBody = 16 * 1024;  // every other body
+    static constexpr int kMaxSlots = 4;                // saved games per player
     static constexpr int kMaxListLimit = 100;
 
     Api(Store& store, TokenSigner signer, ApiOptions options);
