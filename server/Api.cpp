@@ -39,7 +39,9 @@ constexpr size_t kMaxJsonString = 4096;
 constexpr int64_t kMinRankDateMs = 1577836800000LL;  // 2020-01-01: no earlier report can exist
 constexpr int64_t kDayMs = 24 * 3600 * 1000LL;
 
-ApiResponse Json(int status, const json& body) { return {status, body.dump(), {}}; }
+ApiResponse Json(int status, const json& body) {
+    return {status, body.dump(), {}};
+}
 
 ApiResponse Error(int status, const std::string& code, const std::string& message) {
     return Json(status, {{"error", {{"code", code}, {"message", message}}}});
@@ -85,7 +87,9 @@ std::optional<std::string> StringField(const json& object, const char* name) {
     return it->get<std::string>();
 }
 
-bool Matches(const std::string& text, const std::regex& pattern) { return std::regex_match(text, pattern); }
+bool Matches(const std::string& text, const std::regex& pattern) {
+    return std::regex_match(text, pattern);
+}
 
 const std::regex kIdPattern(R"([A-Za-z0-9_.:-]{1,128})");
 const std::regex kSaveName(R"([A-Za-z0-9_.-]{1,64})");
@@ -111,7 +115,9 @@ struct TypedValue {
 };
 std::optional<TypedValue> ReadTyped(const json& v) {
     if (!v.is_object() || v.size() != 1) return std::nullopt;
-    const auto& [type, value] = *v.items().begin();
+    auto only = v.begin();  // the one member
+    const std::string& type = only.key();
+    const json& value = only.value();
     if (type == "string" && value.is_string()) return TypedValue{type, value};
     if (type == "integer" && (value.is_number_integer())) return TypedValue{type, value};
     if (type == "boolean" && value.is_boolean()) return TypedValue{type, value};
@@ -127,10 +133,14 @@ json RankFields(const RankRow& r) {
             {"Icon", {{"integer", r.icon}}}};
 }
 
-json RankDocument(const RankRow& r) { return {{"collection", "RANK"}, {"id", r.playerId}, {"fields", RankFields(r)}}; }
+json RankDocument(const RankRow& r) {
+    return {{"collection", "RANK"}, {"id", r.playerId}, {"fields", RankFields(r)}};
+}
 
 json SaveMetaJson(const SaveMeta& m) {
-    return {{"name", m.name}, {"play_time_ms", m.playTimeMs}, {"modified", FormatTimestamp(m.modifiedMs)},
+    return {{"name", m.name},
+            {"play_time_ms", m.playTimeMs},
+            {"modified", FormatTimestamp(m.modifiedMs)},
             {"size", m.size}};
 }
 
@@ -237,7 +247,6 @@ Api::Api(Store& store, TokenSigner signer, ApiOptions options)
     if (!options_.nowMs) options_.nowMs = WallClockMs;
 }
 
-
 const std::vector<Api::Route>& Api::Routes() {
     static const std::vector<Route> routes = {
         {"GET", {"v1", "health"}, Access::Public, 0, &Api::Health},
@@ -253,7 +262,11 @@ const std::vector<Api::Route>& Api::Routes() {
         {"DELETE", {"v1", "saves", ":name"}, Access::Player, 0, &Api::DeleteSave},
         {"GET", {"v1", "documents", ":collection"}, Access::Public, 0, &Api::QueryCollection},
         {"GET", {"v1", "documents", ":collection", ":id"}, Access::Public, 0, &Api::GetDocument},
-        {"PUT", {"v1", "documents", ":collection", ":id"}, Access::PlayerOrAdmin, kMaxJsonBody, &Api::SetDocument},
+        {"PUT",
+         {"v1", "documents", ":collection", ":id"},
+         Access::PlayerOrAdmin,
+         kMaxJsonBody,
+         &Api::SetDocument},
         {"POST", {"v1", "events"}, Access::Player, kMaxEventsBody, &Api::PostEvents},
     };
     return routes;
@@ -318,8 +331,9 @@ ApiResponse Api::Dispatch(const ApiRequest& request) {
             break;
         }
     }
-    if (!route) return pathKnown ? Error(405, "method_not_allowed", "this route does not take that method")
-                                 : Error(404, "not_found", "no such route");
+    if (!route)
+        return pathKnown ? Error(405, "method_not_allowed", "this route does not take that method")
+                         : Error(404, "not_found", "no such route");
     if (request.body.size() > route->maxBody && !(route->maxBody == 0 && request.body.empty()))
         return Error(413, "body_too_large", "the request body is too large for this route");
 
@@ -331,7 +345,8 @@ ApiResponse Api::Dispatch(const ApiRequest& request) {
         if (request.authorization.compare(0, bearer.size(), bearer) != 0)
             return Error(401, "unauthorized", "use an Authorization: Bearer token");
         std::string token = request.authorization.substr(bearer.size());
-        if (!options_.adminTokenHash.empty() && crypto::SameBytes(crypto::Sha256Hex(token), options_.adminTokenHash)) {
+        if (!options_.adminTokenHash.empty() &&
+            crypto::SameBytes(crypto::Sha256Hex(token), options_.adminTokenHash)) {
             caller.kind = Caller::Kind::Admin;
         } else if (auto player = signer_.Verify(token, Now() / 1000)) {
             caller.kind = Caller::Kind::Player;
@@ -357,7 +372,9 @@ ApiResponse Api::Dispatch(const ApiRequest& request) {
 }
 
 ApiResponse Api::Health(const ApiRequest&, const Caller&, const std::vector<std::string>&) {
-    return Json(200, {{"status", "ok"}, {"storage", store_.EngineName()}, {"schema", store_.SchemaVersion()},
+    return Json(200, {{"status", "ok"},
+                      {"storage", store_.EngineName()},
+                      {"schema", store_.SchemaVersion()},
                       {"time", FormatTimestamp(Now())}});
 }
 
@@ -373,8 +390,11 @@ ApiResponse Api::SignIn(const ApiRequest& request, const Caller&, const std::vec
 
     auto answer = [&](int status, const PlayerRecord& p, const std::string& newSecret) {
         int64_t expires = Now() / 1000 + options_.tokenLifetimeSec;
-        json out = {{"player_id", p.id}, {"display_name", p.displayName}, {"token_type", "Bearer"},
-                    {"token", signer_.Issue(p.id, expires)}, {"expires_at", FormatTimestamp(expires * 1000)}};
+        json out = {{"player_id", p.id},
+                    {"display_name", p.displayName},
+                    {"token_type", "Bearer"},
+                    {"token", signer_.Issue(p.id, expires)},
+                    {"expires_at", FormatTimestamp(expires * 1000)}};
         if (!newSecret.empty()) out["device_secret"] = newSecret;
         return Json(status, out);
     };
@@ -429,7 +449,8 @@ ApiResponse Api::ListAchievements(const ApiRequest&, const Caller& caller, const
     return Json(200, {{"achievements", list}});
 }
 
-ApiResponse Api::SubmitScore(const ApiRequest& request, const Caller& caller, const std::vector<std::string>& args) {
+ApiResponse Api::SubmitScore(const ApiRequest& request, const Caller& caller,
+                             const std::vector<std::string>& args) {
     if (!options_.leaderboardIds.count(args[0])) return Error(404, "not_found", "no such leaderboard");
     auto body = ParseBody(request.body, kMaxJsonString);
     if (!body) return Error(400, "bad_json", "the body is not a JSON object within the limits");
@@ -443,7 +464,8 @@ namespace {
 std::optional<int> LimitOf(const ApiRequest& request) {
     auto it = request.query.find("limit");
     if (it == request.query.end()) return Api::kMaxListLimit;
-    if (it->second.empty() || it->second.size() > 3 || it->second.find_first_not_of("0123456789") != std::string::npos)
+    if (it->second.empty() || it->second.size() > 3 ||
+        it->second.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
     int v = std::stoi(it->second);
     if (v < 1 || v > Api::kMaxListLimit) return std::nullopt;
@@ -458,7 +480,9 @@ ApiResponse Api::TopScores(const ApiRequest& request, const Caller&, const std::
     json entries = json::array();
     int rank = 0;
     for (const ScoreRow& r : store_.TopScores(args[0], *limit))
-        entries.push_back({{"rank", ++rank}, {"player_id", r.playerId}, {"display_name", r.displayName},
+        entries.push_back({{"rank", ++rank},
+                           {"player_id", r.playerId},
+                           {"display_name", r.displayName},
                            {"score", r.score}});
     return Json(200, {{"leaderboard", args[0]}, {"entries", entries}});
 }
@@ -470,7 +494,8 @@ ApiResponse Api::ListSaves(const ApiRequest&, const Caller& caller, const std::v
 }
 
 ApiResponse Api::OpenSave(const ApiRequest&, const Caller& caller, const std::vector<std::string>& args) {
-    if (!Matches(args[0], kSaveName)) return Error(400, "bad_name", "save names are 1 to 64 of A-Z a-z 0-9 _ . -");
+    if (!Matches(args[0], kSaveName))
+        return Error(400, "bad_name", "save names are 1 to 64 of A-Z a-z 0-9 _ . -");
     auto slot = store_.OpenSave(caller.playerId, args[0]);
     if (!slot) return Error(404, "not_found", "no saved game of that name");
     json out = SaveMetaJson(slot->meta);
@@ -478,8 +503,10 @@ ApiResponse Api::OpenSave(const ApiRequest&, const Caller& caller, const std::ve
     return Json(200, out);
 }
 
-ApiResponse Api::CommitSave(const ApiRequest& request, const Caller& caller, const std::vector<std::string>& args) {
-    if (!Matches(args[0], kSaveName)) return Error(400, "bad_name", "save names are 1 to 64 of A-Z a-z 0-9 _ . -");
+ApiResponse Api::CommitSave(const ApiRequest& request, const Caller& caller,
+                            const std::vector<std::string>& args) {
+    if (!Matches(args[0], kSaveName))
+        return Error(400, "bad_name", "save names are 1 to 64 of A-Z a-z 0-9 _ . -");
     auto body = ParseBody(request.body, kMaxSaveBody);
     if (!body) return Error(400, "bad_json", "the body is not a JSON object within the limits");
     auto encoded = StringField(*body, "data");
@@ -490,30 +517,35 @@ ApiResponse Api::CommitSave(const ApiRequest& request, const Caller& caller, con
     if (data->size() > kMaxSaveBytes) return Error(413, "save_too_large", "a saved game holds at most 1 MiB");
     SaveMeta stored;
     switch (store_.CommitSave(caller.playerId, args[0], *data, *playTime, Now(), kMaxSlots, stored)) {
-    case CommitOutcome::Written:
-        spdlog::info("save committed: player {} slot {} ({} bytes)", caller.playerId, args[0], data->size());
-        return Json(200, SaveMetaJson(stored));
-    case CommitOutcome::KeptLonger: {
-        json out = {{"error", {{"code", "conflict_kept_longer"},
-                               {"message", "the stored version has a longer play time and was kept"}}},
-                    {"stored", SaveMetaJson(stored)}};
-        return Json(409, out);
-    }
-    case CommitOutcome::SlotLimit:
-        return Error(409, "slot_limit", "this player already has the most saved games allowed");
+        case CommitOutcome::Written:
+            spdlog::info("save committed: player {} slot {} ({} bytes)", caller.playerId, args[0],
+                         data->size());
+            return Json(200, SaveMetaJson(stored));
+        case CommitOutcome::KeptLonger: {
+            json out = {{"error",
+                         {{"code", "conflict_kept_longer"},
+                          {"message", "the stored version has a longer play time and was kept"}}},
+                        {"stored", SaveMetaJson(stored)}};
+            return Json(409, out);
+        }
+        case CommitOutcome::SlotLimit:
+            return Error(409, "slot_limit", "this player already has the most saved games allowed");
     }
     return Error(500, "internal", "the request could not be completed");
 }
 
 ApiResponse Api::DeleteSave(const ApiRequest&, const Caller& caller, const std::vector<std::string>& args) {
-    if (!Matches(args[0], kSaveName)) return Error(400, "bad_name", "save names are 1 to 64 of A-Z a-z 0-9 _ . -");
-    if (!store_.DeleteSave(caller.playerId, args[0])) return Error(404, "not_found", "no saved game of that name");
+    if (!Matches(args[0], kSaveName))
+        return Error(400, "bad_name", "save names are 1 to 64 of A-Z a-z 0-9 _ . -");
+    if (!store_.DeleteSave(caller.playerId, args[0]))
+        return Error(404, "not_found", "no saved game of that name");
     return Json(200, {{"deleted", args[0]}});
 }
 
 ApiResponse Api::GetDocument(const ApiRequest&, const Caller&, const std::vector<std::string>& args) {
     const std::string& collection = args[0];
-    if (!Matches(args[1], kIdPattern)) return Error(400, "bad_id", "document ids are 1 to 128 of A-Z a-z 0-9 _ . : -");
+    if (!Matches(args[1], kIdPattern))
+        return Error(400, "bad_id", "document ids are 1 to 128 of A-Z a-z 0-9 _ . : -");
     if (collection == "RANK") {
         auto row = store_.GetRank(args[1]);
         if (!row) return Error(404, "not_found", "no such document");
@@ -527,17 +559,21 @@ ApiResponse Api::GetDocument(const ApiRequest&, const Caller&, const std::vector
     return Error(404, "not_found", "no such collection");
 }
 
-ApiResponse Api::SetDocument(const ApiRequest& request, const Caller& caller, const std::vector<std::string>& args) {
+ApiResponse Api::SetDocument(const ApiRequest& request, const Caller& caller,
+                             const std::vector<std::string>& args) {
     const std::string& collection = args[0];
     const std::string& id = args[1];
     if (collection != "RANK" && collection != "Version") return Error(404, "not_found", "no such collection");
     const bool isAdmin = caller.kind == Caller::Kind::Admin;
-    if (collection == "Version" && !isAdmin) return Error(403, "forbidden", "only the operator writes Version");
+    if (collection == "Version" && !isAdmin)
+        return Error(403, "forbidden", "only the operator writes Version");
     if (collection == "RANK" && !isAdmin && id != caller.playerId)
         return Error(403, "forbidden", "a player writes only their own RANK document");
-    if (!Matches(id, kIdPattern)) return Error(400, "bad_id", "document ids are 1 to 128 of A-Z a-z 0-9 _ . : -");
+    if (!Matches(id, kIdPattern))
+        return Error(400, "bad_id", "document ids are 1 to 128 of A-Z a-z 0-9 _ . : -");
     auto body = ParseBody(request.body, kMaxJsonString);
-    if (!body || !body->contains("fields")) return Error(400, "bad_json", "the body must be {\"fields\": {…}}");
+    if (!body || !body->contains("fields"))
+        return Error(400, "bad_json", "the body must be {\"fields\": {…}}");
     std::string error;
     if (collection == "RANK") {
         auto row = ReadRank((*body)["fields"], Now(), error);
@@ -553,13 +589,15 @@ ApiResponse Api::SetDocument(const ApiRequest& request, const Caller& caller, co
     return Json(200, {{"collection", collection}, {"id", id}, {"fields", json::parse(*fields)}});
 }
 
-ApiResponse Api::QueryCollection(const ApiRequest& request, const Caller&, const std::vector<std::string>& args) {
+ApiResponse Api::QueryCollection(const ApiRequest& request, const Caller&,
+                                 const std::vector<std::string>& args) {
     if (args[0] != "RANK" && args[0] != "Version") return Error(404, "not_found", "no such collection");
     auto order = request.query.find("order_by");
     auto direction = request.query.find("direction");
     if (args[0] != "RANK" || order == request.query.end() || order->second != "Score" ||
         (direction != request.query.end() && direction->second != "desc"))
-        return Error(400, "unsupported_query", "collections are queried by order_by=Score (descending) on RANK");
+        return Error(400, "unsupported_query",
+                     "collections are queried by order_by=Score (descending) on RANK");
     auto limit = LimitOf(request);
     if (!limit) return Error(400, "bad_limit", "limit must be an integer from 1 to 100");
     json documents = json::array();
@@ -571,10 +609,14 @@ json TypedFieldsOf(const json& plain) {
     if (!plain.is_object()) return plain;
     json out = json::object();
     for (const auto& [name, v] : plain.items()) {
-        if (v.is_string()) out[name] = {{"string", v}};
-        else if (v.is_boolean()) out[name] = {{"boolean", v}};
-        else if (v.is_number_integer()) out[name] = {{"integer", v}};
-        else out[name] = v;
+        if (v.is_string())
+            out[name] = {{"string", v}};
+        else if (v.is_boolean())
+            out[name] = {{"boolean", v}};
+        else if (v.is_number_integer())
+            out[name] = {{"integer", v}};
+        else
+            out[name] = v;
     }
     return out;
 }
@@ -582,7 +624,8 @@ json TypedFieldsOf(const json& plain) {
 void SeedVersionDocument(Store& store, int64_t nowMs, const std::string& appVersion) {
     if (store.GetDocument("Version", "Version")) return;
     json plain = json::parse(kDefaultVersionCheckText);
-    if (plain["Shop_Ad_Time"].is_string()) plain["Shop_Ad_Time"] = std::stoi(plain["Shop_Ad_Time"].get<std::string>());
+    if (plain["Shop_Ad_Time"].is_string())
+        plain["Shop_Ad_Time"] = std::stoi(plain["Shop_Ad_Time"].get<std::string>());
     plain["Android_version_key"] = appVersion;
     plain["IOS_version_key"] = appVersion;
     plain["FORCE_UPDATE_AOS"] = false;

@@ -33,11 +33,11 @@ struct ApiResponse {
 struct ApiOptions {
     std::set<std::string> achievementIds;  // the content tables' android codes
     std::set<std::string> leaderboardIds;
-    std::string adminTokenHash;            // SHA-256 hex of the operator's token; empty: no admin
+    std::string adminTokenHash;  // SHA-256 hex of the operator's token; empty: no admin
     int64_t tokenLifetimeSec = 24 * 3600;
     double addressPerSecond = 200, addressBurst = 400;  // 0 switches a limit off
     double playerPerSecond = 20, playerBurst = 60;
-    std::function<int64_t()> nowMs;        // the wall clock unless a test scripts it
+    std::function<int64_t()> nowMs;  // the wall clock unless a test scripts it
 };
 
 class Api {

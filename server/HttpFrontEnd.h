@@ -8,7 +8,7 @@ class Api;
 struct HttpSettings {
     std::string host = "127.0.0.1";
     int port = 8080;
-    int threads = 64;  // a keep-alive connection holds one while it is open
+    int threads = 64;     // a keep-alive connection holds one while it is open
     int timeoutSec = 10;  // read, write and keep-alive idle
     std::string tlsCert, tlsKey;
 };

@@ -72,14 +72,14 @@ public:
                     row.cells.emplace_back(std::nullopt);
                 } else if (PQftype(res.r, c) == kByteaOid) {
                     size_t size = 0;
-                    unsigned char* raw =
-                        PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(res.r, r, c)), &size);
+                    unsigned char* raw = PQunescapeBytea(
+                        reinterpret_cast<const unsigned char*>(PQgetvalue(res.r, r, c)), &size);
                     if (!raw) throw StoreError("postgresql: cannot decode bytes");
                     row.cells.emplace_back(std::string(reinterpret_cast<char*>(raw), size));
                     PQfreemem(raw);
                 } else {
-                    row.cells.emplace_back(std::string(PQgetvalue(res.r, r, c),
-                                                       static_cast<size_t>(PQgetlength(res.r, r, c))));
+                    row.cells.emplace_back(
+                        std::string(PQgetvalue(res.r, r, c), static_cast<size_t>(PQgetlength(res.r, r, c))));
                 }
             }
             rows.push_back(std::move(row));
@@ -101,7 +101,8 @@ private:
         if (prepared_.count(statement.name)) return;
         ResultGuard res{PQprepare(conn_, statement.name, statement.sql, 0, nullptr)};
         if (PQresultStatus(res.r) != PGRES_COMMAND_OK)
-            throw StoreError("postgresql: prepare " + std::string(statement.name) + ": " + PQerrorMessage(conn_));
+            throw StoreError("postgresql: prepare " + std::string(statement.name) + ": " +
+                             PQerrorMessage(conn_));
         prepared_.insert(statement.name);
     }
 
@@ -116,11 +117,14 @@ public:
         for (int i = 0; i < poolSize; ++i) pool_.Add(std::make_unique<PostgresConnection>(url));
     }
     std::string Name() const override { return "postgresql"; }
-    std::string Dialect(const std::string& key) const override { return key == "blob" ? "BYTEA" : "SELECT pg_advisory_xact_lock(7135001)"; }
+    std::string Dialect(const std::string& key) const override {
+        return key == "blob" ? "BYTEA" : "SELECT pg_advisory_xact_lock(7135001)";
+    }
 
     // Single-statement reads run in autocommit; writes get one transaction.
     void Transaction(bool write, const std::function<void(SqlConnection&)>& work) override {
-        pool_.Transaction(write ? "BEGIN" : "", [](PostgresConnection& c) { c.Heal(); }, work);
+        pool_.Transaction(
+            write ? "BEGIN" : "", [](PostgresConnection& c) { c.Heal(); }, work);
     }
 
 private:

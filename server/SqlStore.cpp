@@ -36,7 +36,8 @@ const SqlStatement kVersion{"version", "SELECT COALESCE(MAX(version), 0) FROM sc
 const SqlStatement kSetVersion{"set_version", "INSERT INTO schema_version (version) VALUES ($1)"};
 const SqlStatement kPlayerByDevice{"player_by_device",
                                    "SELECT id, display_name, secret_hash FROM players WHERE device_id = $1"};
-const SqlStatement kPlayerById{"player_by_id", "SELECT id, display_name, secret_hash FROM players WHERE id = $1"};
+const SqlStatement kPlayerById{"player_by_id",
+                               "SELECT id, display_name, secret_hash FROM players WHERE id = $1"};
 const SqlStatement kCreatePlayer{
     "create_player",
     "INSERT INTO players (id, device_id, display_name, secret_hash, created_ms) VALUES ($1, $2, $3, $4, $5) "
@@ -46,8 +47,8 @@ const SqlStatement kReportAchievement{
     "INSERT INTO achievements (player_id, achievement_id, percent, updated_ms) VALUES ($1, $2, $3, $4) "
     "ON CONFLICT (player_id, achievement_id) DO UPDATE SET percent = excluded.percent, "
     "updated_ms = excluded.updated_ms WHERE excluded.percent > achievements.percent"};
-const SqlStatement kAchievement{"achievement",
-                                "SELECT percent FROM achievements WHERE player_id = $1 AND achievement_id = $2"};
+const SqlStatement kAchievement{
+    "achievement", "SELECT percent FROM achievements WHERE player_id = $1 AND achievement_id = $2"};
 const SqlStatement kListAchievements{
     "list_achievements",
     "SELECT achievement_id, percent FROM achievements WHERE player_id = $1 ORDER BY achievement_id"};
@@ -57,13 +58,13 @@ const SqlStatement kSubmitScore{
     "ON CONFLICT (board, player_id) DO UPDATE SET score = excluded.score, updated_ms = excluded.updated_ms "
     "WHERE excluded.score > scores.score"};
 const SqlStatement kBestScore{"best_score", "SELECT score FROM scores WHERE board = $1 AND player_id = $2"};
-const SqlStatement kTopScores{
-    "top_scores",
-    "SELECT s.player_id, p.display_name, s.score, s.updated_ms FROM scores s JOIN players p ON p.id = s.player_id "
-    "WHERE s.board = $1 ORDER BY s.score DESC, s.updated_ms ASC LIMIT $2"};
-const SqlStatement kOpenSave{
-    "open_save",
-    "SELECT name, play_time_ms, modified_ms, length(data), data FROM saves WHERE player_id = $1 AND name = $2"};
+const SqlStatement kTopScores{"top_scores",
+                              "SELECT s.player_id, p.display_name, s.score, s.updated_ms FROM scores s JOIN "
+                              "players p ON p.id = s.player_id "
+                              "WHERE s.board = $1 ORDER BY s.score DESC, s.updated_ms ASC LIMIT $2"};
+const SqlStatement kOpenSave{"open_save",
+                             "SELECT name, play_time_ms, modified_ms, length(data), data FROM saves WHERE "
+                             "player_id = $1 AND name = $2"};
 const SqlStatement kSaveMeta{
     "save_meta",
     "SELECT name, play_time_ms, modified_ms, length(data) FROM saves WHERE player_id = $1 AND name = $2"};
@@ -82,8 +83,8 @@ const SqlStatement kSetRank{
     "INSERT INTO rank_docs (player_id, nick, score, date_ms, icon) VALUES ($1, $2, $3, $4, $5) "
     "ON CONFLICT (player_id) DO UPDATE SET nick = excluded.nick, score = excluded.score, "
     "date_ms = excluded.date_ms, icon = excluded.icon"};
-const SqlStatement kGetRank{"get_rank",
-                            "SELECT player_id, nick, score, date_ms, icon FROM rank_docs WHERE player_id = $1"};
+const SqlStatement kGetRank{
+    "get_rank", "SELECT player_id, nick, score, date_ms, icon FROM rank_docs WHERE player_id = $1"};
 const SqlStatement kTopRanks{
     "top_ranks",
     "SELECT player_id, nick, score, date_ms, icon FROM rank_docs ORDER BY score DESC, date_ms ASC LIMIT $1"};
@@ -91,7 +92,8 @@ const SqlStatement kSetDocument{
     "set_document",
     "INSERT INTO documents (collection, id, fields, updated_ms) VALUES ($1, $2, $3, $4) "
     "ON CONFLICT (collection, id) DO UPDATE SET fields = excluded.fields, updated_ms = excluded.updated_ms"};
-const SqlStatement kGetDocument{"get_document", "SELECT fields FROM documents WHERE collection = $1 AND id = $2"};
+const SqlStatement kGetDocument{"get_document",
+                                "SELECT fields FROM documents WHERE collection = $1 AND id = $2"};
 const SqlStatement kAddEvent{
     "add_event",
     "INSERT INTO events (player_id, id, name, params, at_ms, received_ms) VALUES ($1, $2, $3, $4, $5, $6) "
@@ -101,8 +103,12 @@ const SqlStatement kCountEvents{
     "SELECT at_ms / 86400000 AS day, name, COUNT(*) FROM events WHERE at_ms >= $1 "
     "GROUP BY at_ms / 86400000, name ORDER BY day, name"};
 
-PlayerRecord PlayerOf(const SqlRow& r) { return {r.Text(0), r.Text(1), r.Text(2)}; }
-SaveMeta SaveMetaOf(const SqlRow& r) { return {r.Text(0), r.Int(1), r.Int(2), r.Int(3)}; }
+PlayerRecord PlayerOf(const SqlRow& r) {
+    return {r.Text(0), r.Text(1), r.Text(2)};
+}
+SaveMeta SaveMetaOf(const SqlRow& r) {
+    return {r.Text(0), r.Int(1), r.Int(2), r.Int(3)};
+}
 RankRow RankOf(const SqlRow& r) {
     return {r.Text(0), r.Text(1), static_cast<int32_t>(r.Int(2)), r.Int(3), static_cast<int32_t>(r.Int(4))};
 }
@@ -114,7 +120,9 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 }
 }  // namespace
 
-SqlStore::SqlStore(std::unique_ptr<SqlEngine> engine) : engine_(std::move(engine)) { Migrate(); }
+SqlStore::SqlStore(std::unique_ptr<SqlEngine> engine) : engine_(std::move(engine)) {
+    Migrate();
+}
 
 void SqlStore::Migrate() {
     engine_->Transaction(true, [&](SqlConnection& c) {
@@ -136,7 +144,9 @@ std::vector<SqlRow> SqlStore::Read(const SqlStatement& st, const std::vector<Sql
     return rows;
 }
 
-int SqlStore::SchemaVersion() { return static_cast<int>(Read(kVersion, {}).at(0).Int(0)); }
+int SqlStore::SchemaVersion() {
+    return static_cast<int>(Read(kVersion, {}).at(0).Int(0));
+}
 
 std::optional<PlayerRecord> SqlStore::FindPlayerByDevice(const std::string& deviceId) {
     auto rows = Read(kPlayerByDevice, {deviceId});
@@ -171,11 +181,13 @@ int SqlStore::ReportAchievement(const std::string& playerId, const std::string& 
 
 std::vector<std::pair<std::string, int>> SqlStore::ListAchievements(const std::string& playerId) {
     std::vector<std::pair<std::string, int>> out;
-    for (const SqlRow& r : Read(kListAchievements, {playerId})) out.emplace_back(r.Text(0), static_cast<int>(r.Int(1)));
+    for (const SqlRow& r : Read(kListAchievements, {playerId}))
+        out.emplace_back(r.Text(0), static_cast<int>(r.Int(1)));
     return out;
 }
 
-int64_t SqlStore::SubmitScore(const std::string& board, const std::string& playerId, int64_t score, int64_t nowMs) {
+int64_t SqlStore::SubmitScore(const std::string& board, const std::string& playerId, int64_t score,
+                              int64_t nowMs) {
     int64_t best = 0;
     engine_->Transaction(true, [&](SqlConnection& c) {
         c.Run(kSubmitScore, {board, playerId, score, nowMs});
@@ -197,11 +209,13 @@ std::optional<SaveSlot> SqlStore::OpenSave(const std::string& playerId, const st
     return SaveSlot{SaveMetaOf(rows[0]), rows[0].Text(4)};
 }
 
-CommitOutcome SqlStore::CommitSave(const std::string& playerId, const std::string& name, const std::string& data,
-                                   int64_t playTimeMs, int64_t nowMs, int maxSlots, SaveMeta& stored) {
+CommitOutcome SqlStore::CommitSave(const std::string& playerId, const std::string& name,
+                                   const std::string& data, int64_t playTimeMs, int64_t nowMs, int maxSlots,
+                                   SaveMeta& stored) {
     CommitOutcome outcome = CommitOutcome::Written;
     engine_->Transaction(true, [&](SqlConnection& c) {
-        if (c.Run(kSaveMeta, {playerId, name}).empty() && c.Run(kCountSaves, {playerId}).at(0).Int(0) >= maxSlots) {
+        if (c.Run(kSaveMeta, {playerId, name}).empty() &&
+            c.Run(kCountSaves, {playerId}).at(0).Int(0) >= maxSlots) {
             outcome = CommitOutcome::SlotLimit;
             return;
         }
@@ -246,9 +260,11 @@ std::vector<RankRow> SqlStore::TopRanks(int limit) {
     return out;
 }
 
-void SqlStore::SetDocument(const std::string& collection, const std::string& id, const std::string& fieldsJson,
-                           int64_t nowMs) {
-    engine_->Transaction(true, [&](SqlConnection& c) { c.Run(kSetDocument, {collection, id, fieldsJson, nowMs}); });
+void SqlStore::SetDocument(const std::string& collection, const std::string& id,
+                           const std::string& fieldsJson, int64_t nowMs) {
+    engine_->Transaction(true, [&](SqlConnection& c) {
+        c.Run(kSetDocument, {collection, id, fieldsJson, nowMs});
+    });
 }
 
 std::optional<std::string> SqlStore::GetDocument(const std::string& collection, const std::string& id) {

@@ -21,7 +21,8 @@ public:
                           int64_t nowMs) override;
     std::vector<std::pair<std::string, int>> ListAchievements(const std::string& playerId) override;
 
-    int64_t SubmitScore(const std::string& board, const std::string& playerId, int64_t score, int64_t nowMs) override;
+    int64_t SubmitScore(const std::string& board, const std::string& playerId, int64_t score,
+                        int64_t nowMs) override;
     std::vector<ScoreRow> TopScores(const std::string& board, int limit) override;
 
     std::optional<SaveSlot> OpenSave(const std::string& playerId, const std::string& name) override;

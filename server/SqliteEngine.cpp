@@ -1,13 +1,15 @@
 // SQLite engine: a pool of reading connections and one writing connection on one WAL file.
 // synchronous=FULL makes every commit durable before it is acknowledged.
+#include <spdlog/spdlog.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <future>
 #include <mutex>
-#include <thread>
 #include <regex>
+#include <thread>
 #include <unordered_map>
 
 #include "ConnectionPool.h"
@@ -18,7 +20,8 @@ namespace {
 class SqliteConnection : public SqlConnection {
 public:
     explicit SqliteConnection(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+        if (sqlite3_open_v2(path.c_str(), &db_,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK) {
             std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
@@ -59,7 +62,8 @@ public:
                 }
                 const void* data = sqlite3_column_blob(stmt, c);
                 int size = sqlite3_column_bytes(stmt, c);
-                row.cells.emplace_back(std::string(static_cast<const char*>(data), static_cast<size_t>(size)));
+                row.cells.emplace_back(
+                    std::string(static_cast<const char*>(data), static_cast<size_t>(size)));
             }
             rows.push_back(std::move(row));
         }
@@ -98,7 +102,8 @@ private:
         else if (const auto* s = std::get_if<std::string>(&value))
             sqlite3_bind_text(stmt, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
         else if (const auto* b = std::get_if<SqlBlob>(&value))
-            sqlite3_bind_blob(stmt, index, b->bytes.data(), static_cast<int>(b->bytes.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(stmt, index, b->bytes.data(), static_cast<int>(b->bytes.size()),
+                              SQLITE_TRANSIENT);
         else
             sqlite3_bind_null(stmt, index);
     }
@@ -112,9 +117,15 @@ private:
 // group's COMMIT has reached the disk. One flush then covers many acknowledged writes.
 class SqliteEngine : public SqlEngine {
 public:
-    SqliteEngine(const std::string& path, int poolSize) : writer_(std::make_unique<SqliteConnection>(path)) {
+    SqliteEngine(const std::string& path, int poolSize)
+        : writer_(std::make_unique<SqliteConnection>(path)),
+          checkpointer_(std::make_unique<SqliteConnection>(path)) {
         for (int i = 0; i < poolSize; ++i) readers_.Add(std::make_unique<SqliteConnection>(path));
+        // Copying the log back into the database file costs flushes of its own; done on the
+        // writer it would stall a whole commit group, so another thread does it in between.
+        writer_->Exec("PRAGMA wal_autocheckpoint=0");
         thread_ = std::thread([this] { WriterLoop(); });
+        checkpointThread_ = std::thread([this] { CheckpointLoop(); });
     }
     ~SqliteEngine() override {
         {
@@ -122,7 +133,9 @@ public:
             stopping_ = true;
         }
         wake_.notify_all();
+        stopWake_.notify_all();
         thread_.join();
+        checkpointThread_.join();
     }
     std::string Name() const override { return "sqlite"; }
     std::string Dialect(const std::string& key) const override { return key == "blob" ? "BLOB" : "SELECT 1"; }
@@ -166,6 +179,24 @@ private:
         }
     }
 
+    void CheckpointLoop() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!stopWake_.wait_for(lock, std::chrono::milliseconds(500), [&] { return stopping_; })) {
+            lock.unlock();
+            try {
+                checkpointer_->Exec("PRAGMA wal_checkpoint(PASSIVE)");
+            } catch (const StoreError& e) {
+                spdlog::warn("sqlite: checkpoint: {}", e.what());
+            }
+            lock.lock();
+        }
+        lock.unlock();
+        try {
+            checkpointer_->Exec("PRAGMA wal_checkpoint(TRUNCATE)");  // leave a short log behind
+        } catch (const StoreError&) {
+        }
+    }
+
     void RunGroup(std::vector<Job>& group) {
         std::exception_ptr groupFailure;
         try {
@@ -199,8 +230,11 @@ private:
 
     ConnectionPool<SqliteConnection> readers_;
     std::unique_ptr<SqliteConnection> writer_;
+    std::unique_ptr<SqliteConnection> checkpointer_;
+    std::thread checkpointThread_;
     std::mutex mutex_;
-    std::condition_variable wake_;
+    std::condition_variable wake_;      // the writer: work queued or stopping
+    std::condition_variable stopWake_;  // the checkpointer: stopping
     std::deque<Job> queue_;
     bool stopping_ = false;
     std::thread thread_;

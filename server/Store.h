@@ -83,13 +83,15 @@ public:
     virtual std::vector<std::pair<std::string, int>> ListAchievements(const std::string& playerId) = 0;
 
     // Leaderboards keep each player's best; answers the stored best.
-    virtual int64_t SubmitScore(const std::string& board, const std::string& playerId, int64_t score, int64_t nowMs) = 0;
+    virtual int64_t SubmitScore(const std::string& board, const std::string& playerId, int64_t score,
+                                int64_t nowMs) = 0;
     virtual std::vector<ScoreRow> TopScores(const std::string& board, int limit) = 0;
 
     // Saved games. A commit replaces the slot unless the stored version has a longer play time.
     virtual std::optional<SaveSlot> OpenSave(const std::string& playerId, const std::string& name) = 0;
-    virtual CommitOutcome CommitSave(const std::string& playerId, const std::string& name, const std::string& data,
-                                     int64_t playTimeMs, int64_t nowMs, int maxSlots, SaveMeta& stored) = 0;
+    virtual CommitOutcome CommitSave(const std::string& playerId, const std::string& name,
+                                     const std::string& data, int64_t playTimeMs, int64_t nowMs, int maxSlots,
+                                     SaveMeta& stored) = 0;
     virtual bool DeleteSave(const std::string& playerId, const std::string& name) = 0;
     virtual std::vector<SaveMeta> ListSaves(const std::string& playerId) = 0;
 
@@ -99,8 +101,8 @@ public:
     virtual std::vector<RankRow> TopRanks(int limit) = 0;
 
     // Other documents as their JSON field text ("Version").
-    virtual void SetDocument(const std::string& collection, const std::string& id, const std::string& fieldsJson,
-                             int64_t nowMs) = 0;
+    virtual void SetDocument(const std::string& collection, const std::string& id,
+                             const std::string& fieldsJson, int64_t nowMs) = 0;
     virtual std::optional<std::string> GetDocument(const std::string& collection, const std::string& id) = 0;
 
     // Analytics events: an id the player already sent is kept once. Answers how many were new.

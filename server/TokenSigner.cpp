@@ -25,7 +25,8 @@ std::optional<std::string> TokenSigner::Verify(const std::string& token, int64_t
     if (dot == std::string::npos) return std::nullopt;
     auto payload = crypto::FromBase64Url(std::string_view(token).substr(0, dot));
     auto mac = crypto::FromBase64Url(std::string_view(token).substr(dot + 1));
-    if (!payload || !mac || !crypto::SameBytes(*mac, crypto::HmacSha256(secret_, *payload))) return std::nullopt;
+    if (!payload || !mac || !crypto::SameBytes(*mac, crypto::HmacSha256(secret_, *payload)))
+        return std::nullopt;
     // Signed by us, so the layout holds; still read it strictly.
     if (payload->rfind("v1|", 0) != 0) return std::nullopt;
     size_t bar = payload->rfind('|');
@@ -42,14 +43,16 @@ std::string TokenSigner::LoadOrCreateSecret(const std::string& dataDir) {
     if (auto existing = ReadFileText(path)) {
         struct stat st {};
         if (stat(path.c_str(), &st) == 0 && (st.st_mode & 077) != 0) chmod(path.c_str(), 0600);
-        if (existing->size() != kSecretBytes) throw std::runtime_error("token secret file has the wrong size: " + path);
+        if (existing->size() != kSecretBytes)
+            throw std::runtime_error("token secret file has the wrong size: " + path);
         return *existing;
     }
     std::string secret = crypto::RandomBytes(kSecretBytes);
     const std::string temp = path + ".new";
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0) throw std::runtime_error("cannot write the token secret in " + dataDir);
-    bool ok = write(fd, secret.data(), secret.size()) == static_cast<ssize_t>(secret.size()) && fsync(fd) == 0;
+    bool ok =
+        write(fd, secret.data(), secret.size()) == static_cast<ssize_t>(secret.size()) && fsync(fd) == 0;
     close(fd);
     // link() refuses to replace: when another instance created the secret first, use theirs.
     bool linked = ok && link(temp.c_str(), path.c_str()) == 0;

@@ -78,7 +78,8 @@ bool ParseNumber(const std::string& text, double& out) {
 }
 
 int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -100,7 +101,8 @@ int RunConfig(const Flags& flags, Store& store) {
         return 1;
     }
     std::string error;
-    auto fields = NormalizeVersionFields(TypedFieldsOf(parsed.contains("fields") ? parsed["fields"] : parsed), error);
+    auto fields =
+        NormalizeVersionFields(TypedFieldsOf(parsed.contains("fields") ? parsed["fields"] : parsed), error);
     if (!fields) {
         spdlog::error("config: {}", error);
         return 1;
@@ -158,8 +160,11 @@ int main(int argc, char** argv) {
         const char* name;
         double* out;
     };
-    for (const NumberFlag& f : {NumberFlag{"port", &port}, {"threads", &threads}, {"pool", &pool},
-                                {"rate-per-address", &perAddress}, {"rate-per-player", &perPlayer},
+    for (const NumberFlag& f : {NumberFlag{"port", &port},
+                                {"threads", &threads},
+                                {"pool", &pool},
+                                {"rate-per-address", &perAddress},
+                                {"rate-per-player", &perPlayer},
                                 {"token-lifetime", &lifetime}}) {
         if (flags->values.count(f.name) && !ParseNumber(flags->Get(f.name), *f.out)) {
             std::cerr << "skyhop-server: --" << f.name << " needs a non-negative number\n";
@@ -187,7 +192,8 @@ int main(int argc, char** argv) {
     if (auto file = flags->Get("admin-token-file"); !file.empty()) {
         auto token = ReadFileText(file);
         std::string trimmed = token.value_or("");
-        while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back()))) trimmed.pop_back();
+        while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back())))
+            trimmed.pop_back();
         if (trimmed.size() < 16) {
             spdlog::error("admin: {} must hold a token of at least 16 characters", file);
             return 1;

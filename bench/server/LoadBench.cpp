@@ -24,8 +24,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 enum Route { SignIn, RankWrite, Top100, SaveCommit, kRoutes };
-const char* kRouteNames[] = {"POST /v1/auth/device", "PUT /v1/documents/RANK/{id}", "GET /v1/documents/RANK top 100",
-                             "PUT /v1/saves/game_save_name"};
+const char* kRouteNames[] = {"POST /v1/auth/device", "PUT /v1/documents/RANK/{id}",
+                             "GET /v1/documents/RANK top 100", "PUT /v1/saves/game_save_name"};
 const int kMixPercent[] = {10, 40, 35, 15};  // of all requests
 
 struct Sample {
@@ -35,9 +35,11 @@ struct Sample {
 
 void Complain(int client, const char* what, const httplib::Result& r) {
     if (r)
-        std::fprintf(stderr, "client %d: %s answered %d %s\n", client, what, r->status, r->body.substr(0, 120).c_str());
+        std::fprintf(stderr, "client %d: %s answered %d %s\n", client, what, r->status,
+                     r->body.substr(0, 120).c_str());
     else
-        std::fprintf(stderr, "client %d: %s failed: %s\n", client, what, httplib::to_string(r.error()).c_str());
+        std::fprintf(stderr, "client %d: %s failed: %s\n", client, what,
+                     httplib::to_string(r.error()).c_str());
 }
 
 double Percentile(std::vector<double>& v, double p) {
@@ -77,9 +79,14 @@ int main(int argc, char** argv) {
             long n = 0;
             int64_t playTime = 0;
             auto signIn = [&](std::string* outToken, std::string* outId) {
-                std::string device = "bench-" + std::to_string(getpid()) + "-" + std::to_string(c) + "-" + std::to_string(n++);
-                auto r = client.Post("/v1/auth/device", json{{"device_id", device}}.dump(), "application/json");
-                if (!r || r->status != 201) return false;
+                std::string device =
+                    "bench-" + std::to_string(getpid()) + "-" + std::to_string(c) + "-" + std::to_string(n++);
+                auto r =
+                    client.Post("/v1/auth/device", json{{"device_id", device}}.dump(), "application/json");
+                if (!r || r->status != 201) {
+                    Complain(c, "sign-in", r);
+                    return false;
+                }
                 auto j = json::parse(r->body);
                 *outToken = j["token"], *outId = j["player_id"];
                 return true;
@@ -104,7 +111,8 @@ int main(int argc, char** argv) {
                                   {"Score", {{"integer", static_cast<int64_t>(rng() % 1000000)}}},
                                   {"Date", {{"timestamp", "2026-12-01T10:00:00Z"}}},
                                   {"Icon", {{"integer", c % 20}}}}}};
-                    auto r = client.Put(("/v1/documents/RANK/" + playerId).c_str(), auth, doc.dump(), "application/json");
+                    auto r = client.Put(("/v1/documents/RANK/" + playerId).c_str(), auth, doc.dump(),
+                                        "application/json");
                     ok = r && r->status == 200;
                     if (!ok) Complain(c, "rank write", r);
                 } else if (route == Top100) {
@@ -141,8 +149,8 @@ int main(int argc, char** argv) {
         total += static_cast<long>(merged.size());
         errors += routeErrors;
         std::printf("%-34s %9zu %9.0f %9.2f %9.2f %7ld\n", kRouteNames[r], merged.size(),
-                    static_cast<double>(merged.size()) / elapsed, Percentile(merged, 0.5), Percentile(merged, 0.99),
-                    routeErrors);
+                    static_cast<double>(merged.size()) / elapsed, Percentile(merged, 0.5),
+                    Percentile(merged, 0.99), routeErrors);
     }
     std::printf("%-34s %9ld %9.0f %9.2f %9.2f %7ld\n", "all", total, static_cast<double>(total) / elapsed,
                 Percentile(all, 0.5), Percentile(all, 0.99), errors);

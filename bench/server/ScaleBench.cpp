@@ -17,7 +17,9 @@
 using Clock = std::chrono::steady_clock;
 
 namespace {
-double Since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+double Since(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
 
 void Report(const char* what, std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
@@ -46,10 +48,13 @@ int main(int argc, char** argv) {
         c.Exec("DELETE FROM rank_docs");
         // Scores 0 … 10^6, dates spread over ~4 months, as a real ranking would look.
         if (pg)
-            c.Exec("INSERT INTO rank_docs SELECT 'g' || i, 'Nick' || i, (random() * 1000000)::int, "
-                   "1790000000000 + (random() * 10000000000)::bigint, i % 20 FROM generate_series(1, " + n + ") i");
+            c.Exec(
+                "INSERT INTO rank_docs SELECT 'g' || i, 'Nick' || i, (random() * 1000000)::int, "
+                "1790000000000 + (random() * 10000000000)::bigint, i % 20 FROM generate_series(1, " +
+                n + ") i");
         else
-            c.Exec("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < " + n + ") "
+            c.Exec("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < " + n +
+                   ") "
                    "INSERT INTO rank_docs SELECT 'g' || i, 'Nick' || i, abs(random()) % 1000001, "
                    "1790000000000 + abs(random()) % 10000000000, i % 20 FROM s");
     });
@@ -61,8 +66,8 @@ int main(int argc, char** argv) {
     });
     double indexMs = Since(t0);
     if (pg) store.Engine().Transaction(false, [&](SqlConnection& c) { c.Exec("VACUUM rank_docs"); });
-    std::printf("%s, %ld players: fill %.1f s, index %.1f s\n", store.EngineName().c_str(), players, fillMs / 1000,
-                indexMs / 1000);
+    std::printf("%s, %ld players: fill %.1f s, index %.1f s\n", store.EngineName().c_str(), players,
+                fillMs / 1000, indexMs / 1000);
 
     std::mt19937_64 rng(1);
     std::vector<double> top, get, set;

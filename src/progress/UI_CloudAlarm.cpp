@@ -4,6 +4,7 @@
 #include "engine/ui/UIAnchor.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
+#include "engine/ui/UISprite.h"
 #include "progress/CloudSaveSystem.h"
 #include "services/GameServiceManager.h"
 
@@ -15,6 +16,7 @@ void UI_CloudAlarm::BindTemplate(TemplateBinder& binder) {
     backLabel = binder.Get<UILabel>("BackLabel");
     confirmButton = binder.Get<UIButton>("ConfirmButton");
     backButton = binder.Get<UIButton>("BackButton");
+    cloudIcon = binder.Get<UISprite>("CloudIcon");
 }
 
 void UI_CloudAlarm::Awake() {
@@ -51,6 +53,7 @@ void UI_CloudAlarm::SetTexts(Alarm alarm) {
     const bool saving = alarm == Alarm::Save;
     SetCaption(confirmLabel, saving ? "btn_0020" : "btn_0021");
     SetCaption(bodyLabel, saving ? "warning_0019" : "warning_0020");
+    if (cloudIcon) cloudIcon->SetSpriteName(saving ? "icon_cloud_up" : "icon_cloud_down");
 }
 
 void UI_CloudAlarm::OnConfirm() {

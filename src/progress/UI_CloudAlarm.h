@@ -3,6 +3,8 @@
 // when needed). The outcome itself comes as toasts from the cloud save.
 #include "progress/UIMaster.h"
 
+class UISprite;
+
 class UI_CloudAlarm : public UIMaster {
 public:
     enum class Alarm { None, Save, Load };
@@ -14,6 +16,7 @@ public:
     UILabel* backLabel = nullptr;
     UIButton* confirmButton = nullptr;
     UIButton* backButton = nullptr;
+    UISprite* cloudIcon = nullptr;
 
     void BindTemplate(TemplateBinder& binder) override;
     void Awake() override;

@@ -77,31 +77,23 @@ void GameServiceManager::UpdateLeaderBoardScore(int32_t score) {
         OnlineServices::ReportLeaderboardScore(static_cast<int64_t>(score), board->android_code, [](bool) {});
 }
 
-void GameServiceManager::SaveCloud(std::function<void(bool)> fail) {
-    if (IsLogin()) {
-        if (progress().showSaveUI) progress().showSaveUI();
-        return;
-    }
-    Login([fail = std::move(fail)](bool ok) {
-        if (!ok) {
-            if (fail) fail(false);
-            return;
-        }
-        if (progress().showSaveUI) progress().showSaveUI();
-    });
-}
+void GameServiceManager::SaveCloud(std::function<void(bool)> fail) { OpenCloudSelection(true, std::move(fail)); }
 
-void GameServiceManager::LoadCloud(std::function<void(bool)> fail) {
+void GameServiceManager::LoadCloud(std::function<void(bool)> fail) { OpenCloudSelection(false, std::move(fail)); }
+
+void GameServiceManager::OpenCloudSelection(bool saving, std::function<void(bool)> fail) {
+    auto show = [saving] {
+        const auto& screen = saving ? progress().showSaveUI : progress().showLoadUI;
+        if (screen) screen();
+    };
     if (IsLogin()) {
-        if (progress().showLoadUI) progress().showLoadUI();
+        show();
         return;
     }
-    Login([fail = std::move(fail)](bool ok) {
-        if (!ok) {
-            if (fail) fail(false);
-            return;
-        }
-        if (progress().showLoadUI) progress().showLoadUI();
+    // Signing in first; the caller hears only of a failed sign-in.
+    Login([fail = std::move(fail), show](bool ok) {
+        if (ok) show();
+        else if (fail) fail(false);
     });
 }
 

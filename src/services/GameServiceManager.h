@@ -48,5 +48,6 @@ public:
 
 private:
     Routine LoginTimer(uint64_t attempt);
+    void OpenCloudSelection(bool saving, std::function<void(bool)> fail);
     uint64_t attempt_ = 0;
 };

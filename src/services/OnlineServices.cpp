@@ -68,7 +68,8 @@ void OnlineServices::Call(const std::string& method, const std::string& path, co
     }
     WebRequestSpec spec;
     spec.method = method;
-    spec.url = "http://" + server + path;
+    // A stored "https://host:port" is used as it is; a bare address is plain HTTP (local servers).
+    spec.url = (server.find("://") == std::string::npos ? "http://" + server : server) + path;
     spec.body = body;
     if (!body.empty()) spec.headers.push_back("Content-Type: application/json");
     if (auth && !token_.empty()) spec.headers.push_back("Authorization: Bearer " + token_);

@@ -4,9 +4,9 @@
 // worker; every answer arrives on the main thread during a later pump. With no server set every
 // operation fails at the next pump, as an unreachable platform would.
 //
-// The server is the --services flag, else the stored setting "ServicesServer", else none. The
-// device secret the server hands out at the first sign-in is kept in the stored settings; the
-// bearer token only in memory. Neither is ever logged.
+// The server is the --services flag, else the stored setting "ServicesServer" (which may also
+// hold "https://host:port"), else none. The device secret the server hands out at the first
+// sign-in is kept in the stored settings; the bearer token only in memory. Neither is logged.
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>

@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "Crypto.h"
-#include "core/KpCipher.h"
 #include "ServerTestSupport.h"
 #include "Timestamp.h"
+#include "core/KpCipher.h"
 
 using nlohmann::json;
 
@@ -33,7 +33,10 @@ const MatrixRow kMatrix[] = {
     {"GET", "/v1/saves/game_save_name", "", {401, 401, 401, 404, 200, 403}},
     // The own slot holds a longer play time, so the own commit loses the conflict; the other
     // player writes their own, new slot.
-    {"PUT", "/v1/saves/game_save_name", R"({"data":"e3dob30=","play_time_ms":1})", {401, 401, 401, 200, 409, 403}},
+    {"PUT",
+     "/v1/saves/game_save_name",
+     R"({"data":"e3dob30=","play_time_ms":1})",
+     {401, 401, 401, 200, 409, 403}},
     {"GET", "/v1/documents/RANK/{A}", "", {200, 401, 401, 200, 200, 200}},
     {"PUT", "/v1/documents/RANK/{A}", "rank", {401, 401, 401, 403, 200, 200}},
     {"GET", "/v1/documents/RANK", "", {200, 401, 401, 200, 200, 200}},
@@ -58,12 +61,19 @@ protected:
 TEST_P(AuthMatrix, EveryRouteForEveryCaller) {
     auto own = api->SignIn("device-own-0001");
     auto other = api->SignIn("device-other-0002");
-    ASSERT_EQ(api->Call("PUT", "/v1/saves/game_save_name", R"({"data":"b3du","play_time_ms":5000})", own.token).status,
+    ASSERT_EQ(
+        api->Call("PUT", "/v1/saves/game_save_name", R"({"data":"b3du","play_time_ms":5000})", own.token)
+            .status,
+        200);
+    ASSERT_EQ(api->Call("PUT", "/v1/documents/RANK/" + own.playerId, RankBody("Mine", 10), own.token).status,
               200);
-    ASSERT_EQ(api->Call("PUT", "/v1/documents/RANK/" + own.playerId, RankBody("Mine", 10), own.token).status, 200);
     const std::string tokens[kWhoCount] = {
-        "", "not-a-token", TokenSigner(std::string(32, 'k')).Issue(own.playerId, *api->clock / 1000 - 1),
-        other.token, own.token, TestApi::kAdminToken};
+        "",
+        "not-a-token",
+        TokenSigner(std::string(32, 'k')).Issue(own.playerId, *api->clock / 1000 - 1),
+        other.token,
+        own.token,
+        TestApi::kAdminToken};
 
     for (const MatrixRow& row : kMatrix) {
         for (int who = 0; who < kWhoCount; ++who) {
@@ -71,11 +81,12 @@ TEST_P(AuthMatrix, EveryRouteForEveryCaller) {
             if (size_t at = path.find("{A}"); at != std::string::npos) path.replace(at, 3, own.playerId);
             std::string body = row.body;
             if (body == "rank") body = RankBody(kWhoNames[who], 100 + who);
-            if (body == "version") body = json{{"fields", {{"Shop_Ad_Time", {{"integer", 100 + who}}}}}}.dump();
+            if (body == "version")
+                body = json{{"fields", {{"Shop_Ad_Time", {{"integer", 100 + who}}}}}}.dump();
             std::string query = path == "/v1/documents/RANK" ? "order_by=Score" : "";
             ApiResponse r = api->Call(row.method, path, body, tokens[who], query);
-            EXPECT_EQ(r.status, row.expected[who]) << row.method << " " << row.path << " as " << kWhoNames[who]
-                                                   << ": " << r.body;
+            EXPECT_EQ(r.status, row.expected[who])
+                << row.method << " " << row.path << " as " << kWhoNames[who] << ": " << r.body;
             EXPECT_EQ(r.body.find(own.token), std::string::npos);  // no answer echoes a token
         }
     }
@@ -143,8 +154,9 @@ TEST_F(ApiTest, DeviceSignInCreatesOnceThenNeedsTheSecret) {
     EXPECT_FALSE(j["display_name"].get<std::string>().empty());
 
     EXPECT_EQ(api.Call("POST", "/v1/auth/device", R"({"device_id":"device-1234"})").status, 401);
-    EXPECT_EQ(api.Call("POST", "/v1/auth/device", R"({"device_id":"device-1234","device_secret":"guess"})").status,
-              401);
+    EXPECT_EQ(
+        api.Call("POST", "/v1/auth/device", R"({"device_id":"device-1234","device_secret":"guess"})").status,
+        401);
     ApiResponse again = api.Call("POST", "/v1/auth/device",
                                  json{{"device_id", "device-1234"}, {"device_secret", secret}}.dump());
     ASSERT_EQ(again.status, 200);
@@ -154,8 +166,9 @@ TEST_F(ApiTest, DeviceSignInCreatesOnceThenNeedsTheSecret) {
     EXPECT_EQ(json::parse(api.Call("GET", "/v1/players/me", "", k["token"]).body)["player_id"], id);
     EXPECT_EQ((*store).FindPlayer(id)->secretHash, crypto::Sha256Hex(secret));  // only its hash is kept
 
-    for (const char* bad : {R"({"device_id":"short"})", R"({"device_id":"has space 123"})", R"({"device_id":5})",
-                            R"([1])", "not json", R"({"device_id":"device-1234","device_secret":7})"})
+    for (const char* bad :
+         {R"({"device_id":"short"})", R"({"device_id":"has space 123"})", R"({"device_id":5})", R"([1])",
+          "not json", R"({"device_id":"device-1234","device_secret":7})"})
         EXPECT_EQ(api.Call("POST", "/v1/auth/device", bad).status, 400) << bad;
 }
 
@@ -196,7 +209,8 @@ TEST_F(ApiTest, RankDocumentsAreValidated) {
         {RankBody("n", 1, "2026-12-01T10:00:00Z", -3), 400},
         {R"({"fields":{"Nick":{"string":"n"},"Score":{"string":"5"},"Date":{"timestamp":"2026-12-01T10:00:00Z"},"Icon":{"integer":1}}})",
          400},
-        {R"({"fields":{"Nick":{"string":"n"},"Score":{"integer":5},"Date":{"timestamp":"2026-12-01T10:00:00Z"}}})", 400},
+        {R"({"fields":{"Nick":{"string":"n"},"Score":{"integer":5},"Date":{"timestamp":"2026-12-01T10:00:00Z"}}})",
+         400},
         {R"({"fields":{"Nick":{"string":"n"},"Score":{"integer":5},"Date":{"timestamp":"2026-12-01T10:00:00Z"},"Icon":{"integer":1},"Extra":{"integer":1}}})",
          400},
         {R"({"fields":{"Nick":{"string":"n"},"Score":{"integer":5.5},"Date":{"timestamp":"2026-12-01T10:00:00Z"},"Icon":{"integer":1}}})",
@@ -235,7 +249,8 @@ TEST_F(ApiTest, LimitsOnBodiesSavesAndQueries) {
     EXPECT_EQ(api.Call("POST", "/v1/achievements/nope", R"({"percent":1})", p.token).status, 404);
     EXPECT_EQ(api.Call("POST", "/v1/achievements/skyhop_ach_01", R"({"percent":101})", p.token).status, 400);
     EXPECT_EQ(api.Call("POST", "/v1/leaderboards/nope/scores", R"({"score":1})", p.token).status, 404);
-    EXPECT_EQ(api.Call("POST", "/v1/leaderboards/skyhop_lb_best/scores", R"({"score":18446744073709551615})", p.token)
+    EXPECT_EQ(api.Call("POST", "/v1/leaderboards/skyhop_lb_best/scores", R"({"score":18446744073709551615})",
+                       p.token)
                   .status,
               400);
     EXPECT_EQ(api.Call("GET", "/v1/documents/RANK", "", "", "order_by=Score&limit=101").status, 400);
@@ -293,13 +308,15 @@ TEST_F(ApiTest, VersionDocumentTypesAndQueries) {
     EXPECT_EQ(doc["fields"]["FORCE_UPDATE_AOS"]["boolean"], true);
     for (const char* bad : {R"({"fields":{"bad name":{"integer":1}}})", R"({"fields":{"A":{"float":1.5}}})",
                             R"({"fields":{"A":{"integer":1,"string":"x"}}})", R"({"fields":{}})"})
-        EXPECT_EQ(api.Call("PUT", "/v1/documents/Version/Version", bad, TestApi::kAdminToken).status, 400) << bad;
+        EXPECT_EQ(api.Call("PUT", "/v1/documents/Version/Version", bad, TestApi::kAdminToken).status, 400)
+            << bad;
     EXPECT_EQ(json::parse(api.Call("GET", "/v1/documents/Version/Version").body), doc);
 
     auto a = api.SignIn("device-aaaa"), b = api.SignIn("device-bbbb");
     api.Call("PUT", "/v1/documents/RANK/" + a.playerId, RankBody("A", 50, "2026-12-02T00:00:00Z"), a.token);
     api.Call("PUT", "/v1/documents/RANK/" + b.playerId, RankBody("B", 50, "2026-12-01T00:00:00Z"), b.token);
-    json top = json::parse(api.Call("GET", "/v1/documents/RANK", "", "", "order_by=Score&direction=desc&limit=2").body);
+    json top = json::parse(
+        api.Call("GET", "/v1/documents/RANK", "", "", "order_by=Score&direction=desc&limit=2").body);
     ASSERT_EQ(top["documents"].size(), 2u);
     EXPECT_EQ(top["documents"][0]["id"], b.playerId);  // equal scores: the earlier report first
     EXPECT_EQ(top["documents"][0]["fields"]["Date"]["timestamp"], "2026-12-01T00:00:00Z");

@@ -13,7 +13,9 @@ protected:
     Store& s() { return **store; }
 };
 
-PlayerRecord Player(const std::string& id) { return {id, "Name " + id, "hash-" + id}; }
+PlayerRecord Player(const std::string& id) {
+    return {id, "Name " + id, "hash-" + id};
+}
 
 TEST_P(StoreTest, PlayersAreUniquePerDevice) {
     EXPECT_TRUE(s().CreatePlayer("dev-1", Player("p1")));

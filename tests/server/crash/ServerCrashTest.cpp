@@ -3,11 +3,11 @@
 // (its bytes are a function of its play time, so a torn or mixed slot shows).
 //   server_crash_test --server PATH [--kills N] [--seed S] [--db URL | --engine postgresql]
 #include <httplib.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <netinet/in.h>
 
 #include <atomic>
 #include <chrono>
@@ -56,9 +56,19 @@ pid_t StartServer(const std::string& server, const std::string& dataDir, const s
     if (pid == 0) {
         std::string portText = std::to_string(port);
         std::string content = std::string(SKYHOP_SOURCE_DIR) + "/content";
-        std::vector<const char*> args = {server.c_str(), "--data-dir", dataDir.c_str(), "--port", portText.c_str(),
-                                         "--content", content.c_str(), "--rate-per-address", "0",
-                                         "--rate-per-player", "0", "--log-level", "warn"};
+        std::vector<const char*> args = {server.c_str(),
+                                         "--data-dir",
+                                         dataDir.c_str(),
+                                         "--port",
+                                         portText.c_str(),
+                                         "--content",
+                                         content.c_str(),
+                                         "--rate-per-address",
+                                         "0",
+                                         "--rate-per-player",
+                                         "0",
+                                         "--log-level",
+                                         "warn"};
         if (!db.empty()) args.insert(args.end(), {"--db", db.c_str()});
         args.push_back(nullptr);
         execv(server.c_str(), const_cast<char* const*>(args.data()));
@@ -79,7 +89,7 @@ bool WaitHealthy(int port) {
 
 struct Player {
     std::string token, id;
-    int64_t seq = 0;                 // last value sent
+    int64_t seq = 0;  // last value sent
     std::atomic<int64_t> ackedRank{0}, ackedSave{0};
 };
 }  // namespace
@@ -96,7 +106,9 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--engine") && !std::strcmp(argv[i + 1], "postgresql")) {
             db = TestPostgresUrl();
             if (db.empty()) {
-                std::puts("server_crash_test: skipped, PostgreSQL needs SKYHOP_TEST_PG_URL (CI starts a scratch cluster)");
+                std::puts(
+                    "server_crash_test: skipped, PostgreSQL needs SKYHOP_TEST_PG_URL (CI starts a scratch "
+                    "cluster)");
                 return 77;
             }
         }
@@ -124,8 +136,10 @@ int main(int argc, char** argv) {
         httplib::Client client("127.0.0.1", port);
         if (players.empty()) {
             for (int p = 0; p < kPlayers; ++p) {
-                auto r = client.Post("/v1/auth/device", json{{"device_id", "crash-" + std::to_string(getpid()) + "-" + std::to_string(p)}}.dump(),
-                                     "application/json");
+                auto r = client.Post(
+                    "/v1/auth/device",
+                    json{{"device_id", "crash-" + std::to_string(getpid()) + "-" + std::to_string(p)}}.dump(),
+                    "application/json");
                 if (!r || r->status != 201) return std::printf("FAIL: sign-in\n"), 1;
                 auto j = json::parse(r->body);
                 players.push_back(std::make_unique<Player>());
@@ -136,22 +150,25 @@ int main(int argc, char** argv) {
         for (auto& p : players) {
             httplib::Headers auth = {{"Authorization", "Bearer " + p->token}};
             auto rank = client.Get(("/v1/documents/RANK/" + p->id).c_str(), auth);
-            int64_t score = rank && rank->status == 200 ? json::parse(rank->body)["fields"]["Score"]["integer"].get<int64_t>() : 0;
+            int64_t score = rank && rank->status == 200
+                                ? json::parse(rank->body)["fields"]["Score"]["integer"].get<int64_t>()
+                                : 0;
             auto save = client.Get("/v1/saves/game_save_name", auth);
             int64_t playTime = 0;
             if (save && save->status == 200) {
                 auto j = json::parse(save->body);
                 playTime = j["play_time_ms"];
                 if (KpCipher::Base64Decode(j["data"].get<std::string>()) != SaveBytes(playTime)) {
-                    std::printf("FAIL round %d: player %s save is torn at play time %lld\n", round, p->id.c_str(),
-                                static_cast<long long>(playTime));
+                    std::printf("FAIL round %d: player %s save is torn at play time %lld\n", round,
+                                p->id.c_str(), static_cast<long long>(playTime));
                     ++failures;
                 }
             }
             if (score < p->ackedRank || playTime < p->ackedSave) {
-                std::printf("FAIL round %d: acknowledged writes lost (rank %lld < %lld or save %lld < %lld)\n", round,
-                            static_cast<long long>(score), static_cast<long long>(p->ackedRank.load()),
-                            static_cast<long long>(playTime), static_cast<long long>(p->ackedSave.load()));
+                std::printf(
+                    "FAIL round %d: acknowledged writes lost (rank %lld < %lld or save %lld < %lld)\n", round,
+                    static_cast<long long>(score), static_cast<long long>(p->ackedRank.load()),
+                    static_cast<long long>(playTime), static_cast<long long>(p->ackedSave.load()));
                 ++failures;
             }
             p->seq = std::max({p->seq, score, playTime});
@@ -200,7 +217,8 @@ int main(int argc, char** argv) {
         acked += roundAcks;
     }
     std::filesystem::remove_all(dataDir);
-    std::printf("server_crash_test: %d SIGKILLs during writes, %ld acknowledged writes checked, %d failures\n", kills,
-                acked, failures);
+    std::printf(
+        "server_crash_test: %d SIGKILLs during writes, %ld acknowledged writes checked, %d failures\n", kills,
+        acked, failures);
     return failures == 0 ? 0 : 1;
 }

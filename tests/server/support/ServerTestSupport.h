@@ -50,7 +50,9 @@ public:
     std::atomic<long> writes{0};
 
     std::string EngineName() const override { return inner_.EngineName(); }
-    int SchemaVersion() override { return Call([&] { return inner_.SchemaVersion(); }); }
+    int SchemaVersion() override {
+        return Call([&] { return inner_.SchemaVersion(); });
+    }
     std::optional<PlayerRecord> FindPlayerByDevice(const std::string& d) override {
         return Call([&] { return inner_.FindPlayerByDevice(d); });
     }
@@ -77,8 +79,8 @@ public:
     std::optional<SaveSlot> OpenSave(const std::string& p, const std::string& n) override {
         return Call([&] { return inner_.OpenSave(p, n); });
     }
-    CommitOutcome CommitSave(const std::string& p, const std::string& n, const std::string& d, int64_t t, int64_t now,
-                             int m, SaveMeta& s) override {
+    CommitOutcome CommitSave(const std::string& p, const std::string& n, const std::string& d, int64_t t,
+                             int64_t now, int m, SaveMeta& s) override {
         CommitOutcome outcome = Call([&] { return inner_.CommitSave(p, n, d, t, now, m, s); });
         if (outcome == CommitOutcome::Written) ++writes;  // a refused commit changes nothing
         return outcome;
@@ -88,15 +90,21 @@ public:
         writes += deleted;
         return deleted;
     }
-    std::vector<SaveMeta> ListSaves(const std::string& p) override { return Call([&] { return inner_.ListSaves(p); }); }
+    std::vector<SaveMeta> ListSaves(const std::string& p) override {
+        return Call([&] { return inner_.ListSaves(p); });
+    }
     void SetRank(const RankRow& r) override {
         Write([&] {
             inner_.SetRank(r);
             return 0;
         });
     }
-    std::optional<RankRow> GetRank(const std::string& p) override { return Call([&] { return inner_.GetRank(p); }); }
-    std::vector<RankRow> TopRanks(int l) override { return Call([&] { return inner_.TopRanks(l); }); }
+    std::optional<RankRow> GetRank(const std::string& p) override {
+        return Call([&] { return inner_.GetRank(p); });
+    }
+    std::vector<RankRow> TopRanks(int l) override {
+        return Call([&] { return inner_.TopRanks(l); });
+    }
     void SetDocument(const std::string& c, const std::string& i, const std::string& f, int64_t now) override {
         Write([&] {
             inner_.SetDocument(c, i, f, now);
