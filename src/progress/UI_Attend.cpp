@@ -14,6 +14,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
+#include "progress/Countdown.h"
 #include "progress/DataManager.h"
 #include "services/ADManager.h"
 #include "tables/CharacterSpriteName.h"
@@ -81,7 +82,8 @@ void UI_Attend::Awake() {
 
 void UI_Attend::Start() {
     const Vec2 size = Engine::Get().renderer().outputSize();
-    if (AchorCenterTr && size.x == 427.0f && size.y == 569.0f) AchorCenterTr->localScale = Vec3(0.8f, 0.8f, 1.0f);
+    if (AchorCenterTr && size.x == 427.0f && size.y == 569.0f)
+        AchorCenterTr->localScale = Vec3(0.8f, 0.8f, 1.0f);
 }
 
 void UI_Attend::OnEnable() {
@@ -89,12 +91,15 @@ void UI_Attend::OnEnable() {
     Refresh();
 }
 
-void UI_Attend::OnDisable() { UnregisterGameEvent(nullptr); }
+void UI_Attend::OnDisable() {
+    UnregisterGameEvent(nullptr);
+}
 
 void UI_Attend::HandleGameEvent(GameEvent& ge) {
     // The balance is the record's; the event's value is not needed.
     if (ge.event_type == GameEventType::Update_Coin)
-        KpUtil::SetText(coinLabel, Culture::FormatNumber(static_cast<int64_t>(DataManager::GetData().commonInfo.coin)));
+        KpUtil::SetText(coinLabel,
+                        Culture::FormatNumber(static_cast<int64_t>(DataManager::GetData().commonInfo.coin)));
 }
 
 void UI_Attend::OnClickAttend() {
@@ -102,8 +107,10 @@ void UI_Attend::OnClickAttend() {
     UserData& user = DataManager::GetData();
     if (user.attendInfo.IsCanAttend()) {
         ADManager::Instance()->ViewVideo(ADType::Daily, [this](bool watched) {
-            if (watched) Grant();
-            else Toast("warning_0007");
+            if (watched)
+                Grant();
+            else
+                Toast("warning_0007");
             PlaySound("BGM_1");
         });
     }
@@ -126,7 +133,8 @@ void UI_Attend::Grant() {
     switch (granted->type) {
         case RT::COIN:
             Show(reward.rewardCoin, true);
-            KpUtil::SetText(reward.rewardCoinValueLabel, Culture::FormatNumber(static_cast<int64_t>(granted->value)));
+            KpUtil::SetText(reward.rewardCoinValueLabel,
+                            Culture::FormatNumber(static_cast<int64_t>(granted->value)));
             break;
         case RT::CHAR: {
             Show(reward.rewardCharacter, true);
@@ -137,7 +145,8 @@ void UI_Attend::Grant() {
                 KpUtil::ChangeSprite(reward.characterSprites[i], row, poses[i]);
             break;
         }
-        case RT::TROPHY: break;
+        case RT::TROPHY:
+            break;
         default:
             Show(reward.rewardItem, true);
             if (reward.itemSprite) reward.itemSprite->spriteName = Format("boost_000%d", granted->value);
@@ -173,7 +182,8 @@ void UI_Attend::Refresh() {
         if (rowIndex >= data->attend_list.size()) continue;
         const Attend_Node& row = data->attend_list[rowIndex];
         UISprite* icon = cells[i].iconSprite;
-        const bool known = row.reward_type == RT::CHAR || row.reward_type == RT::COIN || row.reward_type == RT::BOOST;
+        const bool known =
+            row.reward_type == RT::CHAR || row.reward_type == RT::COIN || row.reward_type == RT::BOOST;
         if (!known) continue;
         if (secondWeek) {
             SetIcon(icon, Format("boost_000%d", row.reward_value), row.reward_type != RT::CHAR);
@@ -194,13 +204,11 @@ void UI_Attend::Update() {
         Show(disableButton, true);
         if (attendButton) attendButton->gameObject().SetActive(false);
         const int64_t left = UserData::AttendInfo::SecondsToMidnight(TimeUtils::NOW());
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", static_cast<int>(left / 3600), static_cast<int>(left / 60 % 60),
-                      static_cast<int>(left % 60));
-        countdownText = buf;
+        countdownText = FormatCountdown(left);
         KpUtil::SetText(attendBtnLable, countdownText);
         KpUtil::SetText(shadowAttendBtnLabel, countdownText);
-        if (a.CheckDayChange(user.commonInfo.isViewAttend, TimeUtils::DeviceNow(), TimeUtils::NOW())) Refresh();
+        if (a.CheckDayChange(user.commonInfo.isViewAttend, TimeUtils::DeviceNow(), TimeUtils::NOW()))
+            Refresh();
     } else {
         if (attendButton) attendButton->gameObject().SetActive(true);
         Show(disableButton, false);

@@ -16,13 +16,16 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
+#include "progress/Countdown.h"
 #include "progress/DataManager.h"
 #include "progress/UIController.h"
 #include "services/ADManager.h"
 #include "tables/TableManager.h"
 
 namespace {
-int ChargeSeconds() { return ADManager::Instance()->GetChargeTimeSec(ADType::Currency); }
+int ChargeSeconds() {
+    return ADManager::Instance()->GetChargeTimeSec(ADType::Currency);
+}
 
 const Currency_Node* RowOf(int32_t idx) {
     const TableContext_Data* data = TableManager::Instance()->GetData();
@@ -56,10 +59,7 @@ void Item_CurrenctySlot::Tick(const DateTime& localNow) {
     if (!priceLabel) return;
     priceLabel->effectColor = BtnEffColorDisable;
     const int64_t left = static_cast<int64_t>(AdCoolTime.SecondsSince(localNow));
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", static_cast<int>(left / 3600), static_cast<int>(left / 60 % 60),
-                  static_cast<int>(left % 60));
-    KpUtil::SetText(priceLabel, buf);
+    KpUtil::SetText(priceLabel, FormatCountdown(left));
 }
 
 void Item_CurrenctySlot::OnWatchComplete(const DateTime& localNow) {
@@ -136,11 +136,14 @@ void UI_Currency::OnEnable() {
     SetUp();
 }
 
-void UI_Currency::OnDisable() { UnregisterGameEvent(nullptr); }
+void UI_Currency::OnDisable() {
+    UnregisterGameEvent(nullptr);
+}
 
 void UI_Currency::SetUp() {
     SetCaption(titleLabel, "lobby_0005");
-    KpUtil::SetText(coinLabel, Culture::FormatNumber(static_cast<int64_t>(DataManager::GetData().commonInfo.coin)));
+    KpUtil::SetText(coinLabel,
+                    Culture::FormatNumber(static_cast<int64_t>(DataManager::GetData().commonInfo.coin)));
     const TableContext_Data* data = TableManager::Instance()->GetData();
     size_t used = 0;
     if (data)
@@ -177,10 +180,11 @@ void UI_Currency::HandleGameEvent(GameEvent& ge) {
             break;
         }
         case GameEventType::Update_Coin:
-            KpUtil::SetText(coinLabel,
-                            Culture::FormatNumber(static_cast<int64_t>(DataManager::GetData().commonInfo.coin)));
+            KpUtil::SetText(coinLabel, Culture::FormatNumber(
+                                           static_cast<int64_t>(DataManager::GetData().commonInfo.coin)));
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -192,7 +196,8 @@ void UI_Currency::OnClickSlot(Item_CurrenctySlot& slot) {
     ADManager::Instance()->ViewVideo(ADType::Currency, [this, row](bool watched) {
         if (watched) {
             PlaySound("SFX_3");
-            KpUtil::SetText(rewardCoinValueLabel, Culture::FormatNumber(static_cast<int64_t>(row->reward_value)));
+            KpUtil::SetText(rewardCoinValueLabel,
+                            Culture::FormatNumber(static_cast<int64_t>(row->reward_value)));
             if (rewardWindow) rewardWindow->SetActive(true);
             pendingRow_ = row;
             if (rewardAnim) rewardAnim->Play("reward_open");

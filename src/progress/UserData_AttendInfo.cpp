@@ -1,6 +1,5 @@
-#include "progress/UserData.h"
-
 #include "engine/Log.h"
+#include "progress/UserData.h"
 
 void UserData::AttendInfo::Reset(bool& isViewAttend, const DateTime& now) {
     isViewAttend = false;
@@ -9,14 +8,16 @@ void UserData::AttendInfo::Reset(bool& isViewAttend, const DateTime& now) {
     if (currentAttendIndex > 13) currentAttendIndex = kRepeatFrom;
 }
 
-bool UserData::AttendInfo::CheckDayChange(bool& isViewAttend, const DateTime& localDate, const DateTime& now) {
+bool UserData::AttendInfo::CheckDayChange(bool& isViewAttend, const DateTime& localDate,
+                                          const DateTime& now) {
     if (today.Date() == localDate.Date()) return false;
     Reset(isViewAttend, now);
     return true;
 }
 
 const Attend_Node* UserData::AttendInfo::CurrentRow(const TableContext_Data& tables) const {
-    if (currentAttendIndex < 0 || static_cast<size_t>(currentAttendIndex) >= tables.attend_list.size()) return nullptr;
+    if (currentAttendIndex < 0 || static_cast<size_t>(currentAttendIndex) >= tables.attend_list.size())
+        return nullptr;
     return &tables.attend_list[static_cast<size_t>(currentAttendIndex)];
 }
 
@@ -33,24 +34,29 @@ std::optional<UserData::AttendInfo::Granted> UserData::AttendInfo::Collect(UserD
     const Attend_Node* row = CurrentRow(tables);
     if (!row) {
         // A short table still uses up the day, so a broken table cannot be farmed.
-        LOG_WARN("attendance: the table has no row {} (it needs {}); nothing granted", currentAttendIndex, kDays);
+        LOG_WARN("attendance: the table has no row {} (it needs {}); nothing granted", currentAttendIndex,
+                 kDays);
     } else {
         g.type = row->reward_type;
         g.value = row->reward_value;
         using RT = Attend_Node::RewardType;
         switch (row->reward_type) {
-            case RT::COIN: user.commonInfo.UpdateCoin(row->reward_value); break;
+            case RT::COIN:
+                user.commonInfo.UpdateCoin(row->reward_value);
+                break;
             case RT::CHAR:
                 for (const Character_Node& c : tables.character_list) {
                     if (c.idx != row->reward_value) continue;
-                    if (c.char_type == CharacterPurchaseType::ATTEND || c.char_type == CharacterPurchaseType::FREE) {
+                    if (c.char_type == CharacterPurchaseType::ATTEND ||
+                        c.char_type == CharacterPurchaseType::FREE) {
                         user.characterInfo.PurchasedCharacter(c);
                         g.characterGiven = true;
                     }
                     break;
                 }
                 break;
-            case RT::TROPHY: break;
+            case RT::TROPHY:
+                break;
             default:
                 user.commonInfo.UpdateItem(row->reward_value, 2);
                 g.itemCount = 2;

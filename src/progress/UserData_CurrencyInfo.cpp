@@ -25,7 +25,8 @@ int32_t UserData::CurrencyInfo::GetRemainSeconds(const Currency_Node& row, const
 
 bool UserData::CurrencyInfo::ViewAds(const Currency_Node& row, const DateTime& utcNow) {
     if (row.purchase_type != PurchaseType::ADS) {
-        LOG_ERROR("free coins: row {} is not a free-coin row (type {})", row.idx, static_cast<int>(row.purchase_type));
+        LOG_ERROR("free coins: row {} is not a free-coin row (type {})", row.idx,
+                  static_cast<int>(row.purchase_type));
         return false;
     }
     if (GetRemainSeconds(row, utcNow) > 0) return false;

@@ -1,9 +1,8 @@
 #include "services/AnalyticsManager.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <set>
 
@@ -25,7 +24,9 @@ constexpr int32_t kCostumeLastId = 54;
 constexpr int32_t kAdRewardBaseId = 54;  // ids 55 … 64 for the first day's ads 1 … 10
 constexpr double kDaySeconds = 86400.0;
 
-bool Has(const std::vector<int32_t>& ids, int32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+bool Has(const std::vector<int32_t>& ids, int32_t id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 std::string Numbered(const char* prefix, int32_t n) {
     char buf[64];
@@ -56,35 +57,51 @@ void StoreQueue(const json& q) {
     if (PlayerPrefs::IsOpen()) PlayerPrefs::SetString(AnalyticsManager::kQueueKey, q.dump());
 }
 
-bool FirstDay(const DateTime& installDate) { return TimeUtils::NOW().SecondsSince(installDate) < kDaySeconds; }
+bool FirstDay(const DateTime& installDate) {
+    return TimeUtils::NOW().SecondsSince(installDate) < kDaySeconds;
+}
 }  // namespace
 
-int32_t AnalyticsManager::Day1StageId(int32_t stage) { return stage <= 8 ? stage : 1000 + stage; }
-int32_t AnalyticsManager::StageClearId(int32_t stage) { return stage <= 8 ? stage + 8 : 2000 + stage; }
+int32_t AnalyticsManager::Day1StageId(int32_t stage) {
+    return stage <= 8 ? stage : 1000 + stage;
+}
+int32_t AnalyticsManager::StageClearId(int32_t stage) {
+    return stage <= 8 ? stage + 8 : 2000 + stage;
+}
 
 void AnalyticsManager::Awake() {
     GameObject::DontDestroyOnLoad(&gameObject());
     RegisterGameEvent(GameEventType::OnClickButton_GameStart);
     RegisterGameEvent(GameEventType::Request_GameOver);
     RegisterGameEvent(GameEventType::Purchased_Character);
-    for (GameEventType t : {GameEventType::ViewAD_Ingame, GameEventType::ViewAD_Result, GameEventType::ViewAD_Character,
-                            GameEventType::ViewAD_Quest, GameEventType::ViewAD_Shop, GameEventType::ViewAD_Upgrade})
+    for (GameEventType t :
+         {GameEventType::ViewAD_Ingame, GameEventType::ViewAD_Result, GameEventType::ViewAD_Character,
+          GameEventType::ViewAD_Quest, GameEventType::ViewAD_Shop, GameEventType::ViewAD_Upgrade})
         RegisterGameEvent(t);
     CheckDependencies();
 }
 
 void AnalyticsManager::HandleGameEvent(GameEvent& ge) {
     switch (ge.event_type) {
-        case GameEventType::OnClickButton_GameStart: SendEventLog("GameStart"); break;
-        case GameEventType::Request_GameOver: GameOver(); break;
-        case GameEventType::Purchased_Character: GetCharacter(); break;
+        case GameEventType::OnClickButton_GameStart:
+            SendEventLog("GameStart");
+            break;
+        case GameEventType::Request_GameOver:
+            GameOver();
+            break;
+        case GameEventType::Purchased_Character:
+            GetCharacter();
+            break;
         case GameEventType::ViewAD_Ingame:
         case GameEventType::ViewAD_Result:
         case GameEventType::ViewAD_Character:
         case GameEventType::ViewAD_Quest:
         case GameEventType::ViewAD_Shop:
-        case GameEventType::ViewAD_Upgrade: ViewAd(); break;
-        default: break;
+        case GameEventType::ViewAD_Upgrade:
+            ViewAd();
+            break;
+        default:
+            break;
     }
 }
 
@@ -118,7 +135,9 @@ std::string AnalyticsManager::YYMMDD(const DateTime& d) {
     return buf;
 }
 
-size_t AnalyticsManager::QueuedCount() { return LoadQueue().size(); }
+size_t AnalyticsManager::QueuedCount() {
+    return LoadQueue().size();
+}
 
 void AnalyticsManager::SendEventLog(const std::string& customEventName, const std::string& option1,
                                     const std::string& option2, const std::string& option3,
@@ -185,7 +204,8 @@ void AnalyticsManager::Flush() {
     });
 }
 
-std::vector<std::string> AnalyticsManager::StageEvents(std::vector<int32_t>& logData, int32_t lastStage, bool firstDay) {
+std::vector<std::string> AnalyticsManager::StageEvents(std::vector<int32_t>& logData, int32_t lastStage,
+                                                       bool firstDay) {
     std::vector<std::string> out;
     for (int32_t s = 1; s <= lastStage; ++s) {
         if (firstDay) {
@@ -227,7 +247,8 @@ std::vector<std::string> AnalyticsManager::ViewAdEvents(AnalyticsRecord& r, bool
     return out;
 }
 
-std::optional<std::string> AnalyticsManager::CharacterEvent(std::vector<int32_t>& logData, int32_t ownedCharacters) {
+std::optional<std::string> AnalyticsManager::CharacterEvent(std::vector<int32_t>& logData,
+                                                            int32_t ownedCharacters) {
     for (int32_t id = kCostumeFirstId; id <= kCostumeLastId; ++id) {
         if (Has(logData, id)) continue;
         const int32_t m = id <= 52 ? id - 42 : (id == 53 ? 15 : 20);
@@ -262,7 +283,8 @@ std::optional<std::string> AnalyticsManager::PlayEvent(int32_t playCount, const 
 void AnalyticsManager::GameOver() {
     auto r = record ? record() : std::nullopt;
     if (!r || !r->logData) return;
-    for (const std::string& e : StageEvents(*r->logData, r->lastStage, FirstDay(r->installDate))) SendEventLog(e);
+    for (const std::string& e : StageEvents(*r->logData, r->lastStage, FirstDay(r->installDate)))
+        SendEventLog(e);
 }
 
 void AnalyticsManager::ViewAd() {
@@ -285,8 +307,9 @@ void SocialManager::InitSocial() {
     LOG_INFO("[Social] app activated");
 }
 
-void SocialManager::SendSocialLog(const std::string& name, const std::string& option1, const std::string& option2,
-                                  const std::string& option3, const std::string& option4) {
+void SocialManager::SendSocialLog(const std::string& name, const std::string& option1,
+                                  const std::string& option2, const std::string& option3,
+                                  const std::string& option4) {
     json params = json::object();
     const std::string* options[] = {&option1, &option2, &option3, &option4};
     for (int i = 0; i < 4; ++i)

@@ -73,7 +73,8 @@ public:
 
     // The milestone rules on the record's parts; they mark the flags and answer the events to send,
     // in order.
-    static std::vector<std::string> StageEvents(std::vector<int32_t>& logData, int32_t lastStage, bool firstDay);
+    static std::vector<std::string> StageEvents(std::vector<int32_t>& logData, int32_t lastStage,
+                                                bool firstDay);
     static std::vector<std::string> ViewAdEvents(AnalyticsRecord& r, bool firstDay);
     static std::optional<std::string> CharacterEvent(std::vector<int32_t>& logData, int32_t ownedCharacters);
     // At most one score and one play-count milestone per results screen, first match wins.
@@ -97,6 +98,7 @@ class SocialManager {
 public:
     static inline bool initialised = false;
     static void InitSocial();
-    static void SendSocialLog(const std::string& name, const std::string& option1 = {}, const std::string& option2 = {},
-                              const std::string& option3 = {}, const std::string& option4 = {});
+    static void SendSocialLog(const std::string& name, const std::string& option1 = {},
+                              const std::string& option2 = {}, const std::string& option3 = {},
+                              const std::string& option4 = {});
 };

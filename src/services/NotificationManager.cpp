@@ -17,19 +17,26 @@ constexpr int kDailyTextCount = 6;
 
 const char* KindName(EnableType t) {
     switch (t) {
-        case EnableType::recent: return "recent";
-        case EnableType::time: return "time";
-        case EnableType::gacha: return "gacha";
+        case EnableType::recent:
+            return "recent";
+        case EnableType::time:
+            return "time";
+        case EnableType::gacha:
+            return "gacha";
     }
     return "?";
 }
 }  // namespace
 
-void NotificationManager::Awake() { GameObject::DontDestroyOnLoad(&gameObject()); }
+void NotificationManager::Awake() {
+    GameObject::DontDestroyOnLoad(&gameObject());
+}
 
 void NotificationManager::OnApplicationFocus(bool focused) {
-    if (focused) NotificationCenter::Get().CancelAll();
-    else CheckLocalPush();
+    if (focused)
+        NotificationCenter::Get().CancelAll();
+    else
+        CheckLocalPush();
 }
 
 void NotificationManager::Init_LocalPush() {
@@ -58,31 +65,38 @@ std::optional<double> NotificationManager::ChestReadyIn(const DateTime& localNow
     const auto last = Culture::ParseDateTime(text);
     if (!last) return std::nullopt;
     const double charge =
-        ADManager::Exists() ? static_cast<double>(ADManager::Instance()->GetChargeTimeSec(ADType::Upgrade_Gacha)) : 0.0;
+        ADManager::Exists()
+            ? static_cast<double>(ADManager::Instance()->GetChargeTimeSec(ADType::Upgrade_Gacha))
+            : 0.0;
     return last->AddSeconds(charge).SecondsSince(localNow);
 }
 
-std::vector<NotificationManager::Planned> NotificationManager::Plan(const std::vector<Push_Node>& rows,
-                                                                    const DateTime& localNow,
-                                                                    std::optional<double> chestReadyInSeconds) {
+std::vector<NotificationManager::Planned> NotificationManager::Plan(
+    const std::vector<Push_Node>& rows, const DateTime& localNow, std::optional<double> chestReadyInSeconds) {
     TableManager* tables = TableManager::Instance();
     std::vector<Planned> out;
     for (const Push_Node& row : rows) {
         int64_t d = 0;
         switch (row.type) {
-            case EnableType::recent: d = row.time; break;
-            case EnableType::time: d = DailyDelay(row.time, localNow); break;
+            case EnableType::recent:
+                d = row.time;
+                break;
+            case EnableType::time:
+                d = DailyDelay(row.time, localNow);
+                break;
             case EnableType::gacha:
                 if (!chestReadyInSeconds || *chestReadyInSeconds <= kChestMinSeconds) continue;
                 d = static_cast<int64_t>(*chestReadyInSeconds);
                 break;
-            default: continue;
+            default:
+                continue;
         }
         if (d < 1) continue;
         Planned p{row.idx, row.type, d, tables->GetCaption(row.caption_name), {}};
         if (row.type == EnableType::time) {
             const int pick = Random::Range(0, kDailyTextCount + 1);
-            p.text = tables->GetCaption(pick < kDailyTextCount ? std::string(kDailyTexts[pick]) : row.caption_desc);
+            p.text = tables->GetCaption(pick < kDailyTextCount ? std::string(kDailyTexts[pick])
+                                                               : row.caption_desc);
         } else {
             p.text = tables->GetCaption(row.caption_desc);
         }
@@ -102,6 +116,6 @@ void NotificationManager::CheckLocalPush() {
     if (!chest) LOG_INFO("notifications: no readable upgrade chest time; its reminder is left out");
     const double base = center.Now();
     for (Planned& p : Plan(data->push_list, now, chest))
-        center.Send({std::move(p.title), std::move(p.text), base + static_cast<double>(p.delaySeconds), "icon_0",
-                     "icon_1", kChannelId, KindName(p.type)});
+        center.Send({std::move(p.title), std::move(p.text), base + static_cast<double>(p.delaySeconds),
+                     "icon_0", "icon_1", kChannelId, KindName(p.type)});
 }

@@ -40,9 +40,9 @@ TEST(RunBotTest, BotClimbsTheFirstStagesAndARecordedRunReplaysExactly) {
     EXPECT_GE(run["runsStarted"].get<int>(), 1);
     EXPECT_GT(run["score"].get<int>(), 0);
     for (const char* key : {"state", "score", "highScore", "coins", "stage", "landings", "highestRow", "runsStarted",
-                            "runsFinished", "deaths"})
+                            "runsFinished", "deaths", "revives", "lastResult", "totals"})
         EXPECT_TRUE(run.contains(key)) << key;
-    EXPECT_EQ(run.size(), 10u);
+    EXPECT_EQ(run.size(), 13u);
 
     ASSERT_EQ(RunSkyhop("--replay '" + replay.string() + "' --report '" + again.string() + "'", b.path), 0);
     EXPECT_EQ(Read(again), Read(recorded));

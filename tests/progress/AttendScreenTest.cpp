@@ -5,9 +5,9 @@
 #include "ProgressFixture.h"
 #include "core/Culture.h"
 #include "core/KpUtil.h"
-#include "engine/ui/UIButton.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/platform/Reachability.h"
+#include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "progress/UIController.h"
@@ -76,7 +76,8 @@ TEST_F(MetaScreensTest, TheFreeCoinSlotShowsTheSharedCoolDown) {
     EXPECT_EQ(slot.buttonSprite->spriteName, Item_CurrenctySlot::BtnSprEnable);
 
     // A reward was granted: the slot cools down for the placement's 10 × 60 s and says how long.
-    DataManager::GetData().currencyInfo.ViewAds(TableManager::Instance()->GetData()->currency_list[0], KpUtil::GetTime());
+    DataManager::GetData().currencyInfo.ViewAds(TableManager::Instance()->GetData()->currency_list[0],
+                                                KpUtil::GetTime());
     StepFrames(1);
     EXPECT_EQ(slot.buttonSprite->spriteName, Item_CurrenctySlot::BtnSprDisable);
     EXPECT_EQ(slot.priceLabel->text.substr(0, 4), "00:0");

@@ -139,15 +139,16 @@ TEST_F(AttendanceTest, CountdownToMidnight) {
         int h, m, s;
         int64_t left;
     };
-    for (const Case& c : {Case{23, 59, 59, 1}, Case{0, 0, 0, 86400}, Case{12, 0, 0, 43200}, Case{19, 59, 30, 14430}}) {
+    for (const Case& c :
+         {Case{23, 59, 59, 1}, Case{0, 0, 0, 86400}, Case{12, 0, 0, 43200}, Case{19, 59, 30, 14430}}) {
         const DateTime at = DateTime::FromParts(2026, 12, 24, c.h, c.m, c.s, 0, DateTime::Kind::Utc);
         EXPECT_EQ(UserData::AttendInfo::SecondsToMidnight(at), c.left) << c.h << ":" << c.m << ":" << c.s;
     }
 }
 
 TEST_F(AttendanceTest, AShortTableUsesUpTheDayWithoutAReward) {
-    TableManager::Instance()->LoadTables("{}", R"({"attend_list": [{"idx": 1, "reward_type": "COIN", "reward_value": 5}]})",
-                                         "{}");
+    TableManager::Instance()->LoadTables(
+        "{}", R"({"attend_list": [{"idx": 1, "reward_type": "COIN", "reward_value": 5}]})", "{}");
     auto& a = User().attendInfo;
     a.currentAttendIndex = 3;
     const int coins = User().commonInfo.coin;
@@ -165,7 +166,8 @@ TEST_F(AttendanceTest, FreeCoinCoolDownFollowsTheRemoteTimeOrTheRowsMinutes) {
     EXPECT_EQ(c.GetRemainSeconds(row, t0), 0);
     ASSERT_TRUE(c.ViewAds(row, t0));
     EXPECT_EQ(User().commonInfo.coin, coins + 100);
-    EXPECT_EQ(c.GetRemainSeconds(row, t0.AddSeconds(60)), 30 * 60 - 60) << "no remote record: the row's 30 minutes";
+    EXPECT_EQ(c.GetRemainSeconds(row, t0.AddSeconds(60)), 30 * 60 - 60)
+        << "no remote record: the row's 30 minutes";
     EXPECT_FALSE(c.ViewAds(row, t0.AddSeconds(60))) << "a repeated reward during the cool-down pays nothing";
     EXPECT_EQ(User().commonInfo.coin, coins + 100);
 

@@ -51,7 +51,9 @@ protected:
         for (const auto& n : recording->pending()) out.push_back(static_cast<int64_t>(n.fireAt - centerNow));
         return out;
     }
-    static DateTime At(int h, int m, int s) { return DateTime::FromParts(2026, 12, 24, h, m, s, 0, DateTime::Kind::Utc); }
+    static DateTime At(int h, int m, int s) {
+        return DateTime::FromParts(2026, 12, 24, h, m, s, 0, DateTime::Kind::Utc);
+    }
 
     DateTime deviceNow = At(19, 59, 30);
     double centerNow = 1000.0;
@@ -138,7 +140,9 @@ protected:
         EngineFixture::SetUp();
         AnalyticsManager::ResetForTests();
         TimeUtils::ResetForTests();
-        TimeUtils::deviceUtcNow = [] { return DateTime::FromParts(2024, 3, 5, 10, 0, 0, 0, DateTime::Kind::Utc); };
+        TimeUtils::deviceUtcNow = [] {
+            return DateTime::FromParts(2024, 3, 5, 10, 0, 0, 0, DateTime::Kind::Utc);
+        };
         analytics = AnalyticsManager::Instance();
     }
     void TearDown() override {
@@ -146,7 +150,9 @@ protected:
         TimeUtils::ResetForTests();
         EngineFixture::TearDown();
     }
-    static nlohmann::json Queue() { return nlohmann::json::parse(PlayerPrefs::GetString(AnalyticsManager::kQueueKey, "[]")); }
+    static nlohmann::json Queue() {
+        return nlohmann::json::parse(PlayerPrefs::GetString(AnalyticsManager::kQueueKey, "[]"));
+    }
     static std::vector<std::string> Names() {
         std::vector<std::string> out;
         for (const auto& e : Queue()) out.push_back(e["name"]);
@@ -172,7 +178,8 @@ TEST_F(AnalyticsTest, EventsCarryTheInstallAndLogDatesAndWaitDurably) {
 
 TEST_F(AnalyticsTest, AFullQueueDropsTheOldest) {
     nlohmann::json full = nlohmann::json::array();
-    for (size_t i = 0; i < AnalyticsManager::kQueueCap; ++i) full.push_back({{"id", std::to_string(i)}, {"name", "old"}});
+    for (size_t i = 0; i < AnalyticsManager::kQueueCap; ++i)
+        full.push_back({{"id", std::to_string(i)}, {"name", "old"}});
     PlayerPrefs::SetString(AnalyticsManager::kQueueKey, full.dump());
     analytics->SendEventLog("GameStart");
     const auto q = Queue();
@@ -184,12 +191,13 @@ TEST_F(AnalyticsTest, AFullQueueDropsTheOldest) {
 TEST_F(AnalyticsTest, StageMilestonesOnceEachWithTheirOwnIdsAboveEight) {
     std::vector<int32_t> log;
     EXPECT_EQ(AnalyticsManager::StageEvents(log, 3, true),
-              (std::vector<std::string>{"Day1_clearstage01", "Stage_clear01", "Day1_clearstage02", "Stage_clear02",
-                                        "Day1_clearstage03", "Stage_clear03"}));
+              (std::vector<std::string>{"Day1_clearstage01", "Stage_clear01", "Day1_clearstage02",
+                                        "Stage_clear02", "Day1_clearstage03", "Stage_clear03"}));
     EXPECT_TRUE(AnalyticsManager::StageEvents(log, 3, true).empty()) << "the same run again sends nothing";
 
     std::vector<int32_t> later;
-    EXPECT_EQ(AnalyticsManager::StageEvents(later, 2, false), (std::vector<std::string>{"Stage_clear01", "Stage_clear02"}));
+    EXPECT_EQ(AnalyticsManager::StageEvents(later, 2, false),
+              (std::vector<std::string>{"Stage_clear01", "Stage_clear02"}));
 
     // Stage 9's markers would have been 9 and 17 — stage 1's clear and stage 9's first day.
     std::vector<int32_t> twelve;
@@ -199,7 +207,8 @@ TEST_F(AnalyticsTest, StageMilestonesOnceEachWithTheirOwnIdsAboveEight) {
     EXPECT_EQ(all[23], "Stage_clear12");
     std::sort(twelve.begin(), twelve.end());
     EXPECT_EQ(std::adjacent_find(twelve.begin(), twelve.end()), twelve.end()) << "no id serves two markers";
-    for (int32_t id : twelve) EXPECT_FALSE(id >= 43 && id <= 64) << id << " belongs to the costume and ad markers";
+    for (int32_t id : twelve)
+        EXPECT_FALSE(id >= 43 && id <= 64) << id << " belongs to the costume and ad markers";
     EXPECT_EQ(AnalyticsManager::Day1StageId(8), 8);
     EXPECT_EQ(AnalyticsManager::StageClearId(8), 16);
 }
@@ -215,7 +224,9 @@ TEST_F(AnalyticsTest, AdAndCharacterAndScoreMilestones) {
     std::vector<std::string> sent;
     for (int i = 1; i <= 30; ++i)
         for (const auto& e : AnalyticsManager::ViewAdEvents(r, true)) sent.push_back(e);
-    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const std::string& e) { return e.rfind("Day1_ad_reward", 0) == 0; }), 10)
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                            [](const std::string& e) { return e.rfind("Day1_ad_reward", 0) == 0; }),
+              10)
         << "the eleventh first-day ad sends no Day1_ad_reward";
     EXPECT_NE(std::find(sent.begin(), sent.end(), "Day1_ad_reward10"), sent.end());
     for (const char* w : {"Ad_Watch10", "Ad_Watch20", "Ad_Watch30"})

@@ -19,7 +19,8 @@ double SystemSeconds() {
 }
 }  // namespace
 
-NotificationCenter::NotificationCenter(Clock clock) : clock_(clock ? std::move(clock) : Clock(SystemSeconds)) {}
+NotificationCenter::NotificationCenter(Clock clock)
+    : clock_(clock ? std::move(clock) : Clock(SystemSeconds)) {}
 
 NotificationCenter& NotificationCenter::Get() {
     auto& c = Current();
@@ -27,16 +28,22 @@ NotificationCenter& NotificationCenter::Get() {
     return *c;
 }
 
-void NotificationCenter::Install(std::unique_ptr<NotificationCenter> center) { Current() = std::move(center); }
+void NotificationCenter::Install(std::unique_ptr<NotificationCenter> center) {
+    Current() = std::move(center);
+}
 
 void NotificationCenter::RegisterChannel(NotificationChannel channel) {
     auto same = [&](const NotificationChannel& c) { return c.id == channel.id; };
     auto it = std::find_if(channels_.begin(), channels_.end(), same);
-    if (it != channels_.end()) *it = std::move(channel);
-    else channels_.push_back(std::move(channel));
+    if (it != channels_.end())
+        *it = std::move(channel);
+    else
+        channels_.push_back(std::move(channel));
 }
 
-void NotificationCenter::CancelAll() { pending_.clear(); }
+void NotificationCenter::CancelAll() {
+    pending_.clear();
+}
 
 bool NotificationCenter::Send(LocalNotification n) {
     const bool known = std::any_of(channels_.begin(), channels_.end(),
