@@ -10,6 +10,7 @@ PACKAGES=(
   librsvg2-bin fonts-noto-cjk fonts-noto-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev libpq-dev postgresql curl
+  libnotify-dev
   python3 xvfb xauth
 )
 

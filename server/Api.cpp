@@ -267,6 +267,7 @@ const std::vector<Api::Route>& Api::Routes() {
          Access::PlayerOrAdmin,
          kMaxJsonBody,
          &Api::SetDocument},
+        {"POST", {"v1", "events"}, Access::Player, kMaxEventsBody, &Api::PostEvents},
     };
     return routes;
 }
@@ -634,4 +635,46 @@ void SeedVersionDocument(Store& store, int64_t nowMs, const std::string& appVers
         store.SetDocument("Version", "Version", *fields, nowMs);
         spdlog::info("document Version/Version created with the defaults");
     }
+}
+
+namespace {
+const std::regex kEventId("[A-Za-z0-9_-]{8,64}");
+const std::regex kEventName("[A-Za-z0-9_]{1,64}");
+constexpr size_t kMaxEventParams = 1024;  // bytes of one event's parameter text
+}  // namespace
+
+ApiResponse Api::PostEvents(const ApiRequest& request, const Caller& caller, const std::vector<std::string>&) {
+    auto body = ParseBody(request.body, kMaxJsonString);
+    if (!body || !body->contains("events") || !(*body)["events"].is_array())
+        return Error(400, "bad_body", "expected {\"events\": [...]}");
+    const json& list = (*body)["events"];
+    if (list.size() > kMaxEventBatch) return Error(400, "batch_too_large", "at most 100 events a batch");
+    const int64_t now = options_.nowMs();
+    std::vector<EventRow> rows;
+    int rejected = 0;
+    // A malformed event is left out and counted; the rest of the batch is still taken, so one bad
+    // event cannot hold a game's queue up for ever.
+    for (const json& e : list) {
+        const bool shaped = e.is_object() && e.contains("id") && e["id"].is_string() && e.contains("name") &&
+                            e["name"].is_string() && e.contains("at") && e["at"].is_number_integer() &&
+                            (!e.contains("params") || e["params"].is_object());
+        if (!shaped) {
+            ++rejected;
+            continue;
+        }
+        const std::string id = e["id"].get<std::string>();
+        const std::string name = e["name"].get<std::string>();
+        const int64_t at = e["at"].get<int64_t>();
+        const std::string params = e.contains("params") ? e["params"].dump() : "{}";
+        if (!std::regex_match(id, kEventId) || !std::regex_match(name, kEventName) || params.size() > kMaxEventParams ||
+            at < kMinRankDateMs || at > now + 7 * kDayMs) {
+            ++rejected;
+            continue;
+        }
+        rows.push_back({id, caller.playerId, name, params, at, now});
+    }
+    const int stored = rows.empty() ? 0 : store_.AddEvents(rows);
+    return Json(200, {{"stored", stored},
+                      {"duplicates", static_cast<int>(rows.size()) - stored},
+                      {"rejected", rejected}});
 }

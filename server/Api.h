@@ -42,10 +42,12 @@ struct ApiOptions {
 
 class Api {
 public:
-    static constexpr size_t kMaxSaveBytes = 1 << 20;   // one saved game, decoded
-    static constexpr size_t kMaxSaveBody = 1'500'000;  // its JSON body (Base64 adds a third)
-    static constexpr size_t kMaxJsonBody = 16 * 1024;  // every other body
-    static constexpr int kMaxSlots = 4;                // saved games per player
+    static constexpr size_t kMaxSaveBytes = 1 << 20;          // one saved game, decoded
+    static constexpr size_t kMaxSaveBody = 1'500'000;         // its JSON body (Base64 adds a third)
+    static constexpr size_t kMaxJsonBody = 16 * 1024;         // every other body
+    static constexpr size_t kMaxEventsBody = 128 * 1024;      // a batch of analytics events
+    static constexpr size_t kMaxEventBatch = 100;             // events in one batch
+    static constexpr int kMaxSlots = 4;                       // saved games per player
     static constexpr int kMaxListLimit = 100;
 
     Api(Store& store, TokenSigner signer, ApiOptions options);
@@ -75,6 +77,7 @@ private:
     ApiResponse GetDocument(const ApiRequest&, const Caller&, const std::vector<std::string>&);
     ApiResponse SetDocument(const ApiRequest&, const Caller&, const std::vector<std::string>&);
     ApiResponse QueryCollection(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse PostEvents(const ApiRequest&, const Caller&, const std::vector<std::string>&);
 
     static const std::vector<Route>& Routes();
     ApiResponse Dispatch(const ApiRequest& request);

@@ -26,6 +26,10 @@ const std::vector<std::string> kMigrations = {
        CREATE TABLE documents (
          collection TEXT NOT NULL, id TEXT NOT NULL, fields TEXT NOT NULL, updated_ms BIGINT NOT NULL,
          PRIMARY KEY (collection, id));)",
+    R"(CREATE TABLE events (
+         player_id TEXT NOT NULL, id TEXT NOT NULL, name TEXT NOT NULL, params TEXT NOT NULL,
+         at_ms BIGINT NOT NULL, received_ms BIGINT NOT NULL, PRIMARY KEY (player_id, id));
+       CREATE INDEX events_at ON events (at_ms);)",
 };
 
 const SqlStatement kVersion{"version", "SELECT COALESCE(MAX(version), 0) FROM schema_version"};
@@ -90,6 +94,14 @@ const SqlStatement kSetDocument{
     "ON CONFLICT (collection, id) DO UPDATE SET fields = excluded.fields, updated_ms = excluded.updated_ms"};
 const SqlStatement kGetDocument{"get_document",
                                 "SELECT fields FROM documents WHERE collection = $1 AND id = $2"};
+const SqlStatement kAddEvent{
+    "add_event",
+    "INSERT INTO events (player_id, id, name, params, at_ms, received_ms) VALUES ($1, $2, $3, $4, $5, $6) "
+    "ON CONFLICT (player_id, id) DO NOTHING RETURNING id"};
+const SqlStatement kCountEvents{
+    "count_events",
+    "SELECT at_ms / 86400000 AS day, name, COUNT(*) FROM events WHERE at_ms >= $1 "
+    "GROUP BY at_ms / 86400000, name ORDER BY day, name"};
 
 PlayerRecord PlayerOf(const SqlRow& r) {
     return {r.Text(0), r.Text(1), r.Text(2)};
@@ -267,4 +279,20 @@ std::unique_ptr<Store> OpenStore(const std::string& dbUrl, const std::string& da
     std::string path = dbUrl.empty() ? dataDir + "/skyhop.db" : dbUrl;
     if (path.rfind("sqlite://", 0) == 0) path = path.substr(9);
     return std::make_unique<SqlStore>(OpenSqliteEngine(path, poolSize));
+}
+
+int SqlStore::AddEvents(const std::vector<EventRow>& events) {
+    int added = 0;
+    engine_->Transaction(true, [&](SqlConnection& c) {
+        added = 0;  // a retried transaction counts again from the start
+        for (const EventRow& e : events)
+            if (!c.Run(kAddEvent, {e.playerId, e.id, e.name, e.paramsJson, e.atMs, e.receivedMs}).empty()) ++added;
+    });
+    return added;
+}
+
+std::vector<EventCount> SqlStore::CountEvents(int64_t sinceMs) {
+    std::vector<EventCount> out;
+    for (const SqlRow& r : Read(kCountEvents, {sinceMs})) out.push_back({r.Int(0), r.Text(1), r.Int(2)});
+    return out;
 }

@@ -39,6 +39,9 @@ public:
                      int64_t nowMs) override;
     std::optional<std::string> GetDocument(const std::string& collection, const std::string& id) override;
 
+    int AddEvents(const std::vector<EventRow>& events) override;
+    std::vector<EventCount> CountEvents(int64_t sinceMs) override;
+
     SqlEngine& Engine() { return *engine_; }
 
 private:

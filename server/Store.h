@@ -46,6 +46,23 @@ struct RankRow {
     int32_t icon = 0;
 };
 
+// One analytics event as a player's game sent it; the id is the game's, unique per player.
+struct EventRow {
+    std::string id;
+    std::string playerId;
+    std::string name;
+    std::string paramsJson;
+    int64_t atMs = 0;        // when the game made it
+    int64_t receivedMs = 0;  // when the server took it
+};
+
+// Events of one name on one UTC day (days since the Unix epoch).
+struct EventCount {
+    int64_t day = 0;
+    std::string name;
+    int64_t count = 0;
+};
+
 enum class CommitOutcome { Written, KeptLonger, SlotLimit };
 
 class Store {
@@ -87,4 +104,9 @@ public:
     virtual void SetDocument(const std::string& collection, const std::string& id,
                              const std::string& fieldsJson, int64_t nowMs) = 0;
     virtual std::optional<std::string> GetDocument(const std::string& collection, const std::string& id) = 0;
+
+    // Analytics events: an id the player already sent is kept once. Answers how many were new.
+    virtual int AddEvents(const std::vector<EventRow>& events) = 0;
+    // Counts per day and name of the events made at or after `sinceMs`, oldest day first.
+    virtual std::vector<EventCount> CountEvents(int64_t sinceMs) = 0;
 };

@@ -4,11 +4,13 @@
 //   skyhop-server --data-dir DIR [--port P] [--host H] [--db URL] [--content DIR] …
 //   skyhop-server config set FILE --data-dir DIR [--db URL]   (writes the "Version" document)
 //   skyhop-server config get --data-dir DIR [--db URL]
+//   skyhop-server report events [--days N] --data-dir DIR [--db URL]
 #include <spdlog/spdlog.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -25,6 +27,8 @@ const char* kUsage = R"(usage:
   skyhop-server --data-dir DIR [options]
   skyhop-server config set FILE --data-dir DIR [--db URL]
   skyhop-server config get --data-dir DIR [--db URL]
+  skyhop-server report events [--days N] --data-dir DIR [--db URL]
+                           analytics events per UTC day and name, the last N days (7)
 options:
   --port P                 TCP port (8080)
   --host H                 address to listen on (127.0.0.1)
@@ -107,6 +111,32 @@ int RunConfig(const Flags& flags, Store& store) {
     spdlog::info("config: Version/Version written");
     return 0;
 }
+int RunReport(const Flags& flags, Store& store) {
+    const std::string& what = flags.positional.size() > 1 ? flags.positional[1] : "";
+    double days = 7;
+    if (what != "events" || flags.positional.size() > 2 ||
+        (flags.values.count("days") && (!ParseNumber(flags.Get("days"), days) || days < 1 || days > 3650))) {
+        std::cerr << "skyhop-server: report events [--days N] (N from 1 to 3650)\n" << kUsage;
+        return 2;
+    }
+    constexpr int64_t kDayMs = 86'400'000;
+    // Whole UTC days: today and the N - 1 before it.
+    const int64_t since = (NowMs() / kDayMs - (static_cast<int64_t>(days) - 1)) * kDayMs;
+    const auto counts = store.CountEvents(since);
+    std::printf("%-10s  %-24s  %8s\n", "day", "event", "count");
+    int64_t total = 0;
+    for (const EventCount& c : counts) {
+        const time_t t = static_cast<time_t>(c.day * 86400);
+        std::tm tm{};
+        gmtime_r(&t, &tm);
+        char day[16];
+        std::strftime(day, sizeof day, "%Y-%m-%d", &tm);
+        std::printf("%-10s  %-24s  %8lld\n", day, c.name.c_str(), static_cast<long long>(c.count));
+        total += c.count;
+    }
+    std::printf("%-10s  %-24s  %8lld\n", "total", "", static_cast<long long>(total));
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,6 +176,7 @@ int main(int argc, char** argv) {
     try {
         store = OpenStore(flags->Get("db"), dataDir, std::max(1, static_cast<int>(pool)));
         if (!flags->positional.empty() && flags->positional[0] == "config") return RunConfig(*flags, *store);
+        if (!flags->positional.empty() && flags->positional[0] == "report") return RunReport(*flags, *store);
         if (!flags->positional.empty()) {
             std::cerr << kUsage;
             return 2;

@@ -18,6 +18,7 @@
 #include "app/SceneBackdrop.h"
 #include "core/AppVersion.h"
 #include "core/AssetBundleManager.h"
+#include "core/Culture.h"
 #include "core/GameManager.h"
 #include "core/GameState.h"
 #include "core/KpUtil.h"
@@ -31,6 +32,7 @@
 #include "engine/Resources.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "engine/platform/Notifications.h"
 #include "engine/platform/FileText.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/UrlOpener.h"
@@ -48,9 +50,16 @@
 #include "gameplay/RunScene.h"
 #include "presentation/AudioManager.h"
 #include "presentation/ScreenFitting.h"
+#include "progress/CloudSaveSystem.h"
 #include "progress/DataManager.h"
 #include "progress/UIController.h"
+#include "progress/UI_Ranking.h"
 #include "progress/UI_AlertMessage.h"
+#include "services/AnalyticsManager.h"
+#include "services/NotificationManager.h"
+#include "services/GameServiceManager.h"
+#include "services/OnlineServices.h"
+#include "services/RankingManager.h"
 #include "services/ADManager.h"
 #include "services/InterstitialGate.h"
 #include "tables/TableManager.h"
@@ -165,6 +174,94 @@ void OpenScreen(const std::string& name) {
     KpUtil::SendGameEvent_NEW(GameEventType::View_UI, *screen);
 }
 
+// What the game service and the cloud save need of the progress record, the screens' sign-in,
+// and the managers that live for the whole process.
+void WireOnlineServices() {
+    auto& p = GameServiceManager::progress();
+    p.highScore = [] { return DataManager::GetData().commonInfo.highScore; };
+    p.currentCharacter = [] { return DataManager::GetData().characterInfo.currentCharacter; };
+    p.showSaveUI = [] { CloudSaveSystem::Instance().showSaveUI(); };
+    p.showLoadUI = [] { CloudSaveSystem::Instance().showLoadUI(); };
+    UIController::services().login = [](std::function<void(bool)> answer) {
+        GameServiceManager::Instance()->Login(std::move(answer));
+    };
+    UIController::services().playingCount = [] { return DataManager::GetData().achievementInfo.GetPlayingCount(); };
+    AnalyticsManager::record = []() -> std::optional<AnalyticsRecord> {
+        UserData& u = DataManager::GetData();
+        AnalyticsRecord r;
+        r.logData = &u.logInfo.LogData;
+        r.installDate = u.logInfo.InstallDate();
+        r.lastStage = u.commonInfo.lastStage;
+        r.ownedCharacters = static_cast<int32_t>(u.characterInfo.ownedCharacterList.size());
+        r.rewardAdShowCount = &u.commonInfo.RewardAdShowCount;
+        r.rewardAdFlags = {&u.commonInfo.RewardAdeventLogCheck10, &u.commonInfo.RewardAdeventLogCheck20,
+                           &u.commonInfo.RewardAdeventLogCheck30};
+        r.save = [] { DataManager::SetUserData(); };
+        return r;
+    };
+}
+
+void StartOnlineServices() {
+    AnalyticsManager::Instance();
+    GameServiceManager::Instance();
+    RankingManager::Instance();
+}
+
+void AddOnlineReportFields() {
+    Report::AddField("online", [] {
+        nlohmann::json o;
+        o["signedIn"] = GameServiceManager::IsLogin();
+        const std::string& id = OnlineServices::LocalUserId();
+        o["playerId"] = id.size() > 8 ? id.substr(0, 8) + "…" : id;  // enough to tell players apart
+        const bool ranking = RankingManager::Exists();
+        o["rankingRows"] = ranking ? RankingManager::Instance()->rankingList.size() : 0;
+        UI_Ranking* screen = World::Get().FindObjectOfType<UI_Ranking>(true);
+        o["myPlace"] = screen && screen->shown ? screen->myPlace : 0;
+        o["rankingRequests"] = UI_Ranking::requests;
+        int unlocked = 0;
+        if (!DataManager::IsNull())
+            for (const auto& [code, done] : DataManager::GetData().achievementInfo.achievementCompleteList) unlocked += done;
+        o["achievementsUnlocked"] = unlocked;
+        o["servicesReady"] = AnalyticsManager::isInitServices;
+        o["versionBadge"] = GameManager::BuildVersionCheck();
+        o["lastCloudResult"] = CloudSaveSystem::Instance().lastResult;
+        return o;
+    });
+}
+
+// Attendance, free coins, reminders and analytics.
+void AddMetaReportFields() {
+    Report::AddField("attend", [] {
+        nlohmann::json o;
+        if (DataManager::IsNull()) return o;
+        const auto& a = DataManager::GetData().attendInfo;
+        o["index"] = a.currentAttendIndex;
+        o["collectedToday"] = a.todayAttend;
+        return o;
+    });
+    Report::AddField("freeCoins", [] {
+        nlohmann::json o;
+        const TableContext_Data* data = TableManager::Instance()->GetData();
+        if (DataManager::IsNull() || !data) return o;
+        int left = 0;
+        for (const Currency_Node& row : data->currency_list)
+            if (row.purchase_type == PurchaseType::ADS)
+                left = std::max(left, DataManager::GetData().currencyInfo.GetRemainSeconds(row, KpUtil::GetTime()));
+        o["coolDownSeconds"] = left;
+        return o;
+    });
+    Report::AddField("notifications", [] {
+        nlohmann::json list = nlohmann::json::array();
+        NotificationCenter& center = NotificationCenter::Get();
+        for (const LocalNotification& n : center.pending())
+            list.push_back({{"title", n.title}, {"kind", n.kind}, {"seconds", static_cast<int64_t>(n.fireAt - center.Now())}});
+        return nlohmann::json{{"scheduled", list}, {"shown", center.shown().size()}};
+    });
+    Report::AddField("analytics", [] {
+        return nlohmann::json{{"queued", AnalyticsManager::QueuedCount()}, {"sent", AnalyticsManager::sentCount}};
+    });
+}
+
 bool WriteReport(const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << Report::Build().dump(2) << '\n';
@@ -179,7 +276,13 @@ void RegisterGameScenes() {
     GameManager::initManagers = [] {
         TableManager::Instance()->Init();
         AudioManager::Instance()->Init();
+        StartOnlineServices();
+        // After the tables (and the sound map), in this order: the app start, the channel, social.
+        AnalyticsManager::Instance()->AppStart();
+        NotificationManager::Instance()->Init_LocalPush();
+        SocialManager::InitSocial();
     };
+    WireOnlineServices();
     World& world = World::Get();
     world.ClearSceneBuilders();
     world.AddSceneBuilder("Title", BuildTitleScene);
@@ -197,6 +300,8 @@ void RegisterGameScenes() {
         return f->IsNormalFoothold();
     };
     AddCoreReportFields();
+    AddOnlineReportFields();
+    AddMetaReportFields();
     RunReport::ResetCounts();
     Report::AddField("run", [] {
         nlohmann::json run = RunReport::Build();
@@ -215,6 +320,8 @@ int RunGame(const GameOptions& o) {
     GameManager::defaultIsAssetBundle = o.assetBundle;
     AssetBundleManager::serverOverride = o.assetServer;
     TimeUtils::serverOverride = o.timeServer;
+    OnlineServices::serverOverride = o.servicesServer;
+    TimeUtils::offsetSeconds = o.clockOffset;
     if (o.online) Reachability::Force(*o.online);
     else if (o.headless) Reachability::Force(true);  // headless runs never wait on the network
     SimulatedAdNetwork::settings.fillRate = o.adFill;
@@ -247,6 +354,14 @@ int RunGame(const GameOptions& o) {
         Time::SetClock(scripted);
     }
     Time::Reset();
+    if (o.headless) {
+        // Reminders fall due on the scripted clock and are only recorded.
+        const double start = DateTime::UtcNow().ToUnixSeconds();
+        NotificationCenter::Install(std::make_unique<RecordingNotifications>(
+            [start] { return start + Time::realtimeSinceStartup(); }));
+    } else {
+        NotificationCenter::Install(std::make_unique<DesktopNotifications>("Skyhop"));
+    }
 
     EngineConfig config;
     config.video = o.offscreen ? EngineConfig::Video::Offscreen
@@ -273,6 +388,12 @@ int RunGame(const GameOptions& o) {
     if (!engine.Init(config)) return 1;
     if (!PlayerPrefs::Open(Paths::UserData("settings.db")))
         LOG_ERROR("settings could not be opened in '{}'; nothing will be kept", Paths::UserDataDir());
+    if (o.clockOffset == 0.0 && PlayerPrefs::IsOpen() && PlayerPrefs::HasKey("ClockOffset")) {
+        const std::string text = PlayerPrefs::GetString("ClockOffset");
+        if (auto v = Culture::ParseNumber(text); v && *v > -3.0e9 && *v < 3.0e9) TimeUtils::offsetSeconds = *v;
+        else LOG_WARN("the stored ClockOffset '{}' is not a number of seconds; the clock is not moved", text);
+    }
+    if (TimeUtils::offsetSeconds != 0.0) LOG_INFO("clock: moved by {} s", TimeUtils::offsetSeconds);
     LOG_INFO("Skyhop {}: content '{}', data '{}'", kSkyhopVersion, Paths::ContentDir(), Paths::UserDataDir());
     SetWindowIcon();
 
@@ -317,6 +438,10 @@ int RunGame(const GameOptions& o) {
         }
         for (const auto& view : o.views)
             if (view.frame == frame + 1) OpenScreen(view.screen);
+        for (int f : o.focusLoss)
+            if (f == frame) engine.SetApplicationFocus(false);
+        for (int f : o.focusGain)
+            if (f == frame) engine.SetApplicationFocus(true);
         engine.Frame(dt);
         ++frame;
         if (!scripted && engine.targetFrameRate > 0) {

@@ -148,6 +148,20 @@ struct Parser {
         app.add_option("--time-server", o.timeServer, "the web server whose date header sets the game clock")
             ->type_name("H[:P]")
             ->check(kHostPort);
+        app.add_option("--clock-offset", o.clockOffset,
+                       "seconds added to the game clock and the device date (try 86400 for tomorrow)")
+            ->type_name("SECONDS")
+            ->check(CLI::Range(-3.0e9, 3.0e9));
+        app.add_option("--focus-loss", o.focusLoss, "the window loses focus on frame FRAME (repeatable)")
+            ->type_name("FRAME")
+            ->check(CLI::Range(0, INT_MAX));
+        app.add_option("--focus-gain", o.focusGain, "the window gets focus back on frame FRAME (repeatable)")
+            ->type_name("FRAME")
+            ->check(CLI::Range(0, INT_MAX));
+        app.add_option("--services", o.servicesServer,
+                       "the online services server (sign-in, ranking, cloud save); none: offline")
+            ->type_name("H:P")
+            ->check(kHostPort);
         app.add_flag("--bot", o.bot, "a bot plays: starts runs from the lobby and climbs");
         app.add_option("--bot-skill", o.botSkill, "0..1 (default 1); lower makes the bot press late and on wrong sides")
             ->type_name("X")

@@ -20,11 +20,15 @@ struct GameOptions {
     bool assetBundle = false;  // tables from the asset server instead of the installed folder
     std::string assetServer;   // "host:port" of the asset server; empty keeps the stored/built-in one
     std::string timeServer;    // "host[:port]" the clock syncs with; empty keeps the stored/built-in one
+    std::string servicesServer;  // "host:port" of the online services; empty keeps the stored setting
     bool audio = true;
     std::string botRevive = "ad";  // the bot's answer to the revive offer: "ad", "coin" or "no"
     int runs = 0;                  // end after this many results screens; 0: no limit
     std::optional<bool> online;    // force the internet check's answer (--offline, --online)
     float adFill = 1.0f;           // share of ad loads the simulated network fills
+    double clockOffset = 0.0;      // seconds added to the game and device clocks (a simulated day change)
+    std::vector<int> focusLoss;    // frames on which the window loses focus (headless scripts)
+    std::vector<int> focusGain;    // frames on which it gets it back
     std::vector<ScriptedInput> script;
     bool bot = false;          // a headless player climbs through the game's own input
     float botSkill = 1.0f;     // 0..1: below 1 the bot presses late and on wrong sides

@@ -33,7 +33,20 @@ bool GameManager::ParsingVersionCheck(const std::string& jsonText) {
     auto parsed = VersionCheck::Parse(jsonText);
     if (!parsed) return false;
     version = *parsed;
+    // No badge before this process has heard from the server.
+    version->Android_version_key = version->IOS_version_key = VersionCheck::AppVersion();
+    version->FORCE_UPDATE_AOS = version->FORCE_UPDATE_IOS = false;
+    PlayerPrefs::SetString("VersionCheck", jsonText);
     return true;
+}
+
+void GameManager::SetVersionCheck() {
+    if (!version) return;
+    PlayerPrefs::SetString("VersionCheck", version->ToJsonText());
+}
+
+bool GameManager::BuildVersionCheck() {
+    return version && VersionCheck::IsNewer(version->Android_version_key, VersionCheck::AppVersion());
 }
 
 void GameManager::DownloadAssetBundle() {

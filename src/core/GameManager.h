@@ -52,6 +52,10 @@ public:
 
     // Adopts a configuration text; false (and nothing changed) when it does not read.
     bool ParsingVersionCheck(const std::string& jsonText);
+    // Adopts the record after a server answer: caches its JSON under "VersionCheck".
+    static void SetVersionCheck();
+    // True when the server named a newer version than the running app.
+    static bool BuildVersionCheck();
 
     // Starts the ad network (set by the boot composition, which sees the ad facade).
     static inline std::function<void()> startAds;

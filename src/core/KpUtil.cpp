@@ -83,7 +83,10 @@ Vec3 KpUtil::GetPosWorld(const GameObject* target) {
     return p;
 }
 
-DateTime KpUtil::GetTime() { return TimeUtils::deviceUtcNow ? TimeUtils::deviceUtcNow() : DateTime::UtcNow(); }
+DateTime KpUtil::GetTime() {
+    const DateTime device = TimeUtils::deviceUtcNow ? TimeUtils::deviceUtcNow() : DateTime::UtcNow();
+    return device.AddSeconds(TimeUtils::offsetSeconds);
+}
 
 std::string KpUtil::EncryptString(std::string_view text, std::string_view password) {
     return KpCipher::EncryptString(text, password);

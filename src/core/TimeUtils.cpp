@@ -25,6 +25,8 @@ DateTime TimeUtils::NOW() {
     return dateTime.AddSeconds(Time::realtimeSinceStartup() - stopWatch);
 }
 
+DateTime TimeUtils::DeviceNow() { return KpUtil::GetTime().AddSeconds(static_cast<double>(tz())); }
+
 std::string TimeUtils::TimeServer() {
     if (!serverOverride.empty()) return serverOverride;
     if (PlayerPrefs::IsOpen() && PlayerPrefs::HasKey("TimeServer")) return PlayerPrefs::GetString("TimeServer");
@@ -36,6 +38,17 @@ std::optional<DateTime> TimeUtils::ParseHttpDate(const std::string& text) {
     const time_t t = curl_getdate(text.c_str(), nullptr);
     if (t < 0) return std::nullopt;
     return DateTime::FromUnixSeconds(static_cast<double>(t), DateTime::Kind::Utc);
+}
+
+void TimeUtils::SyncFromServicesDate(const std::optional<std::string>& dateHeader) {
+    if (servicesSynced || !dateHeader || !TimeServer().empty()) return;
+    auto utc = ParseHttpDate(*dateHeader);
+    if (!utc) return;
+    dateTime = utc->AddSeconds(static_cast<double>(tz()) + offsetSeconds);
+    stopWatch = Time::realtimeSinceStartup();
+    firstCall = true;
+    servicesSynced = true;
+    LOG_INFO("clock: synchronised with the online services server");
 }
 
 Routine TimeUtils::getUtcTime() {
@@ -66,7 +79,7 @@ Routine TimeUtils::getUtcTime() {
         co_await Until{[serial] { return answeredSerial_ == serial; }};
 
         if (answer_) {
-            dateTime = answer_->AddSeconds(static_cast<double>(tz()));
+            dateTime = answer_->AddSeconds(static_cast<double>(tz()) + offsetSeconds);
             stopWatch = Time::realtimeSinceStartup();
             firstCall = true;
             LOG_INFO("clock: synchronised with {}", server);
@@ -87,9 +100,11 @@ void TimeUtils::ResetForTests() {
     dateTime = {};
     stopWatch = 0.0;
     firstCall = false;
+    servicesSynced = false;
     serverOverride.clear();
     deviceUtcNow = nullptr;
     tzOverride.reset();
+    offsetSeconds = 0.0;
     ++requestSerial_;  // answers still on their way are dropped
     answer_.reset();
 }

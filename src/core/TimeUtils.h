@@ -20,6 +20,11 @@ public:
 
     // The game clock now.
     static DateTime NOW();
+    // The device clock now, in the same local standard time as NOW (the day-change check's clock).
+    static DateTime DeviceNow();
+    // Seconds added to both clocks (--clock-offset, or the stored setting "ClockOffset"): a day
+    // change can be played through without waiting for midnight.
+    static inline double offsetSeconds = 0.0;
     // The device time zone's base UTC offset, in seconds.
     static int64_t tz();
 
@@ -33,6 +38,10 @@ public:
     // "TimeServer", else kDefaultTimeServer. Empty disables the sync.
     static std::string TimeServer();
     static constexpr const char* kDefaultTimeServer = "";
+    // An answer of the online services server: with no time server set, its "date" header gives
+    // the time base (the first readable one of the process).
+    static void SyncFromServicesDate(const std::optional<std::string>& dateHeader);
+    static inline bool servicesSynced = false;
     static constexpr double kRetrySeconds = 2.0;
     static inline std::string serverOverride;
 

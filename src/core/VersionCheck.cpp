@@ -1,6 +1,8 @@
 #include "core/VersionCheck.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "core/Culture.h"
 
@@ -38,4 +40,40 @@ std::optional<VersionCheck> VersionCheck::Parse(const std::string& jsonText) {
     if (auto t = Text(FindNoCase(doc, "FORCE_UPDATE_AOS"))) v.FORCE_UPDATE_AOS = *t == "true" || *t == "True";
     if (auto t = Text(FindNoCase(doc, "FORCE_UPDATE_IOS"))) v.FORCE_UPDATE_IOS = *t == "true" || *t == "True";
     return v;
+}
+
+std::string VersionCheck::ToJsonText() const {
+    nlohmann::ordered_json j;
+    j["Ad_Frequency"] = Ad_Frequency;
+    j["Shop_Ad_Time"] = Shop_Ad_Time;
+    j["Android_version_key"] = Android_version_key;
+    j["IOS_version_key"] = IOS_version_key;
+    j["FORCE_UPDATE_AOS"] = FORCE_UPDATE_AOS;
+    j["FORCE_UPDATE_IOS"] = FORCE_UPDATE_IOS;
+    return j.dump();
+}
+
+const char* VersionCheck::AppVersion() { return SKYHOP_VERSION; }
+
+namespace {
+std::vector<std::string> SplitDots(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t dot = text.find('.', start);
+        parts.push_back(text.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+        if (dot == std::string::npos) return parts;
+        start = dot + 1;
+    }
+}
+}  // namespace
+
+bool VersionCheck::IsNewer(const std::string& server, const std::string& app) {
+    const auto a = SplitDots(server), b = SplitDots(app);
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        auto x = Culture::ParseInteger(a[i]), y = Culture::ParseInteger(b[i]);
+        if (!x || !y) return false;
+        if (*x != *y) return *x > *y;
+    }
+    return false;
 }

@@ -15,6 +15,14 @@ struct VersionCheck {
     // Reads a JSON text leniently (numbers may come as numeric strings); nullopt when it is not
     // a JSON object.
     static std::optional<VersionCheck> Parse(const std::string& jsonText);
+    // The whole record as JSON text, fields in their order.
+    std::string ToJsonText() const;
+
+    // The running build's version, dot-separated numbers.
+    static const char* AppVersion();
+    // True when `server` names a newer version than `app`: components compared as numbers from
+    // the left while both read as numbers; the shorter list or a non-number ends the walk (false).
+    static bool IsNewer(const std::string& server, const std::string& app);
 };
 
 inline constexpr const char* kDefaultVersionCheckText =

@@ -88,7 +88,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 
 int OnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return Workers::Get().cancel ? 1 : 0; }
 
-WebResponse Perform(const std::string& url, const WebRequestOptions& options) {
+WebResponse Perform(const WebRequestSpec& spec, const WebRequestOptions& options) {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
@@ -100,7 +100,15 @@ WebResponse Perform(const std::string& url, const WebRequestOptions& options) {
         return t.response;
     }
     char errorText[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_URL, spec.url.c_str());
+    curl_slist* headerList = nullptr;
+    for (const std::string& h : spec.headers) headerList = curl_slist_append(headerList, h.c_str());
+    if (headerList) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
+    if (spec.method == "POST" || spec.method == "PUT" || !spec.body.empty()) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, spec.body.c_str());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(spec.body.size()));
+    }
+    if (spec.method != "GET" && spec.method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, spec.method.c_str());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -120,6 +128,7 @@ WebResponse Perform(const std::string& url, const WebRequestOptions& options) {
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &t.response.status);
     curl_easy_cleanup(curl);
+    curl_slist_free_all(headerList);
     if (code == CURLE_OK) {
         t.response.transferOk = true;
     } else if (t.overflow) {
@@ -149,10 +158,16 @@ std::atomic<size_t> startedRequests{0};
 }
 
 void WebRequest::Get(std::string url, WebRequestOptions options, Callback done) {
+    WebRequestSpec spec;
+    spec.url = std::move(url);
+    Send(std::move(spec), options, std::move(done));
+}
+
+void WebRequest::Send(WebRequestSpec spec, WebRequestOptions options, Callback done) {
     ++startedRequests;
     Workers::Get().Begin();
-    std::thread([url = std::move(url), options, done = std::move(done)]() mutable {
-        WebResponse response = Perform(url, options);
+    std::thread([spec = std::move(spec), options, done = std::move(done)]() mutable {
+        WebResponse response = Perform(spec, options);
         if (!Workers::Get().cancel && done)
             GameManager::CallAtMainThread(
                 [done = std::move(done), response = std::move(response)]() mutable { done(std::move(response)); });

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct WebResponse {
     bool transferOk = false;  // the server answered (whatever the status)
@@ -28,12 +29,21 @@ struct WebRequestOptions {
     bool keepBody = true;                   // false: the body is read and dropped
 };
 
+// A request other than a plain GET: a method, extra header lines and a body.
+struct WebRequestSpec {
+    std::string method = "GET";
+    std::string url;
+    std::vector<std::string> headers;  // "Name: value"
+    std::string body;
+};
+
 class WebRequest {
 public:
     using Callback = std::function<void(WebResponse)>;
 
     // Starts the request at once; `done` runs on the main thread during a later pump.
     static void Get(std::string url, WebRequestOptions options, Callback done);
+    static void Send(WebRequestSpec spec, WebRequestOptions options, Callback done);
     // Blocks until every request started so far has posted its answer (tests and tools).
     static void WaitUntilIdle();
     static size_t InFlight();

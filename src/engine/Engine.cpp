@@ -12,6 +12,7 @@
 #include "engine/World.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Notifications.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
 #include "engine/ui/UIRenderPass.h"
@@ -115,6 +116,12 @@ void Engine::SetApplicationPaused(bool paused) {
     World::Get().BroadcastApplicationPause(paused);
 }
 
+void Engine::SetApplicationFocus(bool focused) {
+    if (focused_ == focused) return;
+    focused_ = focused;
+    World::Get().BroadcastApplicationFocus(focused);
+}
+
 void Engine::DeliverApplicationQuit() {
     if (quitDelivered_) return;
     quitDelivered_ = true;
@@ -132,10 +139,13 @@ void Engine::PollPlatformEvents() {
             case SDL_APP_WILLENTERBACKGROUND: SetApplicationPaused(true); break;
             case SDL_APP_DIDENTERFOREGROUND: SetApplicationPaused(false); break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetApplicationPaused(true);
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    SetApplicationFocus(false);
+                    SetApplicationPaused(true);
+                }
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetApplicationPaused(false);
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) World::Get().BroadcastApplicationFocus(false);
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) World::Get().BroadcastApplicationFocus(true);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetApplicationFocus(false);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetApplicationFocus(true);
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && sdl) sdl->OnResized();
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -185,6 +195,7 @@ void Engine::Frame(float unscaledDelta) {
     world.RunEndOfFrame();
     world.FlushDestroyed();
     audio().Update();
+    NotificationCenter::Get().Update();
     Input::EndFrame();
 }
 

@@ -49,6 +49,9 @@ public:
     // Delivers the app going to the background (true) or coming back (false).
     void SetApplicationPaused(bool paused);
     bool applicationPaused() const { return paused_; }
+    // The window went to the background (focus lost or minimised) or came back.
+    void SetApplicationFocus(bool focused);
+    bool applicationFocused() const { return focused_; }
     // Tells the game the app quits; runs once.
     void DeliverApplicationQuit();
 
@@ -69,4 +72,5 @@ private:
     bool quitRequested_ = false;
     bool quitDelivered_ = false;
     bool paused_ = false;
+    bool focused_ = true;
 };

@@ -17,7 +17,9 @@
 #include "engine/ui/UISprite.h"
 #include "core/GameState.h"
 #include "progress/DataManager.h"
+#include "services/GameServiceManager.h"
 #include "services/ADManager.h"
+#include "services/AnalyticsManager.h"
 #include "services/InterstitialGate.h"
 #include "tables/TableManager.h"
 
@@ -194,6 +196,7 @@ void UI_GameOver::SetUI() {
             ach.UpdateData(rows, UserActionType::CHAR, user.characterInfo.currentCharacter);
             ach.UpdateData(rows, UserActionType::PLAY, 1);
         }
+        GameServiceManager::Instance()->UpdateLeaderBoardScore(info.lastScore);
     } else {
         isEnableClose = true;
         KpUtil::SetText(rScoreLabel, N0(rewardScoreValue));
@@ -218,22 +221,19 @@ void UI_GameOver::UnlockScoreCharacters() {
 }
 
 void UI_GameOver::ScoreEventLogCheck(float score) {
-    // One-shot score milestones; the analytics module reports them once it lands.
+    // One score and one play-count milestone at most per results screen; each is sent once ever.
     UserData::CommonInfo& info = DataManager::GetData().commonInfo;
-    struct Marker {
-        float at;
-        bool UserData::CommonInfo::*flag;
-    };
-    for (const Marker& m : {Marker{200, &UserData::CommonInfo::eventLogScoreCheck200},
-                            Marker{400, &UserData::CommonInfo::eventLogScoreCheck400},
-                            Marker{600, &UserData::CommonInfo::eventLogScoreCheck600},
-                            Marker{800, &UserData::CommonInfo::eventLogScoreCheck800},
-                            Marker{1000, &UserData::CommonInfo::eventLogScoreCheck1000}}) {
-        if (score < m.at || info.*m.flag) continue;
-        info.*m.flag = true;
-        LOG_INFO("[Analytics] score milestone {}", static_cast<int>(m.at));
+    AnalyticsManager* analytics = AnalyticsManager::Instance();
+    if (auto e = AnalyticsManager::ScoreEvent(score, {&info.eventLogScoreCheck200, &info.eventLogScoreCheck400,
+                                                      &info.eventLogScoreCheck600, &info.eventLogScoreCheck800,
+                                                      &info.eventLogScoreCheck1000})) {
         DataManager::SetUserData();
+        analytics->SendEventLog(*e);
     }
+    if (auto e = AnalyticsManager::PlayEvent(info.InGamePlayCount,
+                                             {&info.InGamePlayeventLogCheck20, &info.InGamePlayeventLogCheck40,
+                                              &info.InGamePlayeventLogCheck60}))
+        analytics->SendEventLog(*e);
 }
 
 void UI_GameOver::HandleGameEvent(GameEvent& ge) {

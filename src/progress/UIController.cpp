@@ -26,7 +26,10 @@
 #include "progress/QuestCounter.h"
 #include "progress/UI_ADWarning.h"
 #include "progress/UI_AlertMessage.h"
+#include "progress/UI_Attend.h"
 #include "progress/UI_ChestOdds.h"
+#include "progress/UI_Currency.h"
+#include "progress/UI_CloudAlarm.h"
 #include "progress/UI_GameQuit.h"
 #include "progress/UI_Intro.h"
 #include "progress/UI_Main.h"
@@ -37,6 +40,8 @@
 #include "progress/UI_Shop.h"
 #include "progress/UI_Upgrade.h"
 #include "progress/UiUpgradeSlot.h"
+#include "progress/UI_Ranking.h"
+#include "progress/UI_SavedGames.h"
 #include "progress/UI_Title.h"
 #include "tables/CaptionSetter.h"
 #include "tables/TableManager.h"
@@ -135,6 +140,12 @@ void UIController::RegisterScreens() {
     UITemplates::RegisterComponent<UI_Popup_Info>("UI_Popup_Info");
     UITemplates::RegisterComponent<UI_Popup_AD>("UI_Popup_AD");
     UITemplates::RegisterComponent<UI_ChestOdds>("UI_ChestOdds");
+    UITemplates::RegisterComponent<UI_Attend>("UI_Attend");
+    UITemplates::RegisterComponent<UI_Currency>("UI_Currency");
+    UITemplates::RegisterComponent<UI_Ranking>("UI_Ranking");
+    UITemplates::RegisterComponent<UiRankingSlot>("UiRankingSlot");
+    UITemplates::RegisterComponent<UI_CloudAlarm>("UI_CloudAlarm");
+    UITemplates::RegisterComponent<UI_SavedGames>("UI_SavedGames");
     UITemplates::RegisterComponent<UI_GameQuit>("UI_GameQuit");
     UITemplates::RegisterComponent<UI_Quest>("UI_Quest");
     UITemplates::RegisterComponent<UI_Upgrade>("UI_Upgrade");

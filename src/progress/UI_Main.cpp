@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Culture.h"
+#include "core/GameManager.h"
 #include "core/GameState.h"
 #include "core/KpUtil.h"
 #include "core/TimeUtils.h"
@@ -208,10 +209,7 @@ void UI_Main::AutoOpenAttendance() {
 
 void UI_Main::CheckDayChange() {
     UserData& user = DataManager::GetData();
-    const DateTime now = TimeUtils::NOW();
-    const DateTime& today = user.attendInfo.today;
-    if (today.Year() == now.Year() && today.Month() == now.Month() && today.Day() == now.Day()) return;
-    user.attendInfo.Reset(user.commonInfo.isViewAttend, now);
+    user.attendInfo.CheckDayChange(user.commonInfo.isViewAttend, TimeUtils::DeviceNow(), TimeUtils::NOW());
 }
 
 void UI_Main::SetCoin(int coins) { KpUtil::SetText(coinLabel, Culture::FormatNumber(static_cast<int64_t>(coins))); }
@@ -289,7 +287,7 @@ void UI_Main::RefreshBadges() {
                            quests[static_cast<size_t>(qi)].IsCompleteQuest() &&
                            !std::all_of(quests.begin(), quests.end(), [](const auto& q) { return q.isCompleted; });
     const bool wants[kMenuCount] = {isNewCharater, UpgradeAffordable(), questDone, user.attendInfo.IsCanAttend(),
-                                    false};  // a newer version: the remote version check is not here yet
+                                    GameManager::BuildVersionCheck()};
     for (int i = 0; i < kMenuCount; ++i) {
         const bool on = wants[i] && ScreenExists(kMenuScreens[i]);
         if (newBtnIcon[i]) newBtnIcon[i]->SetActive(on);

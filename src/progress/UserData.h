@@ -5,6 +5,7 @@
 // Field initialisers are the "bare" values: what a member keeps when a stored text lacks it.
 // A new player's values come from CreateNew, which fills what the tables decide.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -145,9 +146,21 @@ struct UserData {
         std::map<std::string, bool> achievementCompleteList;  // service id → unlocked
         std::map<UserActionType, AchevementData> achievementData;
 
-        // Counts one action; unlocking is left to CheckUnLock.
+        // Counts one action and unlocks what it completes.
         void UpdateData(const std::vector<Achievement_Node>& rows, UserActionType key, int32_t value);
+        // Reports every row of the kind whose goal is met and that the service has not yet taken.
         void CheckUnLock(const std::vector<Achievement_Node>& rows, UserActionType key);
+        bool IsComplete(UserActionType key, int32_t goal) const;
+        // Whether the service took the id; an unknown id is first entered as not taken.
+        bool IsAlreadySubmit(const std::string& id);
+        void SubmitAchievement(const std::string& id);
+        // Finished runs (the PLAY counter).
+        int32_t GetPlayingCount() const;
+
+        // Where unlocks are reported: the game service unless replaced (tests). The reporter calls
+        // back with true once the service took the id.
+        using Reporter = std::function<void(const std::string& id, std::function<void(bool)> taken)>;
+        static Reporter& reporter();
     };
 
     // Progress of one quest row.
@@ -204,14 +217,44 @@ struct UserData {
         bool todayAttend = false;
         int32_t currentAttendIndex = 0;
 
+        static constexpr int32_t kDays = 14;       // the table's rows; after day 14 the second week repeats
+        static constexpr int32_t kRepeatFrom = 7;  // row of day 8
+
+        // What one collection gave, for the reward display.
+        struct Granted {
+            Attend_Node::RewardType type = Attend_Node::RewardType::COIN;
+            int32_t value = 0;
+            bool characterGiven = false;  // a CHAR day whose character could be granted
+            int32_t itemCount = 0;        // boosts given (2 on a boost day)
+        };
+
         bool IsCanAttend() const { return !todayAttend; }
         // The day change: today's reward opens again; past day 14 the second week repeats.
         void Reset(bool& isViewAttend, const DateTime& now);
+        // Runs Reset when `localDate`'s calendar day differs from that of `today`; true when it did.
+        bool CheckDayChange(bool& isViewAttend, const DateTime& localDate, const DateTime& now);
+        // The row of the next reward; null when the table lacks it.
+        const Attend_Node* CurrentRow(const TableContext_Data& tables) const;
+        // After a watched ad: marks today collected, grants row `currentAttendIndex` and moves on a
+        // day. Nothing happens (nullopt) when today's reward is already collected.
+        std::optional<Granted> Collect(UserData& user, const TableContext_Data& tables, const DateTime& now);
+        // Whole seconds from `now` to the next midnight of its calendar.
+        static int64_t SecondsToMidnight(const DateTime& now);
     };
 
     // Cool-downs of the free-coin ads.
     struct CurrencyInfo {
         std::map<int32_t, DateTime> lastAdsTimeDict;  // Currency_Node idx → last view
+        static constexpr int32_t kNeverCoolingRow = 7;
+
+        // Seconds until the row's ad may be watched again (UTC clock, the remote Shop_Ad_Time or
+        // the row's minutes); 0 when it may.
+        int32_t GetRemainSeconds(const Currency_Node& row, const DateTime& utcNow);
+        // A watched ad's reward: the row's coins, its cool-down starts; ignored while cooling down.
+        // Sends Watch_Ads_Currency_Complete. True when coins were given.
+        bool ViewAds(const Currency_Node& row, const DateTime& utcNow);
+        // A free-coin row missing from the map is entered as never watched.
+        void RefreshDictionary(const Currency_Node& row);
     };
 
     struct LogInfo {

@@ -1,7 +1,17 @@
-// Counting of UserData::AchievementInfo; reporting unlocks to the game service comes with sign-in.
+// Counting of the achievement kinds and their unlocks through the game service.
 #include <algorithm>
 
+#include "engine/Log.h"
+#include "progress/DataManager.h"
 #include "progress/UserData.h"
+#include "services/GameServiceManager.h"
+
+UserData::AchievementInfo::Reporter& UserData::AchievementInfo::reporter() {
+    static Reporter r = [](const std::string& id, std::function<void(bool)> taken) {
+        GameServiceManager::Instance()->UnlockAchievement(id, std::move(taken));
+    };
+    return r;
+}
 
 void UserData::AchievementInfo::UpdateData(const std::vector<Achievement_Node>& rows, UserActionType key,
                                            int32_t value) {
@@ -23,7 +33,38 @@ void UserData::AchievementInfo::UpdateData(const std::vector<Achievement_Node>& 
     CheckUnLock(rows, key);
 }
 
-void UserData::AchievementInfo::CheckUnLock(const std::vector<Achievement_Node>&, UserActionType) {
-    // Unlocks are reported through the game service, which is not part of this build yet; the
-    // counters above keep every unmet report due for the next update of its kind.
+void UserData::AchievementInfo::CheckUnLock(const std::vector<Achievement_Node>& rows, UserActionType key) {
+    for (const Achievement_Node& row : rows) {
+        if (row.ach_type != key || row.android_code.empty()) continue;
+        if (IsAlreadySubmit(row.android_code) || !IsComplete(key, row.ach_count)) continue;
+        const std::string id = row.android_code;
+        // The live record may have been replaced by a cloud load before the answer comes.
+        reporter()(id, [id](bool taken) {
+            if (taken && !DataManager::IsNull()) DataManager::GetData().achievementInfo.SubmitAchievement(id);
+        });
+    }
+}
+
+bool UserData::AchievementInfo::IsComplete(UserActionType key, int32_t goal) const {
+    auto it = achievementData.find(key);
+    if (it == achievementData.end()) {
+        LOG_WARN("no achievement counter for {}", kp::EnumName(key).value_or("?"));
+        return false;
+    }
+    if (key == UserActionType::CHAR) return static_cast<int32_t>(it->second.valueList.size()) >= goal;
+    return it->second.value1 >= goal;
+}
+
+bool UserData::AchievementInfo::IsAlreadySubmit(const std::string& id) {
+    return achievementCompleteList.try_emplace(id, false).first->second;
+}
+
+void UserData::AchievementInfo::SubmitAchievement(const std::string& id) {
+    achievementCompleteList[id] = true;
+    LOG_INFO("SubmitAchievement > {}", id);
+}
+
+int32_t UserData::AchievementInfo::GetPlayingCount() const {
+    auto it = achievementData.find(UserActionType::PLAY);
+    return it == achievementData.end() ? 0 : it->second.value1;
 }

@@ -81,7 +81,10 @@ TEST_F(BootTest, StoredConfigurationWinsOverTheBuiltInOne) {
     World::Get().LoadScene("Title");
     ASSERT_TRUE(GameManager::version.has_value());
     EXPECT_EQ(GameManager::version->Shop_Ad_Time, 30);
-    EXPECT_EQ(GameManager::version->Android_version_key, "1.2.0");
+    EXPECT_EQ(GameManager::version->Ad_Frequency, "[[5,1]]");
+    // Until this process hears from the server the newest version is the running one: no badge.
+    EXPECT_EQ(GameManager::version->Android_version_key, VersionCheck::AppVersion());
+    EXPECT_FALSE(GameManager::BuildVersionCheck());
     PlayerPrefs::SetString("VersionCheck", "not json");
     World::Get().LoadScene("Title");
     EXPECT_EQ(GameManager::version->Shop_Ad_Time, 600);

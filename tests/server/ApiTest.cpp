@@ -43,6 +43,8 @@ const MatrixRow kMatrix[] = {
     {"GET", "/v1/documents/Version/Version", "", {200, 401, 401, 200, 200, 200}},
     {"PUT", "/v1/documents/Version/Version", "version", {401, 401, 401, 403, 403, 200}},
     {"DELETE", "/v1/saves/game_save_name", "", {401, 401, 401, 200, 200, 403}},
+    {"POST", "/v1/events", R"({"events":[{"id":"evt-0000001","name":"AppStart","at":1798000000000}]})",
+     {401, 401, 401, 200, 200, 403}},
 };
 
 class AuthMatrix : public EngineTest {
@@ -96,6 +98,44 @@ TEST_P(AuthMatrix, EveryRouteForEveryCaller) {
     EXPECT_FALSE((*store)->OpenSave(own.playerId, "game_save_name"));  // each deleted their own slot
     EXPECT_FALSE((*store)->OpenSave(other.playerId, "game_save_name"));
 }
+
+class EventsApi : public EngineTest {};
+
+TEST_P(EventsApi, ARetriedBatchIsCountedOnceAndBadEventsAreLeftOut) {
+    TestApi api(**store, TestApiOptions());
+    auto a = api.SignIn("device-events-a"), b = api.SignIn("device-events-b");
+    const int64_t day = *api.clock / 86'400'000;
+    auto event = [&](const std::string& id, const std::string& name, int64_t dayOffset) {
+        return json{{"id", id}, {"name", name}, {"params", {{"log_date", "261224"}}},
+                    {"at", (day + dayOffset) * 86'400'000 + 1000}};
+    };
+    const json batch = {{"events", {event("id-00000001", "GameStart", 0), event("id-00000002", "GameStart", 0),
+                                    event("id-00000003", "AppStart", -1), json{{"id", "x"}, {"name", "Bad"}},
+                                    event("id-00000004", "Bad name!", 0)}}};
+    ApiResponse first = api.Call("POST", "/v1/events", batch.dump(), a.token);
+    ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_EQ(json::parse(first.body), json::parse(R"({"stored":3,"duplicates":0,"rejected":2})"));
+    ApiResponse retry = api.Call("POST", "/v1/events", batch.dump(), a.token);
+    EXPECT_EQ(json::parse(retry.body)["stored"], 0) << "the same ids again are kept once";
+    // Another player's ids are their own.
+    EXPECT_EQ(json::parse(api.Call("POST", "/v1/events", batch.dump(), b.token).body)["stored"], 3);
+
+    const auto counts = (*store)->CountEvents((day - 1) * 86'400'000);
+    ASSERT_EQ(counts.size(), 2u);
+    EXPECT_EQ(counts[0].day, day - 1);
+    EXPECT_EQ(counts[0].name, "AppStart");
+    EXPECT_EQ(counts[0].count, 2);
+    EXPECT_EQ(counts[1].name, "GameStart");
+    EXPECT_EQ(counts[1].count, 4);
+    EXPECT_EQ((*store)->CountEvents(day * 86'400'000).size(), 1u) << "only today's";
+
+    json tooMany = {{"events", json::array()}};
+    for (int i = 0; i < 101; ++i) tooMany["events"].push_back(event("id-many-" + std::to_string(1000 + i), "E", 0));
+    EXPECT_EQ(api.Call("POST", "/v1/events", tooMany.dump(), a.token).status, 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EventsApi, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
 
 INSTANTIATE_TEST_SUITE_P(Engines, AuthMatrix, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });

@@ -109,11 +109,11 @@ TEST(StoreSchema, ReopeningKeepsDataAndVersion) {
     std::string dir = mkdtemp(pattern);
     {
         auto store = OpenStore("", dir, 2);
-        EXPECT_EQ(store->SchemaVersion(), 1);
+        EXPECT_EQ(store->SchemaVersion(), 2);
         store->SetRank({"p", "n", 1, 1, 0});
     }
     auto again = OpenStore("", dir, 2);
-    EXPECT_EQ(again->SchemaVersion(), 1);
+    EXPECT_EQ(again->SchemaVersion(), 2);
     EXPECT_TRUE(again->GetRank("p"));
     std::filesystem::remove_all(dir);
 }

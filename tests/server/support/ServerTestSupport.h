@@ -114,6 +114,11 @@ public:
     std::optional<std::string> GetDocument(const std::string& c, const std::string& i) override {
         return Call([&] { return inner_.GetDocument(c, i); });
     }
+    int AddEvents(const std::vector<EventRow>& e) override { return Write([&] { return inner_.AddEvents(e); }); }
+    std::vector<EventCount> CountEvents(int64_t since) override {
+        return Call([&] { return inner_.CountEvents(since); });
+    }
+
 };
 
 // An Api over a store with a scripted clock (ms since the epoch) and rate limits off unless asked.

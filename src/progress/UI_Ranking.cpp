@@ -1,0 +1,226 @@
+#include "progress/UI_Ranking.h"
+
+#include <algorithm>
+
+#include "core/Culture.h"
+#include "core/KpUtil.h"
+#include "engine/Engine.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "engine/ui/UIAnchor.h"
+#include "engine/ui/UIAnimation.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIGrid.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UIScrollView.h"
+#include "engine/ui/UISprite.h"
+#include "progress/DataManager.h"
+#include "progress/UIController.h"
+#include "services/GameServiceManager.h"
+#include "tables/CharacterSpriteName.h"
+#include "tables/TableManager.h"
+
+namespace {
+void Show(GameObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+}  // namespace
+
+// ---- UiRankingSlot ------------------------------------------------------------------------------
+
+void UiRankingSlot::BindTemplate(TemplateBinder& binder) {
+    rankLabel = binder.Get<UILabel>("RankLabel");
+    for (size_t i = 0; i < medals.size(); ++i) medals[i] = binder.Object("Medal" + std::to_string(i + 1));
+    iconSprite = binder.Get<UISprite>("Icon");
+    nameLabel = binder.Get<UILabel>("NameLabel");
+    scoreLabel = binder.Get<UILabel>("ScoreLabel");
+}
+
+std::string UiRankingSlot::PlaceText(int place) { return place >= 1 && place <= 100 ? std::to_string(place) : "-"; }
+
+std::string UiRankingSlot::IconSpriteName(int characterIndex) {
+    const Character_Node* row =
+        TableManager::Exists() ? TableManager::Instance()->GetCharacterList(characterIndex) : nullptr;
+    if (!row) return "Character1_A";
+    return std::string(kp::EnumName(row->char_atlas_name).value_or("Character1")) + "_" + row->char_image_type;
+}
+
+void UiRankingSlot::Fill(const RankingData& row, int place) {
+    KpUtil::SetText(rankLabel, PlaceText(place));
+    if (rankLabel) rankLabel->gameObject().SetActive(place < 1 || place > 3);
+    for (size_t i = 0; i < medals.size(); ++i) Show(medals[i], place == static_cast<int>(i) + 1);
+    if (iconSprite) iconSprite->SetSpriteName(IconSpriteName(row.idx));  // list icons live in the common atlas
+    KpUtil::SetText(nameLabel, row.nick);
+    const std::string scoreWord = TableManager::Exists() ? TableManager::Instance()->GetCaption("lobby_0008") : "";
+    KpUtil::SetText(scoreLabel, scoreWord + " " + Culture::FormatNumber(static_cast<int64_t>(row.score)));
+}
+
+// ---- UI_Ranking ---------------------------------------------------------------------------------
+
+void UI_Ranking::BindTemplate(TemplateBinder& binder) {
+    UIMaster::BindTemplate(binder);
+    const char* faces[] = {"FirstCat1", "FirstCat2", "SecondCat1", "SecondCat2", "ThirdCat1", "ThirdCat2"};
+    for (size_t i = 0; i < cats.size(); ++i) cats[i] = binder.Get<UISprite>(faces[i]);
+    topThree = binder.Object("TopThree");
+    gridObject = binder.Object("Grid");
+    grid = binder.Get<UIGrid>("Grid");
+    scroll = binder.Get<UIScrollView>("Scroll");
+    myRankRoot = binder.Object("MyRank");
+    rewardContent = binder.Object("RewardContent");
+    reward.rewardItem = binder.Object("RewardItem");
+    reward.rewardCoin = binder.Object("RewardCoin");
+    reward.rewardCharacter = binder.Object("RewardCharacter");
+    reward.itemSprite = binder.Get<UISprite>("RewardContent/RewardItem/Icon");
+    reward.rewardItemValueLabel = binder.Get<UILabel>("RewardContent/RewardItem/Value");
+    reward.rewardCoinValueLabel = binder.Get<UILabel>("RewardContent/RewardCoin/Value");
+    reward.characterSprites = {binder.Get<UISprite>("RewardContent/RewardCharacter/Body"), binder.Get<UISprite>("RewardContent/RewardCharacter/Blink"),
+                               binder.Get<UISprite>("RewardContent/RewardCharacter/Foot")};
+    reward.gachaAnim = binder.Get<UIAnimation>("RewardContent");
+    LoginButton = binder.Get<UIButton>("LoginButton");
+    loginLabel = binder.Get<UILabel>("LoginLabel");
+    LoginReward = binder.Object("LoginReward");
+    MainBg = binder.Object("MainBg");
+    closeButton = binder.Get<UIButton>("CloseButton");
+    titleLabel = binder.Get<UILabel>("TitleLabel");
+}
+
+UiRankingSlot* UI_Ranking::NewSlot(GameObject* parent) {
+    std::vector<std::string> errors;
+    GameObject* o = UITemplates::InstantiateChecked("UiRankingSlot", parent, errors);
+    for (const std::string& e : errors) LOG_ERROR("ranking slot: {}", e);
+    return o ? o->GetComponent<UiRankingSlot>() : nullptr;
+}
+
+void UI_Ranking::Awake() {
+    UIMaster::Awake();
+    KpUtil::Resize3vs4<UIAnchor>(&gameObject());
+    if (myRankRoot) myRankSlot = NewSlot(myRankRoot);
+    if (UiRankingSlot* first = gridObject ? NewSlot(gridObject) : nullptr) rankSlotList.push_back(first);
+    if (gridObject) scrollStartY_ = gridObject->localPosition.y;
+    if (rewardContent) {
+        // A tap on the opened chest puts it away once its animation is over.
+        if (auto* dim = rewardContent->FindDeep("Dim"); dim && dim->GetComponent<UIButton>())
+            OnClick(dim->GetComponent<UIButton>(), [this] {
+                if (!reward.gachaAnim || !reward.gachaAnim->IsPlaying()) Show(rewardContent, false);
+            });
+    }
+    OnClick(LoginButton, [this] { OnClickButton_LoginTry(); });
+    OnClick(closeButton, [this] {
+        PlaySound("SFX_2");
+        Show(reward.rewardItem, false);
+        Show(reward.rewardCoin, false);
+        Show(reward.rewardCharacter, false);
+        RequestClose(PrefabName::UI_Ranking);
+    });
+}
+
+void UI_Ranking::Start() {
+    const Vec2 size = Engine::Get().renderer().outputSize();
+    if (MainBg && size.x == 427 && size.y == 569) MainBg->localScale = {2.0f, 1.5f, 2.0f};
+}
+
+void UI_Ranking::OnEnable() {
+    SetCaption(titleLabel, "ranking_0001");
+    SetCaption(loginLabel, "ranking_0002");
+    Show(rewardContent, false);
+    Show(topThree, false);
+    Show(gridObject, false);
+    Show(myRankRoot, false);
+    shown = false;
+    const double now = Time::realtimeSinceStartup();
+    if (now - lastCache > cacheTime) {
+        readyTop100 = readyMy = false;
+        lastCache = now;
+        ++requests;
+        KpUtil::SendGameEvent_NEW(GameEventType::LoadingUIControl, true);
+        ComponentRef<UI_Ranking> self(this);
+        RankingManager::Instance()->GetTop100Ranking([self] {
+            if (UI_Ranking* me = self.get()) me->readyTop100 = true;
+        });
+        RankingManager::Instance()->GetMyRanking([self] {
+            if (UI_Ranking* me = self.get()) me->readyMy = true;
+        });
+    }
+    StartRoutine(DisplayRoutine());
+}
+
+void UI_Ranking::OnDisable() { StopAllRoutines(); }
+
+Routine UI_Ranking::DisplayRoutine() {
+    co_await Until{[this] {
+        return (readyTop100 && readyMy) || Time::realtimeSinceStartup() - lastCache >= kWaitSeconds;
+    }};
+    if (!GameServiceManager::IsLogin()) GameServiceManager::Alert("warning_0002");
+    KpUtil::SendGameEvent_NEW(GameEventType::LoadingUIControl, false);
+    ShowList();
+}
+
+void UI_Ranking::ShowList() {
+    RankingManager* manager = RankingManager::Instance();
+    const RankingData mine = manager->GetMyData();
+    const std::vector<RankingData>& rows = manager->GetTop100Enumerator();
+    myPlace = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int p = static_cast<int>(i) + 1;
+        const RankingData& row = rows[i];
+        if (p <= 3) {
+            const Character_Node* character =
+                TableManager::Exists() ? TableManager::Instance()->GetCharacterList(row.idx) : nullptr;
+            KpUtil::ChangeSprite(cats[2 * i], character, CharacterSpriteName::Idle_1);
+            KpUtil::ChangeSprite(cats[2 * i + 1], character, CharacterSpriteName::Idle_2);
+        }
+        while (rankSlotList.size() < static_cast<size_t>(p)) {
+            UiRankingSlot* slot = NewSlot(gridObject);
+            if (!slot) break;
+            rankSlotList.push_back(slot);
+        }
+        if (rankSlotList.size() < static_cast<size_t>(p)) break;
+        rankSlotList[i]->Fill(row, p);
+        rankSlotList[i]->gameObject().SetActive(true);
+        if (row.nick == mine.nick) myPlace = p;  // a later equal nick wins
+    }
+    for (size_t i = rows.size(); i < rankSlotList.size(); ++i) rankSlotList[i]->gameObject().SetActive(false);
+    if (myRankSlot) myRankSlot->Fill(mine, myPlace);
+    Show(topThree, true);
+    Show(gridObject, true);
+    if (grid) grid->Reposition();
+    if (gridObject) gridObject->localPosition.y = scrollStartY_;
+    Show(myRankRoot, true);
+    shown = true;
+}
+
+void UI_Ranking::Update() {
+    const bool claimed = DataManager::GetData().commonInfo.LoginBonus;
+    Show(LoginReward, !claimed);
+    if (LoginButton) LoginButton->gameObject().SetActive(!claimed || !GameServiceManager::IsLogin());
+    // The list scrolls between its first row at the top and its last row at the bottom.
+    if (gridObject && grid) {
+        size_t visible = 0;
+        for (UiRankingSlot* s : rankSlotList) visible += s->gameObject().activeSelf();
+        const float span = std::max(0.0f, static_cast<float>(visible) * grid->cellHeight - kViewHeight);
+        gridObject->localPosition.y = std::clamp(gridObject->localPosition.y, scrollStartY_, scrollStartY_ + span);
+    }
+}
+
+void UI_Ranking::GiveBonus() {
+    UserData::CommonInfo& info = DataManager::GetData().commonInfo;
+    if (info.LoginBonus) return;
+    info.LoginBonus = true;
+    Show(rewardContent, true);
+    GachaReward::Open(reward, [](const GachaReward::Drawn&) {});
+}
+
+void UI_Ranking::OnClickButton_LoginTry() {
+    if (GameServiceManager::IsLogin()) {
+        GiveBonus();
+        return;
+    }
+    KpUtil::SendGameEvent_NEW(GameEventType::LoadingUIControl, true);
+    ComponentRef<UI_Ranking> self(this);
+    GameServiceManager::Instance()->Login([self](bool ok) {
+        if (UI_Ranking* me = self.get(); me && ok) me->GiveBonus();
+        if (!ok) GameServiceManager::Alert("warning_0002");
+        KpUtil::SendGameEvent_NEW(GameEventType::LoadingUIControl, false);
+    });
+}

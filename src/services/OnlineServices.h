@@ -1,0 +1,105 @@
+#pragma once
+// Our client of the game's online services server: the game service (device sign-in,
+// achievements, leaderboard, saved games) and the document store. Requests run on the web
+// worker; every answer arrives on the main thread during a later pump. With no server set every
+// operation fails at the next pump, as an unreachable platform would.
+//
+// The server is the --services flag, else the stored setting "ServicesServer" (which may also
+// hold "https://host:port"), else none. The device secret the server hands out at the first
+// sign-in is kept in the stored settings; the bearer token only in memory. Neither is logged.
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/DateTime.h"
+
+struct WebResponse;
+
+// One document of the store: its id and its typed fields ({"Score": {"integer": 5}, …}).
+struct StoreDocument {
+    std::string id;
+    nlohmann::json fields = nlohmann::json::object();
+};
+
+// An opened saved game. `exists` is false for a slot that was never written (opening creates it).
+struct SavedGameHandle {
+    std::string name;
+    bool exists = false;
+    std::string data;         // the slot's bytes
+    int64_t playTimeMs = 0;   // kept unchanged by our commits
+    std::string modified;     // the server's timestamp text
+    int64_t size = 0;
+};
+
+class OnlineServices {
+public:
+    using Done = std::function<void(bool)>;
+
+    static constexpr const char* kServerKey = "ServicesServer";
+    static constexpr const char* kSecretKey = "ServicesDeviceSecret";
+
+    // "host:port" from the flag; empty keeps the stored setting.
+    static inline std::string serverOverride;
+    static std::string Server();
+    static bool Offline() { return Server().empty(); }
+
+    // Game-service client set-up; kept for the platform's shape (saved games on, verbose log).
+    static void Configure(bool savedGames, bool debugLog);
+    static void Initialise();
+
+    // Readiness of the server (its health answer): the status text ("ok" when available).
+    static void CheckHealth(std::function<void(std::string status)> done);
+
+    // Device sign-in. true: a local user with an id and display name is authenticated.
+    static void Authenticate(Done done);
+    static void SignOut();
+    static bool LocalUserAuthenticated() { return !token_.empty(); }
+    static const std::string& LocalUserId() { return playerId_; }
+    static const std::string& LocalUserName() { return displayName_; }
+
+    static void ReportAchievementProgress(const std::string& id, int percent, Done done);
+    static void ReportLeaderboardScore(int64_t score, const std::string& id, Done done);
+
+    // Saved games of the signed-in player. Opening a slot the server does not hold answers success
+    // with `exists` false; a conflict keeps the version with the longer play time (the server's).
+    static void OpenSavedGame(const std::string& name, std::function<void(bool, SavedGameHandle)> done);
+    static void ReadSavedGame(const SavedGameHandle& handle, std::function<void(bool, std::string)> done);
+    static void CommitSavedGame(const SavedGameHandle& handle, const std::string& bytes, Done done);
+    static void ListSavedGames(std::function<void(bool, std::vector<SavedGameHandle>)> done);
+    static void DeleteSavedGame(const std::string& name, Done done);
+
+    // Document store.
+    static void SetDocument(const std::string& collection, const std::string& id, const nlohmann::json& fields,
+                            Done done);
+    static void GetDocument(const std::string& collection, const std::string& id,
+                            std::function<void(bool, StoreDocument)> done);
+    static void QueryOrdered(const std::string& collection, const std::string& orderBy, int limit,
+                             std::function<void(bool, std::vector<StoreDocument>)> done);
+
+    // Analytics events of the signed-in player, a batch of {"id", "name", "params", "at"} objects.
+    // true once the server stored them (an id it already holds is counted once).
+    static void PostEvents(const nlohmann::json& events, Done done);
+
+    // A typed field's value as text (integers in decimal, booleans "True"/"False" as the store
+    // formats them, strings as they are); nullopt for a field that is not typed.
+    static std::optional<std::string> FieldText(const nlohmann::json& typed);
+    // A "timestamp" field as UTC; nullopt for any other type or unreadable text.
+    static std::optional<DateTime> FieldTimestamp(const nlohmann::json& typed);
+    static nlohmann::json TimestampField(const DateTime& utc);
+
+    // Forgets the signed-in user, the server override and the clock sync (tests).
+    static void ResetForTests();
+
+private:
+    static void Call(const std::string& method, const std::string& path, const std::string& body, bool auth,
+                     std::function<void(const WebResponse&)> done);
+    static void FailSoon(std::function<void()> fail);
+
+    static inline std::string token_;
+    static inline std::string playerId_;
+    static inline std::string displayName_;
+    static inline uint64_t session_ = 0;  // bumped at sign-out: answers of an older sign-in are dropped
+};

@@ -1,0 +1,430 @@
+// Sign-in, the per-run report, the world ranking, the remote configuration and the cloud save,
+// in the game's own managers and screens, against a real services server.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "core/GameManager.h"
+#include "core/KpUtil.h"
+#include "core/TimeUtils.h"
+#include "core/WebRequest.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/World.h"
+#include "engine/platform/DeviceId.h"
+#include "engine/platform/Paths.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UITemplate.h"
+#include "progress/CloudSaveSystem.h"
+#include "progress/DataManager.h"
+#include "progress/UIController.h"
+#include "progress/UI_AlertMessage.h"
+#include "progress/UI_CloudAlarm.h"
+#include "progress/UI_Ranking.h"
+#include "progress/UI_SavedGames.h"
+#include "services/AnalyticsManager.h"
+#include "services/GameServiceManager.h"
+#include "services/OnlineServices.h"
+#include "services/RankingManager.h"
+#include "support/EngineFixture.h"
+#include "support/TinyHttpServer.h"
+#include "tables/TableManager.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+std::string PgUrl() {
+    const char* url = std::getenv("SKYHOP_TEST_PG_URL");
+    return url ? url : "";
+}
+
+// The same URL naming another database.
+std::string WithDatabase(const std::string& url, const std::string& database) {
+    const size_t query = url.find('?');
+    std::string base = url.substr(0, query), rest = query == std::string::npos ? "" : url.substr(query);
+    const size_t slash = base.find('/', base.find("://") + 3);
+    return (slash == std::string::npos ? base : base.substr(0, slash)) + "/" + database + rest;
+}
+
+bool AdminSql(const std::string& sql) {
+    const std::string cmd = "psql '" + PgUrl() + "' -q -c '" + sql + "' > /dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+// One skyhop-server process on a port of its own, killed and restarted on demand.
+class ServerProcess {
+public:
+    ServerProcess(std::string engine, fs::path dir) : engine_(std::move(engine)), dir_(std::move(dir)) {
+        port_ = TinyHttpServer::UnusedPort();
+        std::ofstream(dir_ / "admin_token") << kAdminToken;
+        if (engine_ == "postgresql") {
+            database_ = "skyhop_e2e_" + std::to_string(getpid()) + "_" + std::to_string(port_);
+            created_ = AdminSql("CREATE DATABASE " + database_);
+        }
+    }
+    ~ServerProcess() {
+        Kill();
+        if (created_) AdminSql("DROP DATABASE IF EXISTS " + database_);
+    }
+    bool Start() {
+        const std::string server = std::string(SKYHOP_BINARY_DIR) + "/skyhop-server";
+        const std::string portText = std::to_string(port_), data = (dir_ / "server").string();
+        const std::string content = std::string(SKYHOP_SOURCE_DIR) + "/content";
+        const std::string token = (dir_ / "admin_token").string();
+        const std::string db = database_.empty() ? "" : WithDatabase(PgUrl(), database_);
+        fs::create_directories(data);
+        pid_ = fork();
+        if (pid_ == 0) {
+            std::vector<const char*> args = {server.c_str(), "--data-dir", data.c_str(), "--port", portText.c_str(),
+                                             "--content", content.c_str(), "--admin-token-file", token.c_str(),
+                                             "--rate-per-address", "0", "--rate-per-player", "0", "--log-level", "warn"};
+            if (!db.empty()) args.insert(args.end(), {"--db", db.c_str()});
+            args.push_back(nullptr);
+            execv(server.c_str(), const_cast<char* const*>(args.data()));
+            _exit(127);
+        }
+        for (int i = 0; i < 500; ++i) {  // until it answers its health route
+            WebResponse r = Request("GET", "/v1/health");
+            if (r.ok()) return true;
+            usleep(10000);
+        }
+        return false;
+    }
+    void Kill() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGCONT);
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+    void Pause() { kill(pid_, SIGSTOP); }
+    void Resume() { kill(pid_, SIGCONT); }
+    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+    bool usable() const { return engine_ == "sqlite" || created_; }
+
+    // A request of the test itself (another player, the operator), answered before it returns.
+    WebResponse Request(const std::string& method, const std::string& path, const json& body = nullptr,
+                        const std::string& token = "") {
+        WebRequestSpec spec;
+        spec.method = method;
+        spec.url = "http://" + address() + path;
+        if (!body.is_null()) {
+            spec.body = body.dump();
+            spec.headers.push_back("Content-Type: application/json");
+        }
+        if (!token.empty()) spec.headers.push_back("Authorization: Bearer " + token);
+        WebResponse out;
+        WebRequestOptions options;
+        options.connectTimeoutMs = 200;
+        WebRequest::Send(spec, options, [&out](WebResponse r) { out = std::move(r); });
+        WebRequest::WaitUntilIdle();
+        GameManager::Pump();
+        return out;
+    }
+    // Signs a device in and sets its RANK document.
+    void OtherPlayerScores(const std::string& device, const std::string& nick, int score) {
+        json signIn = json::parse(Request("POST", "/v1/auth/device", {{"device_id", device}}).body, nullptr, false);
+        ASSERT_TRUE(signIn.is_object() && signIn.contains("token"));
+        json fields = {{"Nick", {{"string", nick}}},
+                       {"Score", {{"integer", score}}},
+                       {"Date", {{"timestamp", "2026-12-01T10:00:00Z"}}},
+                       {"Icon", {{"integer", 2}}}};
+        WebResponse r = Request("PUT", "/v1/documents/RANK/" + signIn["player_id"].get<std::string>(),
+                                {{"fields", fields}}, signIn["token"]);
+        ASSERT_TRUE(r.ok()) << r.body;
+    }
+    static constexpr const char* kAdminToken = "e2e-operator-token-0123456789";
+
+private:
+    std::string engine_;
+    fs::path dir_;
+    int port_ = 0;
+    pid_t pid_ = 0;
+    std::string database_;
+    bool created_ = false;
+};
+}  // namespace
+
+class OnlineE2ETest : public EngineFixture, public ::testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        if (GetParam() == "postgresql" && PgUrl().empty()) GTEST_SKIP() << "SKYHOP_TEST_PG_URL is not set";
+        server = std::make_unique<ServerProcess>(GetParam(), tempDir());
+        ASSERT_TRUE(server->usable());
+        ASSERT_TRUE(server->Start());
+        ResetOnline();
+        OnlineServices::serverOverride = server->address();
+        DeviceId::SetOverride("e2e" + std::to_string(std::random_device{}()) + "device");
+        auto& p = GameServiceManager::progress();
+        p.highScore = [] { return DataManager::GetData().commonInfo.highScore; };
+        p.currentCharacter = [] { return DataManager::GetData().characterInfo.currentCharacter; };
+        p.showSaveUI = [] { CloudSaveSystem::Instance().SaveToCloud(); };  // the popup's pick, at once
+        p.showLoadUI = [] { CloudSaveSystem::Instance().LoadFromCloud(); };
+        auto table = [](const char* name) {
+            std::ifstream in(std::string(SKYHOP_SOURCE_DIR) + "/content/tables/" + name);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        TableManager::Instance()->LoadTables(table("DT_QH_Caption.json"), table("DT_QH_Datas.json"),
+                                             table("DT_QH_Sound.json"), true);
+        ASSERT_TRUE(TableManager::Instance()->GetData());
+        // Boot's configuration: the built-in text, this build as the newest version.
+        GameManager::version = VersionCheck::Parse(kDefaultVersionCheckText);
+        GameManager::version->Android_version_key = VersionCheck::AppVersion();
+        UIController::RegisterScreens();
+        UIController::services().login = [](std::function<void(bool)> answer) {
+            GameServiceManager::Instance()->Login(std::move(answer));
+        };
+        AnalyticsManager::Instance();
+        GameServiceManager::Instance();
+        RankingManager::Instance();
+        ui = UIController::BuildSceneRoot();
+        Settle(1);
+        KpUtil::SendGameEvent_Class(GameEventType::ChangeState, GameStateInfo{GameState::Invalid, GameState::Init});
+        Settle(140);  // title, start-up sign-in, lobby
+    }
+    void TearDown() override {
+        server.reset();
+        ResetOnline();
+        GameManager::version.reset();
+        UIController::services() = {};
+        GameServiceManager::progress() = {};
+        DeviceId::SetOverride(std::nullopt);
+        EngineFixture::TearDown();
+    }
+    static void ResetOnline() {
+        OnlineServices::ResetForTests();
+        AnalyticsManager::ResetForTests();
+        UI_Ranking::ResetForTests();
+        DataManager::ResetForTests();
+        TimeUtils::ResetForTests();
+        UI_AlertMessage::lastMessage.clear();
+        CloudSaveSystem::Instance().lastResult.clear();
+    }
+    // Frames with every web answer in before each one, as a headless run plays.
+    void Settle(int frames, float dt = 1.0f / 60.0f) {
+        for (int i = 0; i < frames; ++i) {
+            WebRequest::WaitUntilIdle();
+            StepFrames(1, dt);
+        }
+    }
+    bool SignIn() {
+        std::optional<bool> answer;
+        GameServiceManager::Instance()->Login([&](bool ok) { answer = ok; });
+        Settle(3);
+        return answer.value_or(false);
+    }
+    // What the results screen does with a finished run.
+    void FinishRun(int score) {
+        UserData& user = DataManager::GetData();
+        user.commonInfo.lastScore = score;
+        user.commonInfo.highScore = std::max(user.commonInfo.highScore, score);
+        const auto& rows = TableManager::Instance()->GetData()->achievement_list;
+        auto& ach = user.achievementInfo;
+        ach.UpdateData(rows, UserActionType::GSCORE, score);
+        ach.UpdateData(rows, UserActionType::ASCORE, score);
+        ach.UpdateData(rows, UserActionType::GCOIN, 0);
+        ach.UpdateData(rows, UserActionType::ACOIN, 0);
+        ach.UpdateData(rows, UserActionType::CHAR, user.characterInfo.currentCharacter);
+        ach.UpdateData(rows, UserActionType::PLAY, 1);
+        GameServiceManager::Instance()->UpdateLeaderBoardScore(score);
+        Settle(2);
+    }
+    UI_Ranking* OpenRanking() {
+        KpUtil::SendGameEvent_NEW(GameEventType::View_UI, PrefabName::UI_Ranking);
+        Settle(4);
+        return World::Get().FindObjectOfType<UI_Ranking>(true);
+    }
+    void CloseRanking() {
+        KpUtil::SendGameEvent_NEW(GameEventType::Close_UI, PrefabName::UI_Ranking);
+        Settle(1, 61.0f);  // past the screen's cache
+    }
+    static std::string Caption(const char* key) { return TableManager::Instance()->GetCaption(key); }
+
+    std::unique_ptr<ServerProcess> server;
+    UIController* ui = nullptr;
+};
+
+TEST_P(OnlineE2ETest, ARunsScoreIsRankedAndABetterPlayerMovesItDown) {
+    ASSERT_TRUE(GameServiceManager::IsLogin()) << "the start-up sign-in";
+    ASSERT_TRUE(AnalyticsManager::isInitServices);
+    FinishRun(1500);
+    UI_Ranking* screen = OpenRanking();
+    ASSERT_TRUE(screen && screen->shown);
+    RankingManager* rm = RankingManager::Instance();
+    ASSERT_EQ(rm->rankingList.size(), 1u);
+    EXPECT_EQ(rm->rankingList[0].nick, OnlineServices::LocalUserName());
+    EXPECT_EQ(rm->rankingList[0].score, 1500);
+    EXPECT_TRUE(rm->SetMyData);
+    EXPECT_EQ(screen->myPlace, 1);
+    EXPECT_GE(DataManager::GetData().achievementInfo.GetPlayingCount(), 1);
+
+    // A worse run is not sent; an equal best still is.
+    FinishRun(900);
+    server->OtherPlayerScores("e2e-second-device", "Rival", 2000);
+    CloseRanking();
+    screen = OpenRanking();
+    ASSERT_EQ(rm->rankingList.size(), 2u);
+    EXPECT_EQ(rm->rankingList[0].nick, "Rival");
+    EXPECT_EQ(rm->rankingList[1].score, 1500);
+    EXPECT_EQ(screen->myPlace, 2);
+    EXPECT_EQ(screen->myRankSlot->rankLabel->text, "2");
+}
+
+TEST_P(OnlineE2ETest, ANewerVersionDocumentShowsTheBadge) {
+    EXPECT_FALSE(GameManager::BuildVersionCheck());  // the server's seeded document names this build
+    json fields = {{"Android_version_key", {{"string", "99.0.0"}}}, {"Shop_Ad_Time", {{"integer", 120}}}};
+    ASSERT_TRUE(server->Request("PUT", "/v1/documents/Version/Version", {{"fields", fields}}, ServerProcess::kAdminToken).ok());
+    RankingManager::Instance()->ResetVersionCheck();
+    Settle(3);
+    EXPECT_TRUE(GameManager::BuildVersionCheck());
+    EXPECT_EQ(GameManager::version->Shop_Ad_Time, 120);
+    EXPECT_NE(PlayerPrefs::GetString("VersionCheck").find("99.0.0"), std::string::npos);
+}
+
+TEST_P(OnlineE2ETest, ACloudSaveComesBackOnAFreshDataDir) {
+    UserData& user = DataManager::GetData();
+    user.commonInfo.coin = 4321;
+    user.characterInfo.ownedCharacterList.push_back(3);
+    if (!user.questInfo.progressList.empty()) user.questInfo.progressList[0].value1 = 77;
+    const std::string saved = user.ToJsonText();
+    GameServiceManager::Instance()->SaveCloud([](bool) { FAIL() << "signed in: no failure"; });
+    Settle(3);
+    EXPECT_EQ(CloudSaveSystem::Instance().lastResult, "saved");
+    EXPECT_EQ(UI_AlertMessage::lastMessage, Caption("warning_0015"));
+
+    // A new install: empty settings, a new record; the game-service identity (device id and
+    // secret) stands in for the platform account, which outlives the app on a phone.
+    const std::string secret = PlayerPrefs::GetString(OnlineServices::kSecretKey);
+    ASSERT_FALSE(secret.empty());
+    PlayerPrefs::Close();
+    const fs::path fresh = tempDir() / "fresh";
+    fs::create_directories(fresh);
+    ASSERT_TRUE(PlayerPrefs::Open((fresh / "settings.db").string()));
+    PlayerPrefs::SetString(OnlineServices::kSecretKey, secret);
+    DataManager::ResetForTests();
+    GameServiceManager::Instance()->LogOut();
+    EXPECT_EQ(DataManager::GetData().commonInfo.coin, 100);
+
+    GameServiceManager::Instance()->LoadCloud([](bool) { FAIL() << "the sign-in must work"; });
+    Settle(6);
+    EXPECT_EQ(CloudSaveSystem::Instance().lastResult, "loaded");
+    EXPECT_EQ(UI_AlertMessage::lastMessage, Caption("warning_0016"));
+    EXPECT_EQ(DataManager::GetData().ToJsonText(), saved);
+    EXPECT_EQ(DataManager::GetData().commonInfo.coin, 4321);
+    EXPECT_TRUE(DataManager::GetData().characterInfo.HasCharacter(3));
+    EXPECT_EQ(PlayerPrefs::GetString("UserData"), saved) << "written at once";
+}
+
+TEST_P(OnlineE2ETest, AKilledServerFailsCleanlyAndTheNextSignInWorks) {
+    ASSERT_TRUE(GameServiceManager::IsLogin());
+    server->Kill();
+    FinishRun(800);  // the report is lost, silently; the run stays banked
+    EXPECT_EQ(DataManager::GetData().commonInfo.highScore, 800);
+    GameServiceManager::Instance()->LogOut();
+    EXPECT_FALSE(SignIn());
+    FinishRun(850);
+    EXPECT_EQ(UI_AlertMessage::lastMessage, Caption("warning_0002"));
+    GameServiceManager::Instance()->SaveCloud([](bool ok) { EXPECT_FALSE(ok); });
+    Settle(6 * 60);
+    UI_Ranking* screen = OpenRanking();
+    ASSERT_TRUE(screen && screen->shown);
+    EXPECT_EQ(screen->myPlace, 0);
+
+    ASSERT_TRUE(server->Start());
+    EXPECT_TRUE(SignIn());
+}
+
+TEST_P(OnlineE2ETest, ALateSignInAfterTheTimeoutStillSignsIn) {
+    GameServiceManager::Instance()->LogOut();
+    server->Pause();
+    std::vector<bool> answers;
+    GameServiceManager::Instance()->Login([&](bool ok) { answers.push_back(ok); });
+    StepFrames(5 * 60 + 2);  // game time only: the paused server keeps its request open
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_FALSE(GameServiceManager::IsLogin());
+    server->Resume();
+    Settle(2);
+    EXPECT_EQ(answers, std::vector<bool>{false}) << "the caller heard once";
+    EXPECT_TRUE(GameServiceManager::IsLogin());
+}
+
+TEST_P(OnlineE2ETest, TheSignInBonusIsGivenOnce) {
+    UI_Ranking* screen = OpenRanking();
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->LoginReward->activeSelf());
+    screen->OnClickButton_LoginTry();
+    Settle(3 * 60);  // the chest's animation
+    EXPECT_TRUE(DataManager::GetData().commonInfo.LoginBonus);
+    const std::string afterFirst = DataManager::GetData().ToJsonText();
+    screen->OnClickButton_LoginTry();
+    Settle(3 * 60);
+    EXPECT_EQ(DataManager::GetData().ToJsonText(), afterFirst);
+    EXPECT_FALSE(screen->LoginReward->activeSelf());
+    EXPECT_FALSE(screen->LoginButton->gameObject().activeSelf()) << "claimed and signed in";
+}
+
+TEST_P(OnlineE2ETest, TheDialogAndTheSelectionPopupSaveAndLoadTheOneSlot) {
+    GameServiceManager::progress().showSaveUI = [] { CloudSaveSystem::Instance().showSaveUI(); };
+    GameServiceManager::progress().showLoadUI = [] { CloudSaveSystem::Instance().showLoadUI(); };
+    auto openDialog = [this](GameEventType alarm) {
+        KpUtil::SendGameEvent_NEW(GameEventType::View_UI, PrefabName::UI_CloudAlarm);
+        KpUtil::SendGameEvent(alarm, nullptr);
+        Settle(2);
+        return World::Get().FindObjectOfType<UI_CloudAlarm>();
+    };
+    auto popup = [] { return World::Get().FindObjectOfType<UI_SavedGames>(); };
+
+    DataManager::GetData().commonInfo.coin = 999;
+    UI_CloudAlarm* dialog = openDialog(GameEventType::ViewAlarm_CloudSave);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->confirmLabel->text, Caption("btn_0020"));
+    dialog->confirmButton->Click();
+    Settle(3);
+    ASSERT_TRUE(popup());
+    EXPECT_EQ(popup()->titleLabel->text, OnlineServices::LocalUserName() + "'s saves");
+    EXPECT_FALSE(popup()->slotButton->gameObject().activeSelf()) << "no slot yet";
+    ASSERT_TRUE(popup()->createButton->gameObject().activeSelf());
+    popup()->createButton->Click();
+    Settle(3);
+    EXPECT_FALSE(popup());
+    EXPECT_EQ(CloudSaveSystem::Instance().lastResult, "saved");
+    dialog->backButton->Click();
+    Settle(1);
+
+    DataManager::GetData().commonInfo.coin = 5;
+    dialog = openDialog(GameEventType::ViewAlarm_CloudLoad);
+    dialog->confirmButton->Click();
+    Settle(3);
+    ASSERT_TRUE(popup());
+    EXPECT_EQ(popup()->titleLabel->text, OnlineServices::LocalUserName() + "'s loads");
+    EXPECT_FALSE(popup()->createButton->gameObject().activeSelf()) << "loading creates nothing";
+    ASSERT_TRUE(popup()->slotButton->gameObject().activeSelf());
+    EXPECT_EQ(popup()->slotNameLabel->text, "game_save_name");
+    popup()->slotButton->Click();
+    Settle(3);
+    EXPECT_EQ(DataManager::GetData().commonInfo.coin, 999);
+    EXPECT_EQ(UI_AlertMessage::lastMessage, Caption("warning_0016"));
+
+    // Deleting the slot leaves nothing to load.
+    dialog->confirmButton->Click();
+    Settle(3);
+    ASSERT_TRUE(popup() && popup()->deleteButton->gameObject().activeSelf());
+    popup()->deleteButton->Click();
+    Settle(3);
+    EXPECT_FALSE(popup()->slotButton->gameObject().activeSelf());
+    popup()->closeButton->Click();
+    Settle(1);
+    EXPECT_EQ(DataManager::GetData().commonInfo.coin, 999) << "cancelled: nothing happens";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, OnlineE2ETest, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
