@@ -274,9 +274,10 @@ TEST_F(ResultsTest, TheCoinChestNeedsItsPriceAndOpensOncePerShowing) {
     info.coin = 99;
     Show();
     CountUp();
+    const size_t alertsBefore = watcher->Count(GameEventType::ShowAlertMessage);  // the leaderboard's sign-in toast
     results->OnClickButton_Gacha();
     EXPECT_EQ(info.coin, 99);
-    EXPECT_EQ(watcher->Count(GameEventType::ShowAlertMessage), 1u);
+    EXPECT_EQ(watcher->Count(GameEventType::ShowAlertMessage), alertsBefore + 1);
     info.coin = 100;
     results->OnClickButton_Gacha();
     EXPECT_EQ(info.coin, 0);
