@@ -216,7 +216,8 @@ int RunGame(const GameOptions& o) {
     int frame = 0;
     // A player sees the title stay up when boot stops; a headless run (a script, CI) ends instead.
     const auto bootStopped = [&o] { return (o.headless || o.offscreen) && !GameManager::bootStopReason.empty(); };
-    while (!engine.quitRequested() && (frames < 0 || frame < frames) && !bootStopped()) {
+    const auto runsDone = [&o] { return o.runs > 0 && RunReport::runsFinished >= o.runs; };
+    while (!engine.quitRequested() && (frames < 0 || frame < frames) && !bootStopped() && !runsDone()) {
         engine.PollPlatformEvents();
         if (!o.headless) FollowWindowSize();
         float dt = 1.0f / 60.0f;

@@ -138,6 +138,10 @@ struct Parser {
         app.add_option("--bot-skill", o.botSkill, "0..1 (default 1); lower makes the bot press late and on wrong sides")
             ->type_name("X")
             ->check(CLI::Range(0.0f, 1.0f));
+        app.add_option("--runs", o.runs, "end cleanly once the N-th run has ended")
+            ->type_name("N")
+            ->transform(kDecimal)
+            ->check(CLI::Range(1LL, static_cast<long long>(INT_MAX)));
         app.add_option("--record-input", o.recordInput,
                        "write every press and key with its frame number (a replay file)")
             ->type_name("FILE");

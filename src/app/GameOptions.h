@@ -23,6 +23,7 @@ struct GameOptions {
     bool audio = true;
     std::vector<ScriptedInput> script;
     bool bot = false;          // a headless player climbs through the game's own input
+    int runs = 0;              // end once this many runs have ended; 0: no limit
     float botSkill = 1.0f;     // 0..1: below 1 the bot presses late and on wrong sides
     std::string recordInput;   // file that receives every press and key of the session
     std::string replay;        // file whose presses and keys are fed back
