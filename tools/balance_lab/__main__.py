@@ -2,7 +2,7 @@
 
     python3 tools/balance_lab --runs 2000                      # the shipped content, skills 1 and 0.5
     python3 tools/balance_lab --compare-rev HEAD~3             # HEAD~3's tables beside the working tree's
-    python3 tools/balance_lab --compare other/content          # another content folder beside this one
+    python3 tools/balance_lab --compare other/tables           # another tables folder beside this one
     python3 tools/balance_lab --runs 36 --check --margin 0.3   # CI: fail on a wide miss of a target
 """
 import argparse
@@ -19,8 +19,8 @@ from balance_lab import report, runner, stats  # noqa: E402
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
-def stage_count(content):
-    with open(os.path.join(content, "tables", "DT_QH_Datas.json"), encoding="utf-8") as f:
+def stage_count(tables):
+    with open(os.path.join(tables, "DT_QH_Datas.json"), encoding="utf-8") as f:
         data = json.load(f)
     return len({b.get("stage") for b in data.get("set_foothold_list", [])})
 
@@ -38,8 +38,9 @@ def main(argv=None):
     ap = argparse.ArgumentParser(prog="balance_lab", description=__doc__.splitlines()[0])
     ap.add_argument("--runs", type=int, default=2000, help="runs per skill (default 2000)")
     ap.add_argument("--skill", type=float, action="append", help="bot skill 0..1 (repeatable; default 1 and 0.5)")
-    ap.add_argument("--content", default=os.path.join(ROOT, "content"), help="the content folder")
-    ap.add_argument("--compare", help="a second content folder, shown beside the first")
+    ap.add_argument("--tables", default=os.path.join(ROOT, "content", "tables"),
+                    help="the folder of table texts to play (default content/tables)")
+    ap.add_argument("--compare", help="a second folder of table texts, shown beside the first")
     ap.add_argument("--compare-rev", help="a git revision whose content/tables/ is shown beside the first")
     ap.add_argument("--binary", help="the game binary (default: the newest under build/)")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
@@ -60,12 +61,15 @@ def main(argv=None):
         ap.error("--runs, --jobs and --cap must be positive")
 
     tmp = tempfile.TemporaryDirectory(prefix="skyhop-lab-content-")
-    pairs = [("A" if (a.compare or a.compare_rev) else "content", os.path.abspath(a.content))]
+    pairs = [("A" if (a.compare or a.compare_rev) else "content", os.path.abspath(a.tables))]
     if a.compare:
         pairs.append(("B", os.path.abspath(a.compare)))
     elif a.compare_rev:
-        pairs = [("rev " + a.compare_rev, runner.content_from_revision(ROOT, a.compare_rev, tmp.name)),
-                 ("working tree", os.path.abspath(a.content))]
+        pairs = [("rev " + a.compare_rev, runner.tables_from_revision(ROOT, a.compare_rev, tmp.name)),
+                 ("working tree", os.path.abspath(a.tables))]
+    tables_of = dict(pairs)
+    pairs = [(label, runner.installed_content(binary, t, tmp.name, "content%d" % i))
+             for i, (label, t) in enumerate(pairs)]
 
     t0 = time.monotonic()
     sets, by_label = [], {}
@@ -83,7 +87,7 @@ def main(argv=None):
 
     verdicts = []
     for label, content in pairs:
-        verdicts.append((label, stats.judge(by_label[label], stage_count(content), a.margin)))
+        verdicts.append((label, stats.judge(by_label[label], stage_count(tables_of[label]), a.margin, a.cap)))
 
     replays = []
     if not a.no_replays:

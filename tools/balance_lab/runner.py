@@ -117,11 +117,24 @@ def record_replays(binary, content, runs, skill, cap_seconds, out_dir, jobs):
     return [(name, path, all(a.get(k) == r.get(k) for k in keys)) for (name, path, r), a in zip(todo, again)]
 
 
-def content_from_revision(root, rev, into):
-    """A content folder whose tables are content/tables/ as of git revision rev."""
-    dst = os.path.join(into, "content")
-    shutil.copytree(os.path.join(root, "content"), dst)
-    tables = os.path.join(dst, "tables")
+def installed_content(binary, tables, into, name):
+    """A content folder for the binary: its installed content with the tables of the folder tables."""
+    src = os.path.join(os.path.dirname(os.path.abspath(binary)), "content")
+    dst = os.path.join(into, name)
+    os.makedirs(os.path.join(dst, "DataTables"))
+    for entry in os.listdir(src):
+        if entry != "DataTables":
+            os.symlink(os.path.join(src, entry), os.path.join(dst, entry))
+    for f in os.listdir(tables):
+        if f.endswith(".json"):
+            shutil.copy(os.path.join(tables, f), os.path.join(dst, "DataTables", f))
+    return dst
+
+
+def tables_from_revision(root, rev, into):
+    """content/tables/ as of git revision rev, in a folder of its own."""
+    dst = os.path.join(into, "tables-" + rev.replace("/", "_"))
+    os.makedirs(dst)
     listing = subprocess.run(["git", "-C", root, "ls-tree", "--name-only", rev, "content/tables/"],
                              check=True, capture_output=True, text=True).stdout.split()
     if not listing:
@@ -131,6 +144,6 @@ def content_from_revision(root, rev, into):
             continue
         blob = subprocess.run(["git", "-C", root, "show", "%s:%s" % (rev, path)],
                               check=True, capture_output=True).stdout
-        with open(os.path.join(tables, os.path.basename(path)), "wb") as f:
+        with open(os.path.join(dst, os.path.basename(path)), "wb") as f:
             f.write(blob)
     return dst

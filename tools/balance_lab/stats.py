@@ -45,7 +45,7 @@ def band_table(runs):
     """band -> Counter(kind -> deaths), bands by their death count, most first."""
     t = defaultdict(Counter)
     for r in deaths(runs):
-        t[r.get("deathBand") or "?"][r.get("deathKind") or "?"] += 1
+        t[r.get("deathBand") or "start plate"][r.get("deathKind") or "?"] += 1
     return dict(sorted(t.items(), key=lambda kv: -sum(kv[1].values())))
 
 
@@ -71,7 +71,7 @@ def summary(runs, cap):
     }
 
 
-def judge(by_skill, stage_count, margin=0.0):
+def judge(by_skill, stage_count, margin=0.0, cap=600.0):
     """Each target as (name, judged, passed, text). With a margin the bounds are widened by it
     (a share of the bound), for small samples that can only catch a wide miss."""
     out = []
@@ -82,7 +82,7 @@ def judge(by_skill, stage_count, margin=0.0):
         out.append(("skill 1 alive at 60 s", True, share >= bound, "%.1f %% (target >= %.1f %%)" % (100 * share, 100 * bound)))
         top = max((r.get("stage", 0) for r in ok_runs(s1)), default=0)
         need = stage_count if margin == 0.0 else max(1, int(round(stage_count * (1.0 - margin))))
-        judged = any(r["alive"] or r["seconds"] >= 599 for r in ok_runs(s1)) or margin == 0.0
+        judged = cap >= 600.0  # ten minutes of play are needed to judge it
         out.append(("every stage reached at skill 1", judged, top >= need, "best stage %d of %d (target >= %d)" % (top, stage_count, need)))
     s5 = by_skill.get(0.5)
     if s5:
