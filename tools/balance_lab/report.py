@@ -23,6 +23,15 @@ def png(fig, save_dir=None, name=None):
     return '<img alt="%s" src="data:image/png;base64,%s">' % (html.escape(name or ""), base64.b64encode(data).decode())
 
 
+def label_axes(axes, labels):
+    for a, (title, x, y) in zip(axes, labels):
+        a.set_title(title)
+        if x:
+            a.set_xlabel(x)
+        a.set_ylabel(y)
+        a.legend(fontsize=8)
+
+
 def plots(sets, cap, save_dir):
     """sets: list of (label, skill, runs)."""
     out = []
@@ -45,14 +54,7 @@ def plots(sets, cap, save_dir):
         st = stats.summary(runs, cap)["stages"]
         axes[1].plot(list(st.keys()), [100.0 * v / max(len(ok), 1) for v in st.values()], "o-",
                      label="%s skill %g" % (label, skill))
-    axes[0].set_title("Score")
-    axes[0].set_xlabel("score")
-    axes[0].set_ylabel("runs")
-    axes[1].set_title("Stage reached")
-    axes[1].set_xlabel("stage")
-    axes[1].set_ylabel("runs (%)")
-    for a in axes:
-        a.legend(fontsize=8)
+    label_axes(axes, [("Score", "score", "runs"), ("Stage reached", "stage", "runs (%)")])
     out.append(("Score and stage", png(fig, save_dir, "score_stage")))
 
     fig, axes = plt.subplots(1, 2, figsize=(10, 3.6))
@@ -66,12 +68,7 @@ def plots(sets, cap, save_dir):
     axes[0].set_xticks([k + width * (len(sets) - 1) / 2 for k in range(len(names))])
     axes[0].set_xticklabels(names, rotation=30, ha="right", fontsize=8)
     axes[0].axhline(50, color="grey", ls=":")
-    axes[0].set_title("Deaths by cause")
-    axes[0].set_ylabel("deaths (%)")
-    axes[1].set_title("Coins per minute")
-    axes[1].set_xlabel("coins / min")
-    for a in axes:
-        a.legend(fontsize=8)
+    label_axes(axes, [("Deaths by cause", None, "deaths (%)"), ("Coins per minute", "coins / min", "runs")])
     out.append(("Deaths by cause, coins per minute", png(fig, save_dir, "causes_coins")))
     return out
 
