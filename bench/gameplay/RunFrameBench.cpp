@@ -69,14 +69,16 @@ void BM_RunFrameInFeverWithHomingPoolsBusy(benchmark::State& state) {
         state.SkipWithError("content tables not found");
         return;
     }
+    int inFlight = 0;  // effects flying as the timed frames begin
     for (auto _ : state) {
         state.PauseTiming();
         KeepBusy();
+        inFlight = BackGroundManager::Instance()->homingCoins.ActiveCount() +
+                   BackGroundManager::Instance()->homingFeverCoins.ActiveCount();
         state.ResumeTiming();
         Frame();
     }
-    state.counters["homing"] = BackGroundManager::Instance()->homingCoins.ActiveCount() +
-                               BackGroundManager::Instance()->homingFeverCoins.ActiveCount();
+    state.counters["homing"] = inFlight;
     World::Get().Clear();
     PlayerPrefs::Close();
 }

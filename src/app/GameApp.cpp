@@ -2,12 +2,15 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
 
+#include "app/LoopBot.h"
+#include "app/LoopReport.h"
 #include "app/InputRecording.h"
 #include "app/RunBot.h"
 #include "app/RunScreenStandIn.h"
@@ -30,15 +33,26 @@
 #include "engine/World.h"
 #include "engine/platform/FileText.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/platform/Reachability.h"
+#include "engine/platform/SimulatedAdNetwork.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
+#include "gameplay/GameplayScreens.h"
+#include "gameplay/UI_GameOver.h"
 #include "gameplay/FootholdController.h"
+#include "gameplay/InGameScreens.h"
+#include "gameplay/InGameUI_Main.h"
 #include "gameplay/Item_Character.h"
 #include "gameplay/Item_Foothold.h"
 #include "gameplay/RunScene.h"
+#include "presentation/AudioManager.h"
 #include "presentation/ScreenFitting.h"
+#include "progress/DataManager.h"
 #include "progress/UIController.h"
 #include "progress/UI_AlertMessage.h"
+#include "services/ADManager.h"
+#include "services/InterstitialGate.h"
 #include "tables/TableManager.h"
 
 namespace {
@@ -55,6 +69,7 @@ void BuildMainScene() {
     RunScene::Build(screens->touchedPanel);
     GameObject::Create("RunReport")->AddComponent<RunReport>();
     GameObject::Create("RunScreenStandIn")->AddComponent<RunScreenStandIn>();
+    GameObject::Create("LoopReport")->AddComponent<LoopReport>();
 }
 
 // Keeps the aspect class and the canvas in step with a window the player resizes.
@@ -100,13 +115,54 @@ void AddCoreReportFields() {
         return c && c->blurOn();
     });
     Report::AddField("lastToast", [] { return UI_AlertMessage::lastMessage; });
+    Report::AddField("ads", [] {
+        const AdCounts& c = ADManager::counts;
+        return nlohmann::json{{"interstitial", c.interstitial},
+                              {"rewarded", c.rewarded},
+                              {"bannerShown", c.bannerShown},
+                              {"interstitialAtGameOver", InterstitialGate::shownAtCalls}};
+    });
+    Report::AddField("meta", [] {
+        if (DataManager::IsNull()) return nlohmann::json(nullptr);
+        const UserData& d = DataManager::GetData();
+        nlohmann::json levels = nlohmann::json::object();
+        for (const auto& [type, level] : d.commonInfo.boostItemLevels) levels[std::to_string(type)] = level;
+        const auto* quest = d.questInfo.CurrentQuest();
+        const auto claimed = std::count_if(d.questInfo.progressList.begin(), d.questInfo.progressList.end(),
+                                           [](const UserData::QuestProgressInfo& q) { return q.isCompleted; });
+        return nlohmann::json{{"owned", d.characterInfo.ownedCharacterList},
+                              {"selected", d.characterInfo.currentCharacter},
+                              {"boostLevels", levels},
+                              {"questIndex", d.questInfo.currentProgressIndex},
+                              {"questProgress", quest ? quest->GetCurrentCount() : 0},
+                              {"questsClaimed", claimed}};
+    });
+    Report::AddField("lobby", [] { return LoopReport::Lobby(); });
     Report::AddField("canvas", [] {
         const Vec2 c = Engine::Get().renderer().canvasSize();
         return nlohmann::json::array({c.x, c.y});
     });
+    Report::AddField("audio", [] {
+        const bool on = AudioManager::Exists();
+        return nlohmann::json{{"music", on ? AudioManager::Instance()->PlayingMusicName() : ""},
+                              {"busyChannels", on ? AudioManager::Instance()->BusyChannelCount() : 0}};
+    });
+    Report::AddMember("run", "hudScore", [] {
+        const InGameUI_Main* hud = World::Get().FindObjectOfType<InGameUI_Main>(true);
+        return hud ? hud->shownScore() : 0;
+    });
     Report::AddField("resolution", [] {
         return GameManager::Exists() ? static_cast<int>(GameManager::Instance()->currentResolution) : -1;
     });
+}
+
+void OpenScreen(const std::string& name) {
+    const auto screen = PrefabNameFromString(name);
+    if (!screen || !IsScreenName(*screen)) {
+        LOG_WARN("--view: '{}' names no screen", name);
+        return;
+    }
+    KpUtil::SendGameEvent_NEW(GameEventType::View_UI, *screen);
 }
 
 bool WriteReport(const std::string& path) {
@@ -120,12 +176,20 @@ bool WriteReport(const std::string& path) {
 void RegisterGameScenes() {
     // Boot's start-ups once the tables are in; the audio, analytics, notification and social
     // start-ups follow the tables here as their managers land.
-    GameManager::initManagers = [] { TableManager::Instance()->Init(); };
+    GameManager::initManagers = [] {
+        TableManager::Instance()->Init();
+        AudioManager::Instance()->Init();
+    };
     World& world = World::Get();
     world.ClearSceneBuilders();
     world.AddSceneBuilder("Title", BuildTitleScene);
     world.AddSceneBuilder("Main", BuildMainScene);
+    RegisterGameplayScreens();
     UIController::RegisterScreens();
+    RegisterInGameScreens();
+    UIController::services().resultFirstOpen = [] { UI_GameOver::isFirstOpen = true; };
+    UIController::services().resultAnimationPlaying = [] { return UI_GameOver::isMainAnimationPlaying; };
+    GameManager::startAds = [] { ADManager::Instance()->Init_Ads(); };
     // The screen manager asks the run where a revive would put the character.
     UIController::services().reviveFootholdIsNormal = []() -> std::optional<bool> {
         const Item_Foothold* f = Item_Character::reviveFootholdItem;
@@ -134,7 +198,14 @@ void RegisterGameScenes() {
     };
     AddCoreReportFields();
     RunReport::ResetCounts();
-    Report::AddField("run", [] { return RunReport::Build(); });
+    Report::AddField("run", [] {
+        nlohmann::json run = RunReport::Build();
+        run["revives"] = LoopReport::Revives();
+        run["lastResult"] = LoopReport::LastResult();
+        return run;
+    });
+    // Offers and banked sums over every run of the session, beside the record's own figures.
+    Report::AddField("runTotals", [] { return LoopReport::Totals(); });
 }
 
 int RunGame(const GameOptions& o) {
@@ -144,6 +215,9 @@ int RunGame(const GameOptions& o) {
     GameManager::defaultIsAssetBundle = o.assetBundle;
     AssetBundleManager::serverOverride = o.assetServer;
     TimeUtils::serverOverride = o.timeServer;
+    if (o.online) Reachability::Force(*o.online);
+    else if (o.headless) Reachability::Force(true);  // headless runs never wait on the network
+    SimulatedAdNetwork::settings.fillRate = o.adFill;
     std::optional<InputRecording> replay;
     if (!o.replay.empty()) {
         std::string error;
@@ -158,12 +232,14 @@ int RunGame(const GameOptions& o) {
         replay ? replay->seed : o.seed.value_or(static_cast<unsigned>(std::random_device{}()));
     const int frames = replay && o.frames < 0 ? static_cast<int>(replay->frames) : o.frames;
     Random::InitState(seed);
-    GameManager::bootStopReason.clear();
     InputRecording recording;
     recording.seed = seed;
     recording.contentVersion = AssetBundleManager::kApplicationVersion;
     std::optional<RunBot> bot;
     if (o.bot && !replay) bot.emplace(o.botSkill, seed);
+    std::optional<LoopBot> loop;
+    if (o.bot && !replay) loop.emplace(LoopBot::ReviveFrom(o.botRevive), o.runs, seed ^ 0x5bd1e995u);
+    GameManager::bootStopReason.clear();
 
     std::shared_ptr<ManualClock> scripted;
     if (o.headless) {
@@ -201,11 +277,20 @@ int RunGame(const GameOptions& o) {
     SetWindowIcon();
 
     Input::SetScript(o.script);
+    if (o.headless)  // a scripted run opens no browser; the link goes to the log
+        UrlOpener::SetHandler([](const std::string& url) {
+            LOG_INFO("link opened: {}", url);
+            return true;
+        });
     engine.ClearFrameStartHooks();
     engine.AddFrameStartHook(&GameManager::Pump);
     engine.AddFrameStartHook([&] {
         if (replay) replay->Feed(Time::frameCount());
-        else if (bot) bot->Tick();
+        else if (loop && loop->Tick()) {
+            // the loop's hands acted (ads, the revive offer, the results); the climber waits
+        } else if (bot) {
+            bot->Tick();
+        }
         if (!o.recordInput.empty()) recording.Capture(Time::frameCount());
     });
     RegisterGameScenes();
@@ -216,8 +301,7 @@ int RunGame(const GameOptions& o) {
     int frame = 0;
     // A player sees the title stay up when boot stops; a headless run (a script, CI) ends instead.
     const auto bootStopped = [&o] { return (o.headless || o.offscreen) && !GameManager::bootStopReason.empty(); };
-    const auto runsDone = [&o] { return o.runs > 0 && RunReport::runsFinished >= o.runs; };
-    while (!engine.quitRequested() && (frames < 0 || frame < frames) && !bootStopped() && !runsDone()) {
+    while (!engine.quitRequested() && (frames < 0 || frame < frames) && !bootStopped()) {
         engine.PollPlatformEvents();
         if (!o.headless) FollowWindowSize();
         float dt = 1.0f / 60.0f;
@@ -231,6 +315,8 @@ int RunGame(const GameOptions& o) {
             dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
             last = now;
         }
+        for (const auto& view : o.views)
+            if (view.frame == frame + 1) OpenScreen(view.screen);
         engine.Frame(dt);
         ++frame;
         if (!scripted && engine.targetFrameRate > 0) {

@@ -82,7 +82,7 @@ struct Parser {
     CLI::App app{"Skyhop: climb an endless column of footholds.", "skyhop"};
     long long seed = -1;
     std::string size;
-    std::vector<std::string> presses, keys;
+    std::vector<std::string> presses, keys, views;
     CLI::Option* press = nullptr;
     CLI::Option* key = nullptr;
 
@@ -124,8 +124,22 @@ struct Parser {
             app.add_option("--key", keys, "scripted key (Escape, Left, Down, Right, A, S, D …) (repeatable)")
                 ->type_name("NAME@FRAME")
                 ->allow_extra_args(false);
+        app.add_option("--view", views, "open a screen by name (UI_Shop, UI_Upgrade, UI_Quest …) on frame FRAME")
+            ->type_name("SCREEN@FRAME")
+            ->allow_extra_args(false);
         app.add_flag_callback(
             "--no-audio", [&o] { o.audio = false; }, "silent");
+        app.add_option("--bot-revive", o.botRevive, "the bot's answer to the revive offer: ad, coin or no")
+            ->check(CLI::IsMember({"ad", "coin", "no"}));
+        app.add_option("--runs", o.runs, "end cleanly after the N-th results screen")
+            ->type_name("N")
+            ->check(CLI::Range(1, INT_MAX));
+        app.add_flag_callback(
+            "--offline", [&o] { o.online = false; }, "act as if there were no internet connection");
+        app.add_flag_callback(
+            "--online", [&o] { o.online = true; }, "skip the internet check: always connected");
+        app.add_option("--ad-fill", o.adFill, "share of ad requests the simulated ad network fills (0 to 1)")
+            ->check(CLI::Range(0.0f, 1.0f));
         app.add_flag("--asset-bundle", o.assetBundle,
                      "download the tables from the asset server (default: installed folder)");
         app.add_option("--asset-server", o.assetServer, "the asset server's host and port")
@@ -138,10 +152,6 @@ struct Parser {
         app.add_option("--bot-skill", o.botSkill, "0..1 (default 1); lower makes the bot press late and on wrong sides")
             ->type_name("X")
             ->check(CLI::Range(0.0f, 1.0f));
-        app.add_option("--runs", o.runs, "end cleanly once the N-th run has ended")
-            ->type_name("N")
-            ->transform(kDecimal)
-            ->check(CLI::Range(1LL, static_cast<long long>(INT_MAX)));
         app.add_option("--record-input", o.recordInput,
                        "write every press and key with its frame number (a replay file)")
             ->type_name("FILE");
@@ -183,6 +193,15 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
             return std::nullopt;
         }
         o.script.push_back(s);
+    }
+    for (const std::string& v : p.views) {
+        const auto at = v.find('@');
+        long long frame = 0;
+        if (at == std::string::npos || at == 0 || !ToInt(v.substr(at + 1), frame) || frame < 1) {
+            error = "bad --view " + v + " (want SCREEN@FRAME)";
+            return std::nullopt;
+        }
+        o.views.push_back({v.substr(0, at), frame});
     }
     return o;
 }

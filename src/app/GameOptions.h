@@ -21,12 +21,21 @@ struct GameOptions {
     std::string assetServer;   // "host:port" of the asset server; empty keeps the stored/built-in one
     std::string timeServer;    // "host[:port]" the clock syncs with; empty keeps the stored/built-in one
     bool audio = true;
+    std::string botRevive = "ad";  // the bot's answer to the revive offer: "ad", "coin" or "no"
+    int runs = 0;                  // end after this many results screens; 0: no limit
+    std::optional<bool> online;    // force the internet check's answer (--offline, --online)
+    float adFill = 1.0f;           // share of ad loads the simulated network fills
     std::vector<ScriptedInput> script;
     bool bot = false;          // a headless player climbs through the game's own input
-    int runs = 0;              // end once this many runs have ended; 0: no limit
     float botSkill = 1.0f;     // 0..1: below 1 the bot presses late and on wrong sides
     std::string recordInput;   // file that receives every press and key of the session
     std::string replay;        // file whose presses and keys are fed back
+    // Screens opened by name at a frame (View_UI), for looking at a screen without finding its button.
+    struct ScriptedView {
+        std::string screen;
+        long long frame = 0;
+    };
+    std::vector<ScriptedView> views;
     bool help = false;
 };
 

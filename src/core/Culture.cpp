@@ -162,3 +162,11 @@ std::optional<DateTime> ParseDateTime(std::string_view text) {
 }
 
 }  // namespace Culture
+
+namespace Culture {
+std::string FillFormat(std::string format, std::string_view value) {
+    for (size_t at = format.find("{0}"); at != std::string::npos; at = format.find("{0}", at + value.size()))
+        format.replace(at, 3, value);
+    return format;
+}
+}  // namespace Culture

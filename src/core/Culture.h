@@ -16,6 +16,8 @@ constexpr std::string_view kName = "ko-KR";
 std::string FormatNumber(int64_t value);
 // Fixed decimals with a "." point and thousands separators.
 std::string FormatNumber(double value, int decimals);
+// A caption's format text with every "{0}" replaced by `value`.
+std::string FillFormat(std::string format, std::string_view value);
 // Leading and trailing white space (space, tab, line breaks) is ignored by every parser here.
 // Integers with an optional sign (no thousands separators); nullopt when malformed or out of range.
 std::optional<int64_t> ParseInteger(std::string_view text);

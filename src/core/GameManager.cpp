@@ -16,6 +16,7 @@ void GameManager::Awake() {
     Engine::Get().targetFrameRate = 60;  // vertical sync stays off; the loop paces frames
     isAssetBundle = defaultIsAssetBundle;
     GameObject::DontDestroyOnLoad(&gameObject());
+    if (startAds) startAds();
     StartRoutine(TimeUtils::getUtcTime());  // boot does not wait for the clock
 
     const std::string stored = PlayerPrefs::GetString("VersionCheck", "");

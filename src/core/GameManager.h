@@ -53,6 +53,9 @@ public:
     // Adopts a configuration text; false (and nothing changed) when it does not read.
     bool ParsingVersionCheck(const std::string& jsonText);
 
+    // Starts the ad network (set by the boot composition, which sees the ad facade).
+    static inline std::function<void()> startAds;
+
     // The managers' start-ups once the tables are in (tables first, then audio, services …);
     // composed by the application, which knows every manager.
     static inline std::function<void()> initManagers;

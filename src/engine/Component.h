@@ -38,6 +38,8 @@ public:
     virtual void OnTriggerStay(TriggerVolume& /*other*/) {}
     virtual void OnTriggerExit(TriggerVolume& /*other*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
+    // The window gained or lost the keyboard focus (a desktop player switched away).
+    virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnApplicationQuit() {}
 
     // Runs the routine up to its first wait at once; later steps run in the routine pass.

@@ -31,6 +31,8 @@ KeyCode FromSdlKey(SDL_Keycode k) {
         case SDLK_w: return KeyCode::W;
         case SDLK_SPACE: return KeyCode::Space;
         case SDLK_RETURN: return KeyCode::Return;
+        case SDLK_p: return KeyCode::P;
+        case SDLK_m: return KeyCode::M;
         default: return KeyCode::None;
     }
 }
@@ -132,6 +134,8 @@ void Engine::PollPlatformEvents() {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetApplicationPaused(true);
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetApplicationPaused(false);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) World::Get().BroadcastApplicationFocus(false);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) World::Get().BroadcastApplicationFocus(true);
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && sdl) sdl->OnResized();
                 break;
             case SDL_MOUSEBUTTONDOWN:

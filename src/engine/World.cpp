@@ -187,6 +187,10 @@ void World::BroadcastApplicationPause(bool paused) {
     ForEachLiveComponent([paused](Component& c) { c.OnApplicationPause(paused); });
 }
 
+void World::BroadcastApplicationFocus(bool focused) {
+    ForEachLiveComponent([focused](Component& c) { c.OnApplicationFocus(focused); });
+}
+
 void World::BroadcastApplicationQuit() {
     ForEachLiveComponent([](Component& c) { c.OnApplicationQuit(); });
 }

@@ -77,6 +77,7 @@ public:
     void RunEndOfFrame();
     void FlushDestroyed();
     void BroadcastApplicationPause(bool paused);
+    void BroadcastApplicationFocus(bool focused);
     void BroadcastApplicationQuit();
 
     // Destroys everything at once (tests and shutdown).

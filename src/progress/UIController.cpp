@@ -21,7 +21,10 @@
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UITemplate.h"
 #include "presentation/ScreenFitting.h"
+#include "services/BannerAdPush.h"
 #include "progress/DataManager.h"
+#include "progress/QuestCounter.h"
+#include "progress/UI_ADWarning.h"
 #include "progress/UI_AlertMessage.h"
 #include "progress/UI_ChestOdds.h"
 #include "progress/UI_GameQuit.h"
@@ -29,6 +32,11 @@
 #include "progress/UI_Main.h"
 #include "progress/UI_Popup_AD.h"
 #include "progress/UI_Popup_Info.h"
+#include "progress/Item_CharacterList.h"
+#include "progress/UI_Quest.h"
+#include "progress/UI_Shop.h"
+#include "progress/UI_Upgrade.h"
+#include "progress/UiUpgradeSlot.h"
 #include "progress/UI_Title.h"
 #include "tables/CaptionSetter.h"
 #include "tables/TableManager.h"
@@ -52,6 +60,7 @@ UIController::Services& UIController::services() {
         [] { return 0; },
         [] { return false; },
         [] {},
+        [](bool) {},
     };
     return s;
 }
@@ -83,6 +92,7 @@ UIController* UIController::BuildSceneRoot() {
     stretch->stretchWidth = stretch->stretchHeight = true;
     shadow->AddComponent<UICollider>();  // what lies below cannot be pressed through it
 
+    root->AddComponent<QuestCounter>();
     auto* c = root->AddComponent<UIController>();
     c->touchedPanel = touch;
     c->InGameUI_NextRound = nextRound;
@@ -126,6 +136,13 @@ void UIController::RegisterScreens() {
     UITemplates::RegisterComponent<UI_Popup_AD>("UI_Popup_AD");
     UITemplates::RegisterComponent<UI_ChestOdds>("UI_ChestOdds");
     UITemplates::RegisterComponent<UI_GameQuit>("UI_GameQuit");
+    UITemplates::RegisterComponent<UI_Quest>("UI_Quest");
+    UITemplates::RegisterComponent<UI_Upgrade>("UI_Upgrade");
+    UITemplates::RegisterComponent<UI_Shop>("UI_Shop");
+    UITemplates::RegisterComponent<Item_CharacterList>("Item_CharacterList");
+    UITemplates::RegisterComponent<UiUpgradeSlot>("UiUpgradeSlot");
+    UITemplates::RegisterComponent<UI_ADWarning>("UI_ADWarning");
+    UITemplates::RegisterComponent<BannerAdPush>("BannerAdPush");
     ScreenFitting::RegisterTemplateComponents();
     UITemplates::LoadFolder("templates");
 }
@@ -183,6 +200,7 @@ Routine UIController::StartUp() {
 
 void UIController::Update() {
     if (Input::GetKeyDown(KeyCode::Escape)) OnBackKey();
+    else if (Input::GetKeyDown(KeyCode::P) && isIntroEnd && !TutorialDue() && !waitChooseRevive) TogglePause();
 }
 
 void UIController::LateUpdate() {
@@ -358,6 +376,10 @@ void UIController::OnBackKey() {
         KpUtil::SendGameEvent_NEW(GameEventType::Choose_Revive, false);
         return;
     }
+    TogglePause();
+}
+
+void UIController::TogglePause() {
     if (currentState == GameState::InPlay_Idle || currentState == GameState::InPlay_Jumping)
         KpUtil::SendGameEvent_NEW(GameEventType::InGame_Pause, Time::timeScale() != 0.0f);
 }

@@ -61,6 +61,8 @@ public:
         std::function<bool()> resultAnimationPlaying;
         // Sets the results screen's first-open flag.
         std::function<void()> resultFirstOpen;
+        // Shows or hides the playfield camera (the lobby hides it; a run shows it again).
+        std::function<void(bool)> activeMovingCamera;
     };
     static Services& services();
 
@@ -96,6 +98,8 @@ private:
     void OnChangeState(const GameStateInfo& info);
     void OnDeadCharacter(DeadType type);
     void OnBackKey();
+    // During play: pauses, or resumes when paused (the back key and P).
+    void TogglePause();
     void SetTimeScaleFor(bool paused);
     bool TutorialDue() const;
     Routine StartUp();

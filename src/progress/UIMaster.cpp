@@ -6,6 +6,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "core/Culture.h"
 #include "core/KpUtil.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -43,8 +44,23 @@ void UIMaster::PlaySound(const std::string& id) { KpUtil::SendGameEvent_NEW(Game
 
 void UIMaster::RequestClose(PrefabName name) { KpUtil::SendGameEvent_NEW(GameEventType::Close_UI, name); }
 
+void UIMaster::Toast(const std::string& key) {
+    KpUtil::SendGameEvent_NEW(GameEventType::ShowAlertMessage, Caption(key));
+}
+
 void UIMaster::SetCaption(UILabel* label, const std::string& key) { KpUtil::SetText(label, Caption(key)); }
+
+void UIMaster::SetNumber(UILabel* label, int64_t value) { KpUtil::SetText(label, Culture::FormatNumber(value)); }
+
+void UIMaster::ShowObject(GameObject* object, bool on) {
+    if (object) object->SetActive(on);
+}
 
 void UIMaster::OnClick(UIButton* button, std::function<void()> action) {
     if (button) button->AddOnClick(std::move(action));
+}
+
+
+void UIMaster::SetCoinText(UILabel* label, int coins) {
+    KpUtil::SetText(label, Culture::FormatNumber(static_cast<int64_t>(coins)));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Base of every screen: an event handler that takes its widgets from its template and whose
 // drawing panel gets the depth of the PrefabName member named like the screen's class.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -31,6 +32,14 @@ protected:
     static std::string Caption(const std::string& key);
     static void PlaySound(const std::string& id);
     static void RequestClose(PrefabName name);
+    // A toast with the caption of `key`.
+    static void Toast(const std::string& key);
     static void SetCaption(UILabel* label, const std::string& key);
+    // A label (and its shadow labels) set to a number with thousands separators.
+    static void SetNumber(UILabel* label, int64_t value);
+    // Shows or hides a widget's object; nothing for a widget the template lacks.
+    static void ShowObject(GameObject* object, bool on);
     static void OnClick(UIButton* button, std::function<void()> action);
+    // The coin balance as every screen shows it ("n0").
+    static void SetCoinText(UILabel* label, int coins);
 };

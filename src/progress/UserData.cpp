@@ -7,7 +7,8 @@
 namespace {
 void FillCharacters(UserData::CharacterInfo& info, const std::vector<Character_Node>& rows) {
     for (const Character_Node& row : rows) {
-        if (row.char_type == CharacterPurchaseType::FREE && !row.quest_open) {
+        // A link character waits for its link to be opened, as a quest character for its quest.
+        if (row.char_type == CharacterPurchaseType::FREE && !row.quest_open && !row.HasLink()) {
             if (!info.HasCharacter(row.idx)) info.ownedCharacterList.push_back(row.idx);
             if (info.currentCharacter == 0) info.currentCharacter = row.idx;
         }

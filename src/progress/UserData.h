@@ -13,6 +13,7 @@
 
 #include "core/DateTime.h"
 #include "core/KpJson.h"
+#include "core/GameState.h"
 #include "tables/TableContext_Data.h"
 #include "tables/TableEnums.h"
 
@@ -164,11 +165,37 @@ struct UserData {
         int32_t GetGoal() const;
         // False when the table has no row for this entry: such a quest can never be met.
         bool IsCompleteQuest() const;
+        void InitValue();
+        void ChangeValue(int32_t v) { value1 = v; }
+        void AddValue(int32_t v) { value1 += v; }
+        // Adds a character idx unless it is already there.
+        void AddValueList(int32_t v);
     };
 
     struct QuestInfo {
         int32_t currentProgressIndex = 0;
         std::vector<QuestProgressInfo> progressList;
+
+        // The entry at currentProgressIndex; null when the index is outside the list.
+        QuestProgressInfo* CurrentQuest();
+        const QuestProgressInfo* CurrentQuest() const;
+        // Every entry claimed (true for an empty list).
+        bool IsAllClearQuest() const;
+        // Claimed flag of the last entry with that row idx or quest id; false when none.
+        bool IsClearQuest(int32_t questIndex) const;
+        bool IsClearQuest(const std::string& questId) const;
+        // Brings the list in line with the quest table: entries of removed rows go, new rows get
+        // entries, and an entry whose position names another row takes that row, unclaimed.
+        void RefreshQuestData(const std::vector<Quest_Node>& rows);
+        // Claims the current quest, grants its reward, saves, moves on; sends Quest_RewarComplete.
+        void CompleteQuest(const std::vector<Quest_Node>& rows);
+        // Moves on without claiming; sends Quest_SkipComplete.
+        void SkipQuest(const std::vector<Quest_Node>& rows);
+        // The next unclaimed entry (wrapping) becomes current with its counters reset.
+        void NextQuest(const std::vector<Quest_Node>& rows);
+        // Counts the current quest of `type` at a run-state change: the run's results at
+        // GameOver, the one-run counters' reset at Ready; other states count nothing.
+        void CheckQuest(GameState state, UserActionType type);
     };
 
     struct AttendInfo {
@@ -178,6 +205,8 @@ struct UserData {
         int32_t currentAttendIndex = 0;
 
         bool IsCanAttend() const { return !todayAttend; }
+        // The day change: today's reward opens again; past day 14 the second week repeats.
+        void Reset(bool& isViewAttend, const DateTime& now);
     };
 
     // Cool-downs of the free-coin ads.

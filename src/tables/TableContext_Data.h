@@ -84,9 +84,11 @@ struct Character_Node {
     std::string char_image_type;  // sprite name stem: "{char_image_type}_{CharacterSpriteName}"
     CharacterPurchaseType char_type = CharacterPurchaseType::FREE;
     int32_t char_price = 0;  // coins, ads to watch or score, by char_type
-    std::string url_link;
+    std::string url_link;  // the text "null" means none
     bool quest_open = false;
     std::string quest_id;
+
+    bool HasLink() const { return !url_link.empty() && url_link != "null"; }
 };
 KP_RECORD(Character_Node, idx, type, char_name, char_caption, char_atlas_name, char_image_type, char_type, char_price,
           url_link, quest_open, quest_id)

@@ -30,6 +30,31 @@ TEST(HeadlessRunTest, BootReachesMainAndWritesTheReport) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(HeadlessRunTest, TheReportTellsTheMetaGameAndAPressedUpgradeReachesIt) {
+    const auto dir = std::filesystem::temp_directory_path() / ("skyhop_run_" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir);
+    const auto report = dir / "r.json";
+    // The upgrade screen opens over the lobby; the first card (magnet, 50 coins) is pressed.
+    ASSERT_EQ(RunSkyhop("--frames 200 --seed 1 --view UI_Upgrade@150 --press 606,322@170 --report '" + report.string() + "'", dir),
+              0);
+    std::ifstream in(report);
+    const auto doc = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(doc.is_object());
+    const auto meta = doc["meta"];
+    std::vector<std::string> keys;
+    for (auto it = meta.begin(); it != meta.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"boostLevels", "owned", "questIndex", "questProgress", "questsClaimed",
+                                              "selected"}));
+    EXPECT_EQ(meta["owned"], nlohmann::json({1, 5}));
+    EXPECT_EQ(meta["selected"], 1);
+    EXPECT_EQ(meta["boostLevels"]["5"], 2);
+    EXPECT_EQ(meta["boostLevels"]["1"], 1);
+    EXPECT_EQ(meta["questIndex"], 0);
+    EXPECT_EQ(meta["questsClaimed"], 0);
+    EXPECT_EQ(doc["visibleScreens"], nlohmann::json({"UI_Upgrade"}));
+    std::filesystem::remove_all(dir);
+}
+
 // Runs the game binary with a window under `env` (an env(1) prefix); status and output lines.
 std::pair<int, std::vector<std::string>> RunWindowed(const std::string& env, const std::filesystem::path& dataDir) {
     const auto out = dataDir / "out.txt";

@@ -41,9 +41,10 @@ TEST(RunBotTest, BotClimbsTheFirstStagesAndARecordedRunReplaysExactly) {
     EXPECT_GT(run["score"].get<int>(), 0);
     for (const char* key : {"state", "score", "highScore", "coins", "stage", "landings", "highestRow", "runsStarted",
                             "runsFinished", "deaths", "combo", "maxCombo", "feverPoints", "feverPhases", "pickups",
-                            "cameraY", "cameraSpeed", "seconds", "deathCause", "deathKind", "deathRow", "deathBand"})
+                            "cameraY", "cameraSpeed", "hudScore", "revives", "lastResult",
+                            "seconds", "deathCause", "deathKind", "deathRow", "deathBand"})
         EXPECT_TRUE(run.contains(key)) << key;
-    EXPECT_EQ(run.size(), 22u);
+    EXPECT_EQ(run.size(), 25u);
 
     ASSERT_EQ(RunSkyhop("--replay '" + replay.string() + "' --report '" + again.string() + "'", b.path), 0);
     EXPECT_EQ(Read(again), Read(recorded));

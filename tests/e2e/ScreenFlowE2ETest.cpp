@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using S = std::vector<std::string>;
 
 // Canvas points of the 720 × 1280 layout.
-constexpr const char* kStartButton = "360,1050";
+constexpr const char* kStartButton = "360,980";  // above the banner
 constexpr const char* kQuitConfirm = "500,790";
 constexpr const char* kQuitBack = "220,790";
 constexpr int kLobbyFrame = 160;  // the title stays 2 s (120 frames) after the main scene starts

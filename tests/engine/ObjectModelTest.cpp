@@ -99,3 +99,32 @@ TEST_F(ObjectModelTest, SceneSwitchKeepsPersistentObjectsOnly) {
 }
 
 }  // namespace
+
+namespace {
+class Counter : public Component {
+public:
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+
+TEST_F(ObjectModelTest, FramePassesFollowActivationAndParentChanges) {
+    GameObject* holder = GameObject::Create("holder");
+    GameObject* child = GameObject::Create("child", holder);
+    auto* counter = child->AddComponent<Counter>();
+    StepFrames(2);
+    EXPECT_EQ(counter->updates, 2);
+    holder->SetActive(false);  // the parent hides the child at once
+    EXPECT_FALSE(child->activeInHierarchy());
+    StepFrames(2);
+    EXPECT_EQ(counter->updates, 2);
+    GameObject* other = GameObject::Create("other");
+    child->SetParent(other);  // moved under an active parent: runs again
+    EXPECT_TRUE(child->activeInHierarchy());
+    StepFrames(1);
+    EXPECT_EQ(counter->updates, 3);
+    auto* late = child->AddComponent<Counter>();  // added between frames: in the next pass
+    StepFrames(1);
+    EXPECT_EQ(late->updates, 1);
+    EXPECT_EQ(counter->updates, 4);
+}
+}  // namespace

@@ -5,6 +5,7 @@
 #include "engine/Physics.h"
 #include "engine/Time.h"
 #include "engine/TriggerVolume.h"
+#include "engine/World.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -67,4 +68,23 @@ TEST_F(TriggerTest, DeactivatedVolumeDropsItsContacts) {
     EXPECT_EQ(la->seen, (std::vector<std::string>{"enter:DeadZone", "enter:DeadZone"}));
 }
 
+}  // namespace
+
+namespace {
+TEST_F(TriggerTest, ColumnsAndRowsBothFindExactlyTheTouchingPairs) {
+    // Volumes spread along y (a column of plates) and along x (a row): only neighbours touch.
+    for (bool column : {true, false}) {
+        std::vector<ContactLog*> logs;
+        for (int i = 0; i < 5; ++i) {
+            const float at = static_cast<float>(i) * 8.0f;  // 10-unit boxes 8 apart: neighbours overlap
+            GameObject* o = MakeVolume("v", "Foothold", column ? Vec3{0, at, 0} : Vec3{at, 0, 0});
+            logs.push_back(o->AddComponent<ContactLog>());
+        }
+        Physics::Get().Step();
+        for (size_t i = 0; i < logs.size(); ++i)
+            EXPECT_EQ(logs[i]->seen.size(), (i == 0 || i + 1 == logs.size()) ? 1u : 2u) << column << " " << i;
+        World::Get().Clear();
+        Physics::Get().Reset();
+    }
+}
 }  // namespace

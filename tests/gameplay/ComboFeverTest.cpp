@@ -11,7 +11,9 @@
 #include "gameplay/ComboController.h"
 #include "core/DeadType.h"
 #include "gameplay/FeverCoinController.h"
+#include "gameplay/Item_Character.h"
 #include "gameplay/Item_FeverCoin.h"
+#include "gameplay/Item_Foothold.h"
 #include "gameplay/PlayerController.h"
 #include "progress/DataManager.h"
 #include "support/EngineFixture.h"
@@ -61,8 +63,17 @@ protected:
 
 TEST_F(ComboFeverTest, ComboAnnouncesEveryTenthAndSoundsAtFiftyHundredAndHundredFifty) {
     ComboController::Instance();
+    auto* grounded = GameObject::Create("foothold")->AddComponent<Item_Foothold>();
+    grounded->mData.number = 7;
+    Item_Character::currentGroundedItem = grounded;
     for (int i = 1; i <= 200; ++i) ComboController::AddComboPoint(1);
+    Item_Character::currentGroundedItem = nullptr;
     EXPECT_EQ(watcher->Count(GameEventType::COMBO_ACHIEVED), 20u);
+    for (const auto& seen : watcher->seen) {  // the row the character stands on
+        if (seen.type == GameEventType::COMBO_ACHIEVED) {
+            EXPECT_EQ(IntAt(seen), 7);
+        }
+    }
     EXPECT_EQ(Sounds(GameEventType::PlaySound), (std::vector<std::string>{"SFX_22", "SFX_22", "SFX_22"}));
     EXPECT_EQ(ComboController::maxComboPoint, 200);
 

@@ -26,7 +26,7 @@ def find_binary(root):
 
 def command(binary, content, seed, skill, cap_seconds, data_dir, report, record=None):
     cmd = [binary, "--headless", "--no-audio", "--bot", "--bot-skill", "%g" % skill,
-           "--runs", "1", "--frames", str(int(cap_seconds * FPS) + START_FRAMES),
+           "--bot-revive", "no", "--runs", "1", "--frames", str(int(cap_seconds * FPS) + START_FRAMES),
            "--seed", str(seed), "--data-dir", data_dir, "--report", report]
     if content:
         cmd += ["--content", content]

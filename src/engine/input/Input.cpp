@@ -10,7 +10,7 @@ struct KeyName {
     KeyCode key;
     const char* name;
 };
-constexpr std::array<KeyName, 12> kKeyNames{{{KeyCode::Escape, "Escape"},
+constexpr std::array<KeyName, 14> kKeyNames{{{KeyCode::Escape, "Escape"},
                                             {KeyCode::Escape, "Back"},
                                             {KeyCode::Left, "Left"},
                                             {KeyCode::Right, "Right"},
@@ -21,7 +21,9 @@ constexpr std::array<KeyName, 12> kKeyNames{{{KeyCode::Escape, "Escape"},
                                             {KeyCode::D, "D"},
                                             {KeyCode::W, "W"},
                                             {KeyCode::Space, "Space"},
-                                            {KeyCode::Return, "Return"}}};
+                                            {KeyCode::Return, "Return"},
+                                            {KeyCode::P, "P"},
+                                            {KeyCode::M, "M"}}};
 }  // namespace
 
 KeyCode KeyCodeFromName(const std::string& name) {

@@ -7,7 +7,7 @@
 
 #include "engine/Math.h"
 
-enum class KeyCode { None, Escape, Left, Right, Down, Up, A, S, D, W, Space, Return };
+enum class KeyCode { None, Escape, Left, Right, Down, Up, A, S, D, W, Space, Return, P, M };
 
 // "Escape"/"Back", "Left", … as written in scripts; None when unknown.
 KeyCode KeyCodeFromName(const std::string& name);

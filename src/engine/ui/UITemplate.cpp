@@ -385,8 +385,12 @@ void ReadTween(Reader& node, const json& j, size_t index, GameObject& o) {
 
 GameObject* FindByName(GameObject& root, std::string_view name) {
     if (name.empty() || root.name == name) return &root;
-    if (name.find('/') != std::string_view::npos) return root.FindChild(name);
-    return root.FindDeep(name);
+    const size_t slash = name.find('/');
+    if (slash == std::string_view::npos) return root.FindDeep(name);
+    if (GameObject* o = root.FindChild(name)) return o;
+    // "a/b": b under the first object named a anywhere below the root.
+    GameObject* first = root.FindDeep(name.substr(0, slash));
+    return first ? first->FindChild(name.substr(slash + 1)) : nullptr;
 }
 
 void BuildNode(const json& j, GameObject* parent, GameObject*& out, BuildContext& ctx, const std::string& path);

@@ -24,7 +24,8 @@ public:
 
     GameObject& root() const { return root_; }
     const std::string& templateName() const { return name_; }
-    // The object of that name (the root itself, a path "a/b", or any descendant); an error when absent.
+    // The object of that name (the root itself, a path "a/b" from the root or from the first
+    // descendant named a, or any descendant); an error when absent.
     GameObject* Object(std::string_view name) { return Find(name, true); }
     GameObject* OptionalObject(std::string_view name) { return Find(name, false); }
     // A component of type T on the named object; an error when the object or the component is absent.

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The figures of server/SCALING.md: the load benchmark on SQLite and on a scratch PostgreSQL
+# (loopback only, bounded in time), then the ranking at 10^6 and 10^7 generated players.
+#   bench/server/run.sh [build dir] [--no-scale]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build/default}
+scale=1
+[ "${2:-}" = "--no-scale" ] && scale=0
+work=$(mktemp -d /tmp/skyhop-bench.XXXXXX)
+chmod 711 "$work"  # the postgres user makes its cluster inside
+server_pid=""
+cleanup() {
+  [ -n "$server_pid" ] && kill -TERM "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
+  ./scripts/pg-scratch.sh stop "$work/pg"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+pg_url=$(./scripts/pg-scratch.sh start "$work/pg")
+
+load() {  # engine label, then server arguments
+  local label=$1; shift
+  mkdir -p "$work/$label"
+  "$build/skyhop-server" --data-dir "$work/$label" --port 18765 --rate-per-address 0 --rate-per-player 0 \
+    --log-level warn "$@" &
+  server_pid=$!
+  for _ in $(seq 50); do curl -fsS http://127.0.0.1:18765/v1/health >/dev/null 2>&1 && break; sleep 0.1; done
+  echo "== load, $label"
+  "$build/bench/server/server_bench" --port 18765 --clients 32 --seconds 10 --requests 300000 || true
+  kill -TERM "$server_pid"; wait "$server_pid" || true; server_pid=""
+}
+load sqlite
+load postgresql --db "$pg_url" --pool 32
+
+if [ "$scale" -eq 1 ]; then
+  for n in 1000000 10000000; do
+    echo "== scale, $n players"
+    "$build/bench/server/server_scale" --players "$n" --data-dir "$work/sqlite"
+    "$build/bench/server/server_scale" --players "$n" --db "$pg_url"
+  done
+fi
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"

@@ -1,0 +1,637 @@
+#include "Api.h"
+
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+#include <regex>
+
+#include "Crypto.h"
+#include "Timestamp.h"
+#include "core/KpCipher.h"
+#include "core/KpJson.h"
+#include "core/VersionCheck.h"
+#include "engine/Utf8.h"
+#include "engine/platform/FileText.h"
+#include "tables/TableContext_Data.h"
+
+using nlohmann::json;
+
+struct Api::Caller {
+    enum class Kind { Anonymous, Player, Admin } kind = Kind::Anonymous;
+    std::string playerId;
+};
+
+// Who may call a route: anyone, a signed-in player, or the operator (an admin token). Routes
+// open to players also accept the admin where they make sense (documents).
+enum class Access { Public, Player, PlayerOrAdmin };
+
+struct Api::Route {
+    const char* method;
+    std::vector<std::string> pattern;  // ":x" matches one segment, passed to the handler in order
+    Access access;
+    size_t maxBody;
+    ApiResponse (Api::*handler)(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+};
+
+namespace {
+constexpr size_t kMaxJsonDepth = 8;
+constexpr size_t kMaxJsonString = 4096;
+constexpr int64_t kMinRankDateMs = 1577836800000LL;  // 2020-01-01: no earlier report can exist
+constexpr int64_t kDayMs = 24 * 3600 * 1000LL;
+
+ApiResponse Json(int status, const json& body) {
+    return {status, body.dump(), {}};
+}
+
+ApiResponse Error(int status, const std::string& code, const std::string& message) {
+    return Json(status, {{"error", {{"code", code}, {"message", message}}}});
+}
+
+// Parses a body with depth and string-length limits; nullopt for anything else.
+std::optional<json> ParseBody(const std::string& body, size_t maxString) {
+    try {
+        json parsed = json::parse(body, [&](int depth, json::parse_event_t event, json& value) {
+            if (static_cast<size_t>(depth) > kMaxJsonDepth) throw std::out_of_range("too deep");
+            if (event == json::parse_event_t::value && value.is_string() &&
+                value.get_ref<const std::string&>().size() > maxString)
+                throw std::out_of_range("string too long");
+            return true;
+        });
+        if (!parsed.is_object()) return std::nullopt;
+        return parsed;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// An integer member within [lo, hi]; nullopt when absent, of another type or out of range.
+std::optional<int64_t> IntField(const json& object, const char* name, int64_t lo, int64_t hi) {
+    auto it = object.find(name);
+    if (it == object.end()) return std::nullopt;
+    int64_t v = 0;
+    if (it->is_number_unsigned()) {
+        if (it->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
+        v = static_cast<int64_t>(it->get<uint64_t>());
+    } else if (it->is_number_integer()) {
+        v = it->get<int64_t>();
+    } else {
+        return std::nullopt;
+    }
+    if (v < lo || v > hi) return std::nullopt;
+    return v;
+}
+
+std::optional<std::string> StringField(const json& object, const char* name) {
+    auto it = object.find(name);
+    if (it == object.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+bool Matches(const std::string& text, const std::regex& pattern) {
+    return std::regex_match(text, pattern);
+}
+
+const std::regex kIdPattern(R"([A-Za-z0-9_.:-]{1,128})");
+const std::regex kSaveName(R"([A-Za-z0-9_.-]{1,64})");
+const std::regex kFieldName(R"([A-Za-z0-9_]{1,64})");
+
+// Code points of valid UTF-8 text, or nullopt when it holds malformed bytes or control characters.
+std::optional<size_t> PrintableLength(const std::string& text) {
+    size_t count = 0;
+    for (size_t i = 0; i < text.size();) {
+        size_t start = i;
+        char32_t cp = utf8::NextCodePoint(text, i);
+        if (cp == utf8::kReplacement && text.compare(start, 3, "\xEF\xBF\xBD") != 0) return std::nullopt;
+        if (cp < 0x20 || cp == 0x7F) return std::nullopt;
+        ++count;
+    }
+    return count;
+}
+
+// A typed field value: exactly one of {"string"}, {"integer"}, {"timestamp"}, {"boolean"}.
+struct TypedValue {
+    std::string type;
+    json value;
+};
+std::optional<TypedValue> ReadTyped(const json& v) {
+    if (!v.is_object() || v.size() != 1) return std::nullopt;
+    auto only = v.begin();  // the one member
+    const std::string& type = only.key();
+    const json& value = only.value();
+    if (type == "string" && value.is_string()) return TypedValue{type, value};
+    if (type == "integer" && (value.is_number_integer())) return TypedValue{type, value};
+    if (type == "boolean" && value.is_boolean()) return TypedValue{type, value};
+    if (type == "timestamp" && value.is_string() && ParseTimestamp(value.get<std::string>()))
+        return TypedValue{type, value};
+    return std::nullopt;
+}
+
+json RankFields(const RankRow& r) {
+    return {{"Nick", {{"string", r.nick}}},
+            {"Score", {{"integer", r.score}}},
+            {"Date", {{"timestamp", FormatTimestamp(r.dateMs)}}},
+            {"Icon", {{"integer", r.icon}}}};
+}
+
+json RankDocument(const RankRow& r) {
+    return {{"collection", "RANK"}, {"id", r.playerId}, {"fields", RankFields(r)}};
+}
+
+json SaveMetaJson(const SaveMeta& m) {
+    return {{"name", m.name},
+            {"play_time_ms", m.playTimeMs},
+            {"modified", FormatTimestamp(m.modifiedMs)},
+            {"size", m.size}};
+}
+
+std::optional<RankRow> Mistyped(const std::string& name, std::string& error) {
+    error = "field " + name + " has the wrong type";
+    return std::nullopt;
+}
+
+// A RANK body as a row: exactly the four fields, each of its type, with sane values.
+std::optional<RankRow> ReadRank(const json& fields, int64_t nowMs, std::string& error) {
+    static const std::set<std::string> names = {"Nick", "Score", "Date", "Icon"};
+    if (!fields.is_object() || fields.size() != 4) {
+        error = "RANK documents hold exactly Nick, Score, Date and Icon";
+        return std::nullopt;
+    }
+    RankRow row;
+    for (const auto& [name, raw] : fields.items()) {
+        auto typed = ReadTyped(raw);
+        if (!names.count(name) || !typed) {
+            error = "field " + name.substr(0, 64) + " is unknown or mistyped";
+            return std::nullopt;
+        }
+        if (name == "Nick") {
+            if (typed->type != "string") return Mistyped(name, error);
+            row.nick = typed->value.get<std::string>();
+            auto length = PrintableLength(row.nick);
+            if (!length || *length == 0 || *length > 32) {
+                error = "Nick must be 1 to 32 printable characters";
+                return std::nullopt;
+            }
+        } else if (name == "Score" || name == "Icon") {
+            if (typed->type != "integer") return Mistyped(name, error);
+            auto v = IntField(json{{"v", typed->value}}, "v", 0, INT32_MAX);
+            if (!v) {
+                error = name + " must be an integer from 0 to 2147483647";
+                return std::nullopt;
+            }
+            (name == "Score" ? row.score : row.icon) = static_cast<int32_t>(*v);
+        } else {
+            if (typed->type != "timestamp") return Mistyped(name, error);
+            row.dateMs = *ParseTimestamp(typed->value.get<std::string>());
+            if (row.dateMs < kMinRankDateMs || row.dateMs > nowMs + kDayMs) {
+                error = "Date is out of range";
+                return std::nullopt;
+            }
+        }
+    }
+    return row;
+}
+
+int64_t WallClockMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+std::optional<std::string> NormalizeVersionFields(const json& fields, std::string& error) {
+    if (!fields.is_object() || fields.empty() || fields.size() > 32) {
+        error = "a Version document holds 1 to 32 fields";
+        return std::nullopt;
+    }
+    json out = json::object();
+    for (const auto& [name, raw] : fields.items()) {
+        auto typed = ReadTyped(raw);
+        if (!Matches(name, kFieldName) || !typed) {
+            error = "field " + name.substr(0, 64) + " has a bad name or value";
+            return std::nullopt;
+        }
+        if (typed->type == "string" && !PrintableLength(typed->value.get<std::string>())) {
+            error = "field " + name + " is not printable text";
+            return std::nullopt;
+        }
+        out[name] = {{typed->type, typed->value}};
+    }
+    return out.dump();
+}
+
+bool Api::LoadContentIds(const std::string& contentDir, ApiOptions& options) {
+    // The installed content folder, or the repository's content/ as it stands.
+    std::string path = contentDir + "/DataTables/DT_QH_Datas.json";
+    auto text = ReadFileText(path);
+    if (!text) text = ReadFileText(path = contentDir + "/tables/DT_QH_Datas.json");
+    TableContext_Data data;
+    if (!text || !KpJson::Deserialize(*text, data)) {
+        spdlog::error("content: {} does not read as the data table", path);
+        return false;
+    }
+    for (const Achievement_Node& row : data.achievement_list) {
+        if (row.android_code.empty()) continue;
+        (row.ach_group == GroupType::LEADERBOARD ? options.leaderboardIds : options.achievementIds)
+            .insert(row.android_code);
+    }
+    spdlog::info("content: {} achievements, {} leaderboards", options.achievementIds.size(),
+                 options.leaderboardIds.size());
+    return true;
+}
+
+Api::Api(Store& store, TokenSigner signer, ApiOptions options)
+    : store_(store),
+      signer_(std::move(signer)),
+      options_(std::move(options)),
+      byAddress_(options_.addressPerSecond, options_.addressBurst),
+      byPlayer_(options_.playerPerSecond, options_.playerBurst) {
+    if (!options_.nowMs) options_.nowMs = WallClockMs;
+}
+
+const std::vector<Api::Route>& Api::Routes() {
+    static const std::vector<Route> routes = {
+        {"GET", {"v1", "health"}, Access::Public, 0, &Api::Health},
+        {"POST", {"v1", "auth", "device"}, Access::Public, kMaxJsonBody, &Api::SignIn},
+        {"GET", {"v1", "players", "me"}, Access::Player, 0, &Api::Me},
+        {"GET", {"v1", "achievements"}, Access::Player, 0, &Api::ListAchievements},
+        {"POST", {"v1", "achievements", ":id"}, Access::Player, kMaxJsonBody, &Api::ReportAchievement},
+        {"POST", {"v1", "leaderboards", ":id", "scores"}, Access::Player, kMaxJsonBody, &Api::SubmitScore},
+        {"GET", {"v1", "leaderboards", ":id"}, Access::Public, 0, &Api::TopScores},
+        {"GET", {"v1", "saves"}, Access::Player, 0, &Api::ListSaves},
+        {"GET", {"v1", "saves", ":name"}, Access::Player, 0, &Api::OpenSave},
+        {"PUT", {"v1", "saves", ":name"}, Access::Player, kMaxSaveBody, &Api::CommitSave},
+        {"DELETE", {"v1", "saves", ":name"}, Access::Player, 0, &Api::DeleteSave},
+        {"GET", {"v1", "documents", ":collection"}, Access::Public, 0, &Api::QueryCollection},
+        {"GET", {"v1", "documents", ":collection", ":id"}, Access::Public, 0, &Api::GetDocument},
+        {"PUT",
+         {"v1", "documents", ":collection", ":id"},
+         Access::PlayerOrAdmin,
+         kMaxJsonBody,
+         &Api::SetDocument},
+    };
+    return routes;
+}
+
+size_t Api::MaxBody() {
+    size_t most = 0;
+    for (const Route& r : Routes()) most = std::max(most, r.maxBody);
+    return most;
+}
+
+ApiResponse Api::Handle(const ApiRequest& request) {
+    ApiResponse response;
+    try {
+        response = Dispatch(request);
+    } catch (const StoreError& e) {
+        spdlog::error("storage failed on {} {}: {}", request.method, request.path, e.what());
+        response = Error(503, "storage_unavailable", "the service cannot reach its storage; try again later");
+        response.headers.emplace_back("Retry-After", "1");
+    } catch (const std::exception& e) {
+        spdlog::error("request {} {} failed: {}", request.method, request.path, e.what());
+        response = Error(500, "internal", "the request could not be completed");
+    }
+    return response;
+}
+
+ApiResponse Api::Dispatch(const ApiRequest& request) {
+    if (int64_t wait = byAddress_.Take("a:" + request.remoteAddr, Now())) {
+        ApiResponse r = Error(429, "rate_limited", "too many requests from this address");
+        r.headers.emplace_back("Retry-After", std::to_string(wait));
+        return r;
+    }
+    std::vector<std::string> segments;
+    for (size_t at = 1; at <= request.path.size();) {
+        size_t next = request.path.find('/', at);
+        if (next == std::string::npos) next = request.path.size();
+        segments.push_back(request.path.substr(at, next - at));
+        at = next + 1;
+    }
+    if (request.path.empty() || request.path[0] != '/') return Error(404, "not_found", "no such route");
+
+    const Route* route = nullptr;
+    bool pathKnown = false;
+    std::vector<std::string> args;
+    for (const Route& r : Routes()) {
+        if (r.pattern.size() != segments.size()) continue;
+        std::vector<std::string> found;
+        bool match = true;
+        for (size_t i = 0; i < segments.size() && match; ++i) {
+            if (r.pattern[i][0] == ':') {
+                match = !segments[i].empty();
+                found.push_back(segments[i]);
+            } else {
+                match = r.pattern[i] == segments[i];
+            }
+        }
+        if (!match) continue;
+        pathKnown = true;
+        if (request.method == r.method) {
+            route = &r;
+            args = std::move(found);
+            break;
+        }
+    }
+    if (!route)
+        return pathKnown ? Error(405, "method_not_allowed", "this route does not take that method")
+                         : Error(404, "not_found", "no such route");
+    if (request.body.size() > route->maxBody && !(route->maxBody == 0 && request.body.empty()))
+        return Error(413, "body_too_large", "the request body is too large for this route");
+
+    // Authentication: a presented token must be valid everywhere but health and sign-in.
+    Caller caller;
+    const bool open = route->handler == &Api::Health || route->handler == &Api::SignIn;
+    if (!request.authorization.empty() && !open) {
+        static const std::string bearer = "Bearer ";
+        if (request.authorization.compare(0, bearer.size(), bearer) != 0)
+            return Error(401, "unauthorized", "use an Authorization: Bearer token");
+        std::string token = request.authorization.substr(bearer.size());
+        if (!options_.adminTokenHash.empty() &&
+            crypto::SameBytes(crypto::Sha256Hex(token), options_.adminTokenHash)) {
+            caller.kind = Caller::Kind::Admin;
+        } else if (auto player = signer_.Verify(token, Now() / 1000)) {
+            caller.kind = Caller::Kind::Player;
+            caller.playerId = *player;
+        } else {
+            return Error(401, "unauthorized", "the token is malformed, expired or not ours");
+        }
+    }
+    const bool isPlayer = caller.kind == Caller::Kind::Player, isAdmin = caller.kind == Caller::Kind::Admin;
+    if (route->access == Access::Player && !isPlayer)
+        return isAdmin ? Error(403, "forbidden", "this route needs a player's token")
+                       : Error(401, "unauthorized", "sign in first");
+    if (route->access == Access::PlayerOrAdmin && !isPlayer && !isAdmin)
+        return Error(401, "unauthorized", "sign in first");
+    if (isPlayer) {
+        if (int64_t wait = byPlayer_.Take("p:" + caller.playerId, Now())) {
+            ApiResponse r = Error(429, "rate_limited", "too many requests from this player");
+            r.headers.emplace_back("Retry-After", std::to_string(wait));
+            return r;
+        }
+    }
+    return (this->*route->handler)(request, caller, args);
+}
+
+ApiResponse Api::Health(const ApiRequest&, const Caller&, const std::vector<std::string>&) {
+    return Json(200, {{"status", "ok"},
+                      {"storage", store_.EngineName()},
+                      {"schema", store_.SchemaVersion()},
+                      {"time", FormatTimestamp(Now())}});
+}
+
+ApiResponse Api::SignIn(const ApiRequest& request, const Caller&, const std::vector<std::string>&) {
+    auto body = ParseBody(request.body, kMaxJsonString);
+    if (!body) return Error(400, "bad_json", "the body is not a JSON object within the limits");
+    auto deviceId = StringField(*body, "device_id");
+    if (!deviceId || !Matches(*deviceId, kIdPattern) || deviceId->size() < 8)
+        return Error(400, "bad_device_id", "device_id must be 8 to 128 of A-Z a-z 0-9 _ . : -");
+    auto secret = StringField(*body, "device_secret");
+    if (body->contains("device_secret") && (!secret || secret->size() > 256))
+        return Error(400, "bad_device_secret", "device_secret must be a string");
+
+    auto answer = [&](int status, const PlayerRecord& p, const std::string& newSecret) {
+        int64_t expires = Now() / 1000 + options_.tokenLifetimeSec;
+        json out = {{"player_id", p.id},
+                    {"display_name", p.displayName},
+                    {"token_type", "Bearer"},
+                    {"token", signer_.Issue(p.id, expires)},
+                    {"expires_at", FormatTimestamp(expires * 1000)}};
+        if (!newSecret.empty()) out["device_secret"] = newSecret;
+        return Json(status, out);
+    };
+    auto known = [&](const PlayerRecord& p) {
+        if (!secret || !crypto::SameBytes(crypto::Sha256Hex(*secret), p.secretHash)) {
+            spdlog::warn("sign-in refused for player {}: wrong device secret", p.id);
+            return Error(401, "bad_device_secret", "this device is registered; present its device_secret");
+        }
+        spdlog::info("sign-in: player {}", p.id);
+        return answer(200, p, "");
+    };
+    if (auto existing = store_.FindPlayerByDevice(*deviceId)) return known(*existing);
+
+    // A device we do not know gets a new player, whatever secret it presents.
+    PlayerRecord player;
+    player.id = "p" + crypto::Sha256Hex(crypto::RandomBytes(16)).substr(0, 20);
+    std::string digits = crypto::Sha256Hex(crypto::RandomBytes(8));
+    uint64_t n = std::stoull(digits.substr(0, 12), nullptr, 16) % 1000000;
+    player.displayName = "Hopper" + std::to_string(100000 + n % 900000);
+    std::string newSecret = crypto::Base64Url(crypto::RandomBytes(32));
+    player.secretHash = crypto::Sha256Hex(newSecret);
+    if (!store_.CreatePlayer(*deviceId, player)) {
+        // Another first sign-in of this device won the race.
+        if (auto winner = store_.FindPlayerByDevice(*deviceId)) return known(*winner);
+        throw StoreError("player vanished after a racing create");
+    }
+    spdlog::info("sign-in: new player {} ({})", player.id, player.displayName);
+    return answer(201, player, newSecret);
+}
+
+ApiResponse Api::Me(const ApiRequest&, const Caller& caller, const std::vector<std::string>&) {
+    auto player = store_.FindPlayer(caller.playerId);
+    if (!player) return Error(404, "not_found", "this player no longer exists");
+    return Json(200, {{"player_id", player->id}, {"display_name", player->displayName}});
+}
+
+ApiResponse Api::ReportAchievement(const ApiRequest& request, const Caller& caller,
+                                   const std::vector<std::string>& args) {
+    if (!options_.achievementIds.count(args[0])) return Error(404, "not_found", "no such achievement");
+    auto body = ParseBody(request.body, kMaxJsonString);
+    if (!body) return Error(400, "bad_json", "the body is not a JSON object within the limits");
+    auto percent = IntField(*body, "percent", 0, 100);
+    if (!percent) return Error(400, "bad_percent", "percent must be an integer from 0 to 100");
+    int stored = store_.ReportAchievement(caller.playerId, args[0], static_cast<int>(*percent), Now());
+    return Json(200, {{"id", args[0]}, {"percent", stored}, {"unlocked", stored >= 100}});
+}
+
+ApiResponse Api::ListAchievements(const ApiRequest&, const Caller& caller, const std::vector<std::string>&) {
+    json list = json::array();
+    for (const auto& [id, percent] : store_.ListAchievements(caller.playerId))
+        list.push_back({{"id", id}, {"percent", percent}, {"unlocked", percent >= 100}});
+    return Json(200, {{"achievements", list}});
+}
+
+ApiResponse Api::SubmitScore(const ApiRequest& request, const Caller& caller,
+                             const std::vector<std::string>& args) {
+    if (!options_.leaderboardIds.count(args[0])) return Error(404, "not_found", "no such leaderboard");
+    auto body = ParseBody(request.body, kMaxJsonString);
+    if (!body) return Error(400, "bad_json", "the body is not a JSON object within the limits");
+    auto score = IntField(*body, "score", 0, INT64_MAX);
+    if (!score) return Error(400, "bad_score", "score must be an integer from 0 to 2^63-1");
+    int64_t best = store_.SubmitScore(args[0], caller.playerId, *score, Now());
+    return Json(200, {{"leaderboard", args[0]}, {"best", best}, {"improved", best == *score}});
+}
+
+namespace {
+std::optional<int> LimitOf(const ApiRequest& request) {
+    auto it = request.query.find("limit");
+    if (it == request.query.end()) return Api::kMaxListLimit;
+    if (it->second.empty() || it->second.size() > 3 ||
+        it->second.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    int v = std::stoi(it->second);
+    if (v < 1 || v > Api::kMaxListLimit) return std::nullopt;
+    return v;
+}
+}  // namespace
+
+ApiResponse Api::TopScores(const ApiRequest& request, const Caller&, const std::vector<std::string>& args) {
+    if (!options_.leaderboardIds.count(args[0])) return Error(404, "not_found", "no such leaderboard");
+    auto limit = LimitOf(request);
+    if (!limit) return Error(400, "bad_limit", "limit must be an integer from 1 to 100");
+    json entries = json::array();
+    int rank = 0;
+    for (const ScoreRow& r : store_.TopScores(args[0], *limit))
+        entries.push_back({{"rank", ++rank},
+                           {"player_id", r.playerId},
+                           {"display_name", r.displayName},
+                           {"score", r.score}});
+    return Json(200, {{"leaderboard", args[0]}, {"entries", entries}});
+}
+
+ApiResponse Api::ListSaves(const ApiRequest&, const Caller& caller, const std::vector<std::string>&) {
+    json list = json::array();
+    for (const SaveMeta& m : store_.ListSaves(caller.playerId)) list.push_back(SaveMetaJson(m));
+    return Json(200, {{"saves", list}});
+}
+
+ApiResponse Api::OpenSave(const ApiRequest&, const Caller& caller, const std::vector<std::string>& args) {
+    if (!Matches(args[0], kSaveName))
+        return Error(400, "bad_name", "save names are 1 to 64 of A-Z a-z 0-9 _ . -");
+    auto slot = store_.OpenSave(caller.playerId, args[0]);
+    if (!slot) return Error(404, "not_found", "no saved game of that name");
+    json out = SaveMetaJson(slot->meta);
+    out["data"] = KpCipher::Base64Encode(slot->data);
+    return Json(200, out);
+}
+
+ApiResponse Api::CommitSave(const ApiRequest& request, const Caller& caller,
+                            const std::vector<std::string>& args) {
+    if (!Matches(args[0], kSaveName))
+        return Error(400, "bad_name", "save names are 1 to 64 of A-Z a-z 0-9 _ . -");
+    auto body = ParseBody(request.body, kMaxSaveBody);
+    if (!body) return Error(400, "bad_json", "the body is not a JSON object within the limits");
+    auto encoded = StringField(*body, "data");
+    auto playTime = IntField(*body, "play_time_ms", 0, 100LL * 365 * kDayMs);
+    if (!encoded || !playTime) return Error(400, "bad_save", "data (Base64) and play_time_ms are required");
+    auto data = KpCipher::Base64Decode(*encoded);
+    if (!data) return Error(400, "bad_save", "data is not Base64");
+    if (data->size() > kMaxSaveBytes) return Error(413, "save_too_large", "a saved game holds at most 1 MiB");
+    SaveMeta stored;
+    switch (store_.CommitSave(caller.playerId, args[0], *data, *playTime, Now(), kMaxSlots, stored)) {
+        case CommitOutcome::Written:
+            spdlog::info("save committed: player {} slot {} ({} bytes)", caller.playerId, args[0],
+                         data->size());
+            return Json(200, SaveMetaJson(stored));
+        case CommitOutcome::KeptLonger: {
+            json out = {{"error",
+                         {{"code", "conflict_kept_longer"},
+                          {"message", "the stored version has a longer play time and was kept"}}},
+                        {"stored", SaveMetaJson(stored)}};
+            return Json(409, out);
+        }
+        case CommitOutcome::SlotLimit:
+            return Error(409, "slot_limit", "this player already has the most saved games allowed");
+    }
+    return Error(500, "internal", "the request could not be completed");
+}
+
+ApiResponse Api::DeleteSave(const ApiRequest&, const Caller& caller, const std::vector<std::string>& args) {
+    if (!Matches(args[0], kSaveName))
+        return Error(400, "bad_name", "save names are 1 to 64 of A-Z a-z 0-9 _ . -");
+    if (!store_.DeleteSave(caller.playerId, args[0]))
+        return Error(404, "not_found", "no saved game of that name");
+    return Json(200, {{"deleted", args[0]}});
+}
+
+ApiResponse Api::GetDocument(const ApiRequest&, const Caller&, const std::vector<std::string>& args) {
+    const std::string& collection = args[0];
+    if (!Matches(args[1], kIdPattern))
+        return Error(400, "bad_id", "document ids are 1 to 128 of A-Z a-z 0-9 _ . : -");
+    if (collection == "RANK") {
+        auto row = store_.GetRank(args[1]);
+        if (!row) return Error(404, "not_found", "no such document");
+        return Json(200, RankDocument(*row));
+    }
+    if (collection == "Version") {
+        auto fields = store_.GetDocument(collection, args[1]);
+        if (!fields) return Error(404, "not_found", "no such document");
+        return Json(200, {{"collection", collection}, {"id", args[1]}, {"fields", json::parse(*fields)}});
+    }
+    return Error(404, "not_found", "no such collection");
+}
+
+ApiResponse Api::SetDocument(const ApiRequest& request, const Caller& caller,
+                             const std::vector<std::string>& args) {
+    const std::string& collection = args[0];
+    const std::string& id = args[1];
+    if (collection != "RANK" && collection != "Version") return Error(404, "not_found", "no such collection");
+    const bool isAdmin = caller.kind == Caller::Kind::Admin;
+    if (collection == "Version" && !isAdmin)
+        return Error(403, "forbidden", "only the operator writes Version");
+    if (collection == "RANK" && !isAdmin && id != caller.playerId)
+        return Error(403, "forbidden", "a player writes only their own RANK document");
+    if (!Matches(id, kIdPattern))
+        return Error(400, "bad_id", "document ids are 1 to 128 of A-Z a-z 0-9 _ . : -");
+    auto body = ParseBody(request.body, kMaxJsonString);
+    if (!body || !body->contains("fields"))
+        return Error(400, "bad_json", "the body must be {\"fields\": {…}}");
+    std::string error;
+    if (collection == "RANK") {
+        auto row = ReadRank((*body)["fields"], Now(), error);
+        if (!row) return Error(400, "bad_document", error);
+        row->playerId = id;
+        store_.SetRank(*row);
+        return Json(200, RankDocument(*row));
+    }
+    auto fields = NormalizeVersionFields((*body)["fields"], error);
+    if (!fields) return Error(400, "bad_document", error);
+    store_.SetDocument(collection, id, *fields, Now());
+    spdlog::info("document {}/{} set by the operator", collection, id);
+    return Json(200, {{"collection", collection}, {"id", id}, {"fields", json::parse(*fields)}});
+}
+
+ApiResponse Api::QueryCollection(const ApiRequest& request, const Caller&,
+                                 const std::vector<std::string>& args) {
+    if (args[0] != "RANK" && args[0] != "Version") return Error(404, "not_found", "no such collection");
+    auto order = request.query.find("order_by");
+    auto direction = request.query.find("direction");
+    if (args[0] != "RANK" || order == request.query.end() || order->second != "Score" ||
+        (direction != request.query.end() && direction->second != "desc"))
+        return Error(400, "unsupported_query",
+                     "collections are queried by order_by=Score (descending) on RANK");
+    auto limit = LimitOf(request);
+    if (!limit) return Error(400, "bad_limit", "limit must be an integer from 1 to 100");
+    json documents = json::array();
+    for (const RankRow& r : store_.TopRanks(*limit)) documents.push_back(RankDocument(r));
+    return Json(200, {{"documents", documents}});
+}
+
+json TypedFieldsOf(const json& plain) {
+    if (!plain.is_object()) return plain;
+    json out = json::object();
+    for (const auto& [name, v] : plain.items()) {
+        if (v.is_string())
+            out[name] = {{"string", v}};
+        else if (v.is_boolean())
+            out[name] = {{"boolean", v}};
+        else if (v.is_number_integer())
+            out[name] = {{"integer", v}};
+        else
+            out[name] = v;
+    }
+    return out;
+}
+
+void SeedVersionDocument(Store& store, int64_t nowMs, const std::string& appVersion) {
+    if (store.GetDocument("Version", "Version")) return;
+    json plain = json::parse(kDefaultVersionCheckText);
+    if (plain["Shop_Ad_Time"].is_string())
+        plain["Shop_Ad_Time"] = std::stoi(plain["Shop_Ad_Time"].get<std::string>());
+    plain["Android_version_key"] = appVersion;
+    plain["IOS_version_key"] = appVersion;
+    plain["FORCE_UPDATE_AOS"] = false;
+    plain["FORCE_UPDATE_IOS"] = false;
+    std::string error;
+    if (auto fields = NormalizeVersionFields(TypedFieldsOf(plain), error)) {
+        store.SetDocument("Version", "Version", *fields, nowMs);
+        spdlog::info("document Version/Version created with the defaults");
+    }
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The server's routes, independent of the HTTP library: a request in, a response out. The HTTP
+// front end, the tests and the fuzz harness all call Handle.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "RateLimiter.h"
+#include "Store.h"
+#include "TokenSigner.h"
+
+struct ApiRequest {
+    std::string method;  // "GET", "PUT", …
+    std::string path;    // without the query
+    std::map<std::string, std::string> query;
+    std::string authorization;  // the Authorization header, empty when absent
+    std::string body;
+    std::string remoteAddr;
+};
+
+struct ApiResponse {
+    int status = 200;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+struct ApiOptions {
+    std::set<std::string> achievementIds;  // the content tables' android codes
+    std::set<std::string> leaderboardIds;
+    std::string adminTokenHash;  // SHA-256 hex of the operator's token; empty: no admin
+    int64_t tokenLifetimeSec = 24 * 3600;
+    double addressPerSecond = 200, addressBurst = 400;  // 0 switches a limit off
+    double playerPerSecond = 20, playerBurst = 60;
+    std::function<int64_t()> nowMs;  // the wall clock unless a test scripts it
+};
+
+class Api {
+public:
+    static constexpr size_t kMaxSaveBytes = 1 << 20;   // one saved game, decoded
+    static constexpr size_t kMaxSaveBody = 1'500'000;  // its JSON body (Base64 adds a third)
+    static constexpr size_t kMaxJsonBody = 16 * 1024;  // every other body
+    static constexpr int kMaxSlots = 4;                // saved games per player
+    static constexpr int kMaxListLimit = 100;
+
+    Api(Store& store, TokenSigner signer, ApiOptions options);
+    ApiResponse Handle(const ApiRequest& request);
+    // The largest body any route takes (the HTTP front end refuses bigger ones before reading).
+    static size_t MaxBody();
+
+    // Reads the achievement table of a content folder (its data table) into the option sets;
+    // false (with a log line) when the table does not read.
+    static bool LoadContentIds(const std::string& contentDir, ApiOptions& options);
+
+    struct Caller;
+    struct Route;
+
+private:
+    ApiResponse Health(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse SignIn(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse Me(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse ReportAchievement(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse ListAchievements(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse SubmitScore(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse TopScores(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse ListSaves(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse OpenSave(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse CommitSave(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse DeleteSave(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse GetDocument(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse SetDocument(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse QueryCollection(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+
+    static const std::vector<Route>& Routes();
+    ApiResponse Dispatch(const ApiRequest& request);
+    int64_t Now() const { return options_.nowMs(); }
+
+    Store& store_;
+    TokenSigner signer_;
+    ApiOptions options_;
+    RateLimiter byAddress_;
+    RateLimiter byPlayer_;
+};
+
+// Checks the typed fields of a "Version" document and answers their stored JSON text; nullopt
+// with `error` set when they do not pass.
+std::optional<std::string> NormalizeVersionFields(const nlohmann::json& fields, std::string& error);
+// Plain JSON values ({"Shop_Ad_Time": 600, …}) as typed fields ({"Shop_Ad_Time": {"integer": 600}});
+// a value that is already typed is kept.
+nlohmann::json TypedFieldsOf(const nlohmann::json& plain);
+// A fresh server's "Version" document: the game's own defaults with this build's version, so the
+// game's fetch is answered instead of failing (it would retry every few seconds).
+void SeedVersionDocument(Store& store, int64_t nowMs, const std::string& appVersion);

@@ -1,0 +1,137 @@
+// PostgreSQL engine: a fixed pool of libpq connections, each preparing a statement the first time
+// it runs it. A connection found broken is reset once before the request fails.
+#include <libpq-fe.h>
+
+#include <unordered_set>
+
+#include "ConnectionPool.h"
+#include "SqlDb.h"
+#include "Store.h"
+
+namespace {
+constexpr Oid kByteaOid = 17;
+
+struct ResultGuard {
+    PGresult* r = nullptr;
+    ~ResultGuard() { PQclear(r); }
+};
+
+class PostgresConnection : public SqlConnection {
+public:
+    explicit PostgresConnection(const std::string& url) {
+        conn_ = PQconnectdb(url.c_str());
+        if (PQstatus(conn_) != CONNECTION_OK) {
+            std::string msg = PQerrorMessage(conn_);
+            PQfinish(conn_);
+            conn_ = nullptr;
+            throw StoreError("postgresql: cannot connect: " + msg);
+        }
+        Exec("SET client_min_messages TO warning");
+    }
+    ~PostgresConnection() override { PQfinish(conn_); }
+
+    // A dropped server connection: reconnect and forget what was prepared on it.
+    void Heal() {
+        if (PQstatus(conn_) == CONNECTION_OK) return;
+        PQreset(conn_);
+        prepared_.clear();
+    }
+
+    std::vector<SqlRow> Run(const SqlStatement& statement, const std::vector<SqlValue>& params) override {
+        Prepare(statement);
+        std::vector<std::string> text(params.size());
+        std::vector<const char*> values(params.size(), nullptr);
+        std::vector<int> lengths(params.size(), 0);
+        std::vector<int> formats(params.size(), 0);
+        for (size_t i = 0; i < params.size(); ++i) {
+            if (const auto* n = std::get_if<int64_t>(&params[i])) {
+                text[i] = std::to_string(*n);
+                values[i] = text[i].c_str();
+            } else if (const auto* s = std::get_if<std::string>(&params[i])) {
+                values[i] = s->c_str();
+            } else if (const auto* b = std::get_if<SqlBlob>(&params[i])) {
+                values[i] = b->bytes.data();
+                lengths[i] = static_cast<int>(b->bytes.size());
+                formats[i] = 1;
+            }
+        }
+        ResultGuard res{PQexecPrepared(conn_, statement.name, static_cast<int>(params.size()), values.data(),
+                                       lengths.data(), formats.data(), 0)};
+        ExecStatusType status = PQresultStatus(res.r);
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+            throw StoreError("postgresql: " + std::string(statement.name) + ": " + PQerrorMessage(conn_));
+        const char* tuples = PQcmdTuples(res.r);
+        changes_ = (tuples && *tuples) ? std::stoll(tuples) : 0;
+        std::vector<SqlRow> rows;
+        int nrows = PQntuples(res.r), ncols = PQnfields(res.r);
+        rows.reserve(static_cast<size_t>(nrows));
+        for (int r = 0; r < nrows; ++r) {
+            SqlRow row;
+            for (int c = 0; c < ncols; ++c) {
+                if (PQgetisnull(res.r, r, c)) {
+                    row.cells.emplace_back(std::nullopt);
+                } else if (PQftype(res.r, c) == kByteaOid) {
+                    size_t size = 0;
+                    unsigned char* raw = PQunescapeBytea(
+                        reinterpret_cast<const unsigned char*>(PQgetvalue(res.r, r, c)), &size);
+                    if (!raw) throw StoreError("postgresql: cannot decode bytes");
+                    row.cells.emplace_back(std::string(reinterpret_cast<char*>(raw), size));
+                    PQfreemem(raw);
+                } else {
+                    row.cells.emplace_back(
+                        std::string(PQgetvalue(res.r, r, c), static_cast<size_t>(PQgetlength(res.r, r, c))));
+                }
+            }
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
+
+    void Exec(const std::string& sql) override {
+        ResultGuard res{PQexec(conn_, sql.c_str())};
+        ExecStatusType status = PQresultStatus(res.r);
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+            throw StoreError("postgresql: " + std::string(PQerrorMessage(conn_)));
+    }
+
+    int64_t Changes() override { return changes_; }
+
+private:
+    void Prepare(const SqlStatement& statement) {
+        if (prepared_.count(statement.name)) return;
+        ResultGuard res{PQprepare(conn_, statement.name, statement.sql, 0, nullptr)};
+        if (PQresultStatus(res.r) != PGRES_COMMAND_OK)
+            throw StoreError("postgresql: prepare " + std::string(statement.name) + ": " +
+                             PQerrorMessage(conn_));
+        prepared_.insert(statement.name);
+    }
+
+    PGconn* conn_ = nullptr;
+    std::unordered_set<std::string> prepared_;
+    int64_t changes_ = 0;
+};
+
+class PostgresEngine : public SqlEngine {
+public:
+    PostgresEngine(const std::string& url, int poolSize) {
+        for (int i = 0; i < poolSize; ++i) pool_.Add(std::make_unique<PostgresConnection>(url));
+    }
+    std::string Name() const override { return "postgresql"; }
+    std::string Dialect(const std::string& key) const override {
+        return key == "blob" ? "BYTEA" : "SELECT pg_advisory_xact_lock(7135001)";
+    }
+
+    // Single-statement reads run in autocommit; writes get one transaction.
+    void Transaction(bool write, const std::function<void(SqlConnection&)>& work) override {
+        pool_.Transaction(
+            write ? "BEGIN" : "", [](PostgresConnection& c) { c.Heal(); }, work);
+    }
+
+private:
+    ConnectionPool<PostgresConnection> pool_;
+};
+}  // namespace
+
+std::unique_ptr<SqlEngine> OpenPostgresEngine(const std::string& url, int poolSize) {
+    return std::make_unique<PostgresEngine>(url, poolSize);
+}

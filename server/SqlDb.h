@@ -1,0 +1,52 @@
+#pragma once
+// The two database engines seen through one narrow shape: prepared statements written once with
+// $1, $2 … placeholders, bound values, and rows of text / integer / byte cells.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct SqlBlob {
+    std::string bytes;
+};
+using SqlValue = std::variant<std::monostate, int64_t, std::string, SqlBlob>;
+
+struct SqlRow {
+    std::vector<std::optional<std::string>> cells;  // text, integers as decimal text, bytes as raw bytes
+    int64_t Int(size_t i) const;
+    const std::string& Text(size_t i) const;
+};
+
+// A named statement; engines prepare each one once per connection.
+struct SqlStatement {
+    const char* name;
+    const char* sql;
+};
+
+class SqlConnection {
+public:
+    virtual ~SqlConnection() = default;
+    // Runs a prepared statement; throws StoreError on any engine failure.
+    virtual std::vector<SqlRow> Run(const SqlStatement& statement, const std::vector<SqlValue>& params) = 0;
+    // Plain SQL without parameters (schema work, transaction control).
+    virtual void Exec(const std::string& sql) = 0;
+    // Rows changed by the last Run.
+    virtual int64_t Changes() = 0;
+};
+
+class SqlEngine {
+public:
+    virtual ~SqlEngine() = default;
+    virtual std::string Name() const = 0;
+    // Runs `work` on a pooled connection inside one transaction; a throw rolls it back and rethrows.
+    // `write` asks for a write transaction (SQLite serialises writers).
+    virtual void Transaction(bool write, const std::function<void(SqlConnection&)>& work) = 0;
+    // Engine-specific SQL: the "greatest of two" function and the byte column type.
+    virtual std::string Dialect(const std::string& key) const = 0;
+};
+
+std::unique_ptr<SqlEngine> OpenSqliteEngine(const std::string& path, int poolSize);
+std::unique_ptr<SqlEngine> OpenPostgresEngine(const std::string& url, int poolSize);

@@ -1,0 +1,270 @@
+#include "SqlStore.h"
+
+#include <spdlog/spdlog.h>
+
+namespace {
+// Schema steps, applied in order; a database at version n runs steps n+1 … on open. Never edit a
+// released step: add one. "{blob}" is the engine's byte column type.
+const std::vector<std::string> kMigrations = {
+    R"(CREATE TABLE players (
+         id TEXT PRIMARY KEY, device_id TEXT NOT NULL UNIQUE, display_name TEXT NOT NULL,
+         secret_hash TEXT NOT NULL, created_ms BIGINT NOT NULL);
+       CREATE TABLE achievements (
+         player_id TEXT NOT NULL, achievement_id TEXT NOT NULL, percent INTEGER NOT NULL,
+         updated_ms BIGINT NOT NULL, PRIMARY KEY (player_id, achievement_id));
+       CREATE TABLE scores (
+         board TEXT NOT NULL, player_id TEXT NOT NULL, score BIGINT NOT NULL, updated_ms BIGINT NOT NULL,
+         PRIMARY KEY (board, player_id));
+       CREATE INDEX scores_top ON scores (board, score DESC, updated_ms ASC);
+       CREATE TABLE saves (
+         player_id TEXT NOT NULL, name TEXT NOT NULL, data {blob} NOT NULL, play_time_ms BIGINT NOT NULL,
+         modified_ms BIGINT NOT NULL, PRIMARY KEY (player_id, name));
+       CREATE TABLE rank_docs (
+         player_id TEXT PRIMARY KEY, nick TEXT NOT NULL, score INTEGER NOT NULL, date_ms BIGINT NOT NULL,
+         icon INTEGER NOT NULL);
+       CREATE INDEX rank_top ON rank_docs (score DESC, date_ms ASC);
+       CREATE TABLE documents (
+         collection TEXT NOT NULL, id TEXT NOT NULL, fields TEXT NOT NULL, updated_ms BIGINT NOT NULL,
+         PRIMARY KEY (collection, id));)",
+};
+
+const SqlStatement kVersion{"version", "SELECT COALESCE(MAX(version), 0) FROM schema_version"};
+const SqlStatement kSetVersion{"set_version", "INSERT INTO schema_version (version) VALUES ($1)"};
+const SqlStatement kPlayerByDevice{"player_by_device",
+                                   "SELECT id, display_name, secret_hash FROM players WHERE device_id = $1"};
+const SqlStatement kPlayerById{"player_by_id",
+                               "SELECT id, display_name, secret_hash FROM players WHERE id = $1"};
+const SqlStatement kCreatePlayer{
+    "create_player",
+    "INSERT INTO players (id, device_id, display_name, secret_hash, created_ms) VALUES ($1, $2, $3, $4, $5) "
+    "ON CONFLICT (device_id) DO NOTHING"};
+const SqlStatement kReportAchievement{
+    "report_achievement",
+    "INSERT INTO achievements (player_id, achievement_id, percent, updated_ms) VALUES ($1, $2, $3, $4) "
+    "ON CONFLICT (player_id, achievement_id) DO UPDATE SET percent = excluded.percent, "
+    "updated_ms = excluded.updated_ms WHERE excluded.percent > achievements.percent"};
+const SqlStatement kAchievement{
+    "achievement", "SELECT percent FROM achievements WHERE player_id = $1 AND achievement_id = $2"};
+const SqlStatement kListAchievements{
+    "list_achievements",
+    "SELECT achievement_id, percent FROM achievements WHERE player_id = $1 ORDER BY achievement_id"};
+const SqlStatement kSubmitScore{
+    "submit_score",
+    "INSERT INTO scores (board, player_id, score, updated_ms) VALUES ($1, $2, $3, $4) "
+    "ON CONFLICT (board, player_id) DO UPDATE SET score = excluded.score, updated_ms = excluded.updated_ms "
+    "WHERE excluded.score > scores.score"};
+const SqlStatement kBestScore{"best_score", "SELECT score FROM scores WHERE board = $1 AND player_id = $2"};
+const SqlStatement kTopScores{"top_scores",
+                              "SELECT s.player_id, p.display_name, s.score, s.updated_ms FROM scores s JOIN "
+                              "players p ON p.id = s.player_id "
+                              "WHERE s.board = $1 ORDER BY s.score DESC, s.updated_ms ASC LIMIT $2"};
+const SqlStatement kOpenSave{"open_save",
+                             "SELECT name, play_time_ms, modified_ms, length(data), data FROM saves WHERE "
+                             "player_id = $1 AND name = $2"};
+const SqlStatement kSaveMeta{
+    "save_meta",
+    "SELECT name, play_time_ms, modified_ms, length(data) FROM saves WHERE player_id = $1 AND name = $2"};
+const SqlStatement kCommitSave{
+    "commit_save",
+    "INSERT INTO saves (player_id, name, data, play_time_ms, modified_ms) VALUES ($1, $2, $3, $4, $5) "
+    "ON CONFLICT (player_id, name) DO UPDATE SET data = excluded.data, play_time_ms = excluded.play_time_ms, "
+    "modified_ms = excluded.modified_ms WHERE excluded.play_time_ms >= saves.play_time_ms"};
+const SqlStatement kDeleteSave{"delete_save", "DELETE FROM saves WHERE player_id = $1 AND name = $2"};
+const SqlStatement kListSaves{
+    "list_saves",
+    "SELECT name, play_time_ms, modified_ms, length(data) FROM saves WHERE player_id = $1 ORDER BY name"};
+const SqlStatement kCountSaves{"count_saves", "SELECT COUNT(*) FROM saves WHERE player_id = $1"};
+const SqlStatement kSetRank{
+    "set_rank",
+    "INSERT INTO rank_docs (player_id, nick, score, date_ms, icon) VALUES ($1, $2, $3, $4, $5) "
+    "ON CONFLICT (player_id) DO UPDATE SET nick = excluded.nick, score = excluded.score, "
+    "date_ms = excluded.date_ms, icon = excluded.icon"};
+const SqlStatement kGetRank{
+    "get_rank", "SELECT player_id, nick, score, date_ms, icon FROM rank_docs WHERE player_id = $1"};
+const SqlStatement kTopRanks{
+    "top_ranks",
+    "SELECT player_id, nick, score, date_ms, icon FROM rank_docs ORDER BY score DESC, date_ms ASC LIMIT $1"};
+const SqlStatement kSetDocument{
+    "set_document",
+    "INSERT INTO documents (collection, id, fields, updated_ms) VALUES ($1, $2, $3, $4) "
+    "ON CONFLICT (collection, id) DO UPDATE SET fields = excluded.fields, updated_ms = excluded.updated_ms"};
+const SqlStatement kGetDocument{"get_document",
+                                "SELECT fields FROM documents WHERE collection = $1 AND id = $2"};
+
+PlayerRecord PlayerOf(const SqlRow& r) {
+    return {r.Text(0), r.Text(1), r.Text(2)};
+}
+SaveMeta SaveMetaOf(const SqlRow& r) {
+    return {r.Text(0), r.Int(1), r.Int(2), r.Int(3)};
+}
+RankRow RankOf(const SqlRow& r) {
+    return {r.Text(0), r.Text(1), static_cast<int32_t>(r.Int(2)), r.Int(3), static_cast<int32_t>(r.Int(4))};
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+}  // namespace
+
+SqlStore::SqlStore(std::unique_ptr<SqlEngine> engine) : engine_(std::move(engine)) {
+    Migrate();
+}
+
+void SqlStore::Migrate() {
+    engine_->Transaction(true, [&](SqlConnection& c) {
+        // Several instances may start at once on one PostgreSQL: the first to lock migrates.
+        c.Exec(engine_->Dialect("migration_lock"));
+        c.Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+        int64_t have = c.Run(kVersion, {}).at(0).Int(0);
+        for (size_t step = static_cast<size_t>(have); step < kMigrations.size(); ++step) {
+            c.Exec(ReplaceAll(kMigrations[step], "{blob}", engine_->Dialect("blob")));
+            c.Run(kSetVersion, {static_cast<int64_t>(step + 1)});
+            spdlog::info("storage: schema migrated to version {}", step + 1);
+        }
+    });
+}
+
+std::vector<SqlRow> SqlStore::Read(const SqlStatement& st, const std::vector<SqlValue>& params) {
+    std::vector<SqlRow> rows;
+    engine_->Transaction(false, [&](SqlConnection& c) { rows = c.Run(st, params); });
+    return rows;
+}
+
+int SqlStore::SchemaVersion() {
+    return static_cast<int>(Read(kVersion, {}).at(0).Int(0));
+}
+
+std::optional<PlayerRecord> SqlStore::FindPlayerByDevice(const std::string& deviceId) {
+    auto rows = Read(kPlayerByDevice, {deviceId});
+    if (rows.empty()) return std::nullopt;
+    return PlayerOf(rows[0]);
+}
+
+std::optional<PlayerRecord> SqlStore::FindPlayer(const std::string& playerId) {
+    auto rows = Read(kPlayerById, {playerId});
+    if (rows.empty()) return std::nullopt;
+    return PlayerOf(rows[0]);
+}
+
+bool SqlStore::CreatePlayer(const std::string& deviceId, const PlayerRecord& player) {
+    bool created = false;
+    engine_->Transaction(true, [&](SqlConnection& c) {
+        c.Run(kCreatePlayer, {player.id, deviceId, player.displayName, player.secretHash, int64_t{0}});
+        created = c.Changes() == 1;
+    });
+    return created;
+}
+
+int SqlStore::ReportAchievement(const std::string& playerId, const std::string& achievementId, int percent,
+                                int64_t nowMs) {
+    int stored = 0;
+    engine_->Transaction(true, [&](SqlConnection& c) {
+        c.Run(kReportAchievement, {playerId, achievementId, int64_t{percent}, nowMs});
+        stored = static_cast<int>(c.Run(kAchievement, {playerId, achievementId}).at(0).Int(0));
+    });
+    return stored;
+}
+
+std::vector<std::pair<std::string, int>> SqlStore::ListAchievements(const std::string& playerId) {
+    std::vector<std::pair<std::string, int>> out;
+    for (const SqlRow& r : Read(kListAchievements, {playerId}))
+        out.emplace_back(r.Text(0), static_cast<int>(r.Int(1)));
+    return out;
+}
+
+int64_t SqlStore::SubmitScore(const std::string& board, const std::string& playerId, int64_t score,
+                              int64_t nowMs) {
+    int64_t best = 0;
+    engine_->Transaction(true, [&](SqlConnection& c) {
+        c.Run(kSubmitScore, {board, playerId, score, nowMs});
+        best = c.Run(kBestScore, {board, playerId}).at(0).Int(0);
+    });
+    return best;
+}
+
+std::vector<ScoreRow> SqlStore::TopScores(const std::string& board, int limit) {
+    std::vector<ScoreRow> out;
+    for (const SqlRow& r : Read(kTopScores, {board, int64_t{limit}}))
+        out.push_back({r.Text(0), r.Text(1), r.Int(2), r.Int(3)});
+    return out;
+}
+
+std::optional<SaveSlot> SqlStore::OpenSave(const std::string& playerId, const std::string& name) {
+    auto rows = Read(kOpenSave, {playerId, name});
+    if (rows.empty()) return std::nullopt;
+    return SaveSlot{SaveMetaOf(rows[0]), rows[0].Text(4)};
+}
+
+CommitOutcome SqlStore::CommitSave(const std::string& playerId, const std::string& name,
+                                   const std::string& data, int64_t playTimeMs, int64_t nowMs, int maxSlots,
+                                   SaveMeta& stored) {
+    CommitOutcome outcome = CommitOutcome::Written;
+    engine_->Transaction(true, [&](SqlConnection& c) {
+        if (c.Run(kSaveMeta, {playerId, name}).empty() &&
+            c.Run(kCountSaves, {playerId}).at(0).Int(0) >= maxSlots) {
+            outcome = CommitOutcome::SlotLimit;
+            return;
+        }
+        // One statement decides and writes, so two devices committing at once cannot both win.
+        c.Run(kCommitSave, {playerId, name, SqlBlob{data}, playTimeMs, nowMs});
+        if (c.Changes() == 0) outcome = CommitOutcome::KeptLonger;
+        stored = SaveMetaOf(c.Run(kSaveMeta, {playerId, name}).at(0));
+    });
+    return outcome;
+}
+
+bool SqlStore::DeleteSave(const std::string& playerId, const std::string& name) {
+    bool deleted = false;
+    engine_->Transaction(true, [&](SqlConnection& c) {
+        c.Run(kDeleteSave, {playerId, name});
+        deleted = c.Changes() > 0;
+    });
+    return deleted;
+}
+
+std::vector<SaveMeta> SqlStore::ListSaves(const std::string& playerId) {
+    std::vector<SaveMeta> out;
+    for (const SqlRow& r : Read(kListSaves, {playerId})) out.push_back(SaveMetaOf(r));
+    return out;
+}
+
+void SqlStore::SetRank(const RankRow& row) {
+    engine_->Transaction(true, [&](SqlConnection& c) {
+        c.Run(kSetRank, {row.playerId, row.nick, int64_t{row.score}, row.dateMs, int64_t{row.icon}});
+    });
+}
+
+std::optional<RankRow> SqlStore::GetRank(const std::string& playerId) {
+    auto rows = Read(kGetRank, {playerId});
+    if (rows.empty()) return std::nullopt;
+    return RankOf(rows[0]);
+}
+
+std::vector<RankRow> SqlStore::TopRanks(int limit) {
+    std::vector<RankRow> out;
+    for (const SqlRow& r : Read(kTopRanks, {int64_t{limit}})) out.push_back(RankOf(r));
+    return out;
+}
+
+void SqlStore::SetDocument(const std::string& collection, const std::string& id,
+                           const std::string& fieldsJson, int64_t nowMs) {
+    engine_->Transaction(true, [&](SqlConnection& c) {
+        c.Run(kSetDocument, {collection, id, fieldsJson, nowMs});
+    });
+}
+
+std::optional<std::string> SqlStore::GetDocument(const std::string& collection, const std::string& id) {
+    auto rows = Read(kGetDocument, {collection, id});
+    if (rows.empty()) return std::nullopt;
+    return rows[0].Text(0);
+}
+
+std::unique_ptr<Store> OpenStore(const std::string& dbUrl, const std::string& dataDir, int poolSize) {
+    if (dbUrl.rfind("postgresql://", 0) == 0 || dbUrl.rfind("postgres://", 0) == 0)
+        return std::make_unique<SqlStore>(OpenPostgresEngine(dbUrl, poolSize));
+    std::string path = dbUrl.empty() ? dataDir + "/skyhop.db" : dbUrl;
+    if (path.rfind("sqlite://", 0) == 0) path = path.substr(9);
+    return std::make_unique<SqlStore>(OpenSqliteEngine(path, poolSize));
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The storage interface written once in SQL that both engines run; creates and migrates the
+// schema (a version table, steps applied in order) when opened.
+#include <memory>
+
+#include "SqlDb.h"
+#include "Store.h"
+
+class SqlStore : public Store {
+public:
+    explicit SqlStore(std::unique_ptr<SqlEngine> engine);
+
+    std::string EngineName() const override { return engine_->Name(); }
+    int SchemaVersion() override;
+
+    std::optional<PlayerRecord> FindPlayerByDevice(const std::string& deviceId) override;
+    std::optional<PlayerRecord> FindPlayer(const std::string& playerId) override;
+    bool CreatePlayer(const std::string& deviceId, const PlayerRecord& player) override;
+
+    int ReportAchievement(const std::string& playerId, const std::string& achievementId, int percent,
+                          int64_t nowMs) override;
+    std::vector<std::pair<std::string, int>> ListAchievements(const std::string& playerId) override;
+
+    int64_t SubmitScore(const std::string& board, const std::string& playerId, int64_t score,
+                        int64_t nowMs) override;
+    std::vector<ScoreRow> TopScores(const std::string& board, int limit) override;
+
+    std::optional<SaveSlot> OpenSave(const std::string& playerId, const std::string& name) override;
+    CommitOutcome CommitSave(const std::string& playerId, const std::string& name, const std::string& data,
+                             int64_t playTimeMs, int64_t nowMs, int maxSlots, SaveMeta& stored) override;
+    bool DeleteSave(const std::string& playerId, const std::string& name) override;
+    std::vector<SaveMeta> ListSaves(const std::string& playerId) override;
+
+    void SetRank(const RankRow& row) override;
+    std::optional<RankRow> GetRank(const std::string& playerId) override;
+    std::vector<RankRow> TopRanks(int limit) override;
+
+    void SetDocument(const std::string& collection, const std::string& id, const std::string& fieldsJson,
+                     int64_t nowMs) override;
+    std::optional<std::string> GetDocument(const std::string& collection, const std::string& id) override;
+
+    SqlEngine& Engine() { return *engine_; }
+
+private:
+    void Migrate();
+    std::vector<SqlRow> Read(const SqlStatement& st, const std::vector<SqlValue>& params);
+
+    std::unique_ptr<SqlEngine> engine_;
+};
+
+// "postgresql://…" or "postgres://…" opens PostgreSQL; anything else (or empty) is the SQLite
+// file `dataDir`/skyhop.db. Throws StoreError when the database cannot be opened.
+std::unique_ptr<Store> OpenStore(const std::string& dbUrl, const std::string& dataDir, int poolSize);

@@ -1,0 +1,246 @@
+// SQLite engine: a pool of reading connections and one writing connection on one WAL file.
+// synchronous=FULL makes every commit durable before it is acknowledged.
+#include <spdlog/spdlog.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <regex>
+#include <thread>
+#include <unordered_map>
+
+#include "ConnectionPool.h"
+#include "SqlDb.h"
+#include "Store.h"
+
+namespace {
+class SqliteConnection : public SqlConnection {
+public:
+    explicit SqliteConnection(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &db_,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw StoreError("sqlite: cannot open database: " + msg);
+        }
+        sqlite3_busy_timeout(db_, 10000);
+        Exec("PRAGMA journal_mode=WAL");
+        Exec("PRAGMA synchronous=FULL");
+        Exec("PRAGMA foreign_keys=ON");
+    }
+    ~SqliteConnection() override {
+        for (auto& [name, stmt] : statements_) sqlite3_finalize(stmt);
+        sqlite3_close(db_);
+    }
+
+    std::vector<SqlRow> Run(const SqlStatement& statement, const std::vector<SqlValue>& params) override {
+        sqlite3_stmt* stmt = Prepare(statement);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        for (size_t i = 0; i < params.size(); ++i) Bind(stmt, static_cast<int>(i + 1), params[i]);
+        std::vector<SqlRow> rows;
+        for (;;) {
+            int rc = sqlite3_step(stmt);
+            if (rc == SQLITE_DONE) break;
+            if (rc != SQLITE_ROW) {
+                std::string msg = sqlite3_errmsg(db_);
+                sqlite3_reset(stmt);
+                throw StoreError("sqlite: " + std::string(statement.name) + ": " + msg);
+            }
+            SqlRow row;
+            int n = sqlite3_column_count(stmt);
+            row.cells.reserve(static_cast<size_t>(n));
+            for (int c = 0; c < n; ++c) {
+                if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
+                    row.cells.emplace_back(std::nullopt);
+                    continue;
+                }
+                const void* data = sqlite3_column_blob(stmt, c);
+                int size = sqlite3_column_bytes(stmt, c);
+                row.cells.emplace_back(
+                    std::string(static_cast<const char*>(data), static_cast<size_t>(size)));
+            }
+            rows.push_back(std::move(row));
+        }
+        sqlite3_reset(stmt);
+        return rows;
+    }
+
+    void Exec(const std::string& sql) override {
+        char* err = nullptr;
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+            std::string msg = err ? err : "unknown error";
+            sqlite3_free(err);
+            throw StoreError("sqlite: " + msg);
+        }
+    }
+
+    int64_t Changes() override { return sqlite3_changes(db_); }
+
+private:
+    sqlite3_stmt* Prepare(const SqlStatement& statement) {
+        auto it = statements_.find(statement.name);
+        if (it != statements_.end()) return it->second;
+        // The shared text numbers its parameters $1, $2 …; SQLite spells them ?1, ?2 ….
+        static const std::regex placeholder(R"(\$([0-9]+))");
+        std::string sql = std::regex_replace(statement.sql, placeholder, "?$1");
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+            throw StoreError("sqlite: prepare " + std::string(statement.name) + ": " + sqlite3_errmsg(db_));
+        statements_.emplace(statement.name, stmt);
+        return stmt;
+    }
+
+    static void Bind(sqlite3_stmt* stmt, int index, const SqlValue& value) {
+        if (const auto* i = std::get_if<int64_t>(&value))
+            sqlite3_bind_int64(stmt, index, *i);
+        else if (const auto* s = std::get_if<std::string>(&value))
+            sqlite3_bind_text(stmt, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+        else if (const auto* b = std::get_if<SqlBlob>(&value))
+            sqlite3_bind_blob(stmt, index, b->bytes.data(), static_cast<int>(b->bytes.size()),
+                              SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_null(stmt, index);
+    }
+
+    sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};
+
+// Writes go through one writer thread that commits them in groups: each request's work runs in a
+// savepoint of a shared transaction, and every request of the group is answered only after the
+// group's COMMIT has reached the disk. One flush then covers many acknowledged writes.
+class SqliteEngine : public SqlEngine {
+public:
+    SqliteEngine(const std::string& path, int poolSize)
+        : writer_(std::make_unique<SqliteConnection>(path)),
+          checkpointer_(std::make_unique<SqliteConnection>(path)) {
+        for (int i = 0; i < poolSize; ++i) readers_.Add(std::make_unique<SqliteConnection>(path));
+        // Copying the log back into the database file costs flushes of its own; done on the
+        // writer it would stall a whole commit group, so another thread does it in between.
+        writer_->Exec("PRAGMA wal_autocheckpoint=0");
+        thread_ = std::thread([this] { WriterLoop(); });
+        checkpointThread_ = std::thread([this] { CheckpointLoop(); });
+    }
+    ~SqliteEngine() override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        stopWake_.notify_all();
+        thread_.join();
+        checkpointThread_.join();
+    }
+    std::string Name() const override { return "sqlite"; }
+    std::string Dialect(const std::string& key) const override { return key == "blob" ? "BLOB" : "SELECT 1"; }
+
+    void Transaction(bool write, const std::function<void(SqlConnection&)>& work) override {
+        if (!write) {
+            readers_.Transaction("BEGIN", nullptr, work);
+            return;
+        }
+        Job job{&work, {}, nullptr};
+        std::future<void> done = job.result.get_future();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            queue_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+        done.get();  // rethrows the work's or the commit's failure
+    }
+
+private:
+    struct Job {
+        const std::function<void(SqlConnection&)>* work;
+        std::promise<void> result;
+        std::exception_ptr failure;
+    };
+    static constexpr size_t kMaxGroup = 128;
+
+    void WriterLoop() {
+        for (;;) {
+            std::vector<Job> group;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+                if (queue_.empty()) return;
+                while (!queue_.empty() && group.size() < kMaxGroup) {
+                    group.push_back(std::move(queue_.front()));
+                    queue_.pop_front();
+                }
+            }
+            RunGroup(group);
+        }
+    }
+
+    void CheckpointLoop() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!stopWake_.wait_for(lock, std::chrono::milliseconds(500), [&] { return stopping_; })) {
+            lock.unlock();
+            try {
+                checkpointer_->Exec("PRAGMA wal_checkpoint(PASSIVE)");
+            } catch (const StoreError& e) {
+                spdlog::warn("sqlite: checkpoint: {}", e.what());
+            }
+            lock.lock();
+        }
+        lock.unlock();
+        try {
+            checkpointer_->Exec("PRAGMA wal_checkpoint(TRUNCATE)");  // leave a short log behind
+        } catch (const StoreError&) {
+        }
+    }
+
+    void RunGroup(std::vector<Job>& group) {
+        std::exception_ptr groupFailure;
+        try {
+            writer_->Exec("BEGIN IMMEDIATE");
+            for (Job& job : group) {
+                writer_->Exec("SAVEPOINT request");
+                try {
+                    (*job.work)(*writer_);
+                    writer_->Exec("RELEASE request");
+                } catch (...) {
+                    job.failure = std::current_exception();
+                    writer_->Exec("ROLLBACK TO request");
+                    writer_->Exec("RELEASE request");
+                }
+            }
+            writer_->Exec("COMMIT");
+        } catch (...) {
+            groupFailure = std::current_exception();
+            try {
+                writer_->Exec("ROLLBACK");
+            } catch (const StoreError&) {
+            }
+        }
+        for (Job& job : group) {
+            if (groupFailure || job.failure)
+                job.result.set_exception(groupFailure ? groupFailure : job.failure);
+            else
+                job.result.set_value();
+        }
+    }
+
+    ConnectionPool<SqliteConnection> readers_;
+    std::unique_ptr<SqliteConnection> writer_;
+    std::unique_ptr<SqliteConnection> checkpointer_;
+    std::thread checkpointThread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;      // the writer: work queued or stopping
+    std::condition_variable stopWake_;  // the checkpointer: stopping
+    std::deque<Job> queue_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+}  // namespace
+
+std::unique_ptr<SqlEngine> OpenSqliteEngine(const std::string& path, int poolSize) {
+    return std::make_unique<SqliteEngine>(path, poolSize);
+}

@@ -1,0 +1,194 @@
+// skyhop-server: the game's online services (sign-in, achievements, leaderboards, saved games,
+// the document store) over HTTP, on SQLite or PostgreSQL.
+//
+//   skyhop-server --data-dir DIR [--port P] [--host H] [--db URL] [--content DIR] …
+//   skyhop-server config set FILE --data-dir DIR [--db URL]   (writes the "Version" document)
+//   skyhop-server config get --data-dir DIR [--db URL]
+#include <spdlog/spdlog.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "Api.h"
+#include "Crypto.h"
+#include "HttpFrontEnd.h"
+#include "SqlStore.h"
+#include "engine/platform/FileText.h"
+
+namespace {
+const char* kUsage = R"(usage:
+  skyhop-server --data-dir DIR [options]
+  skyhop-server config set FILE --data-dir DIR [--db URL]
+  skyhop-server config get --data-dir DIR [--db URL]
+options:
+  --port P                 TCP port (8080)
+  --host H                 address to listen on (127.0.0.1)
+  --db URL                 postgresql://… (default: SQLite file DIR/skyhop.db)
+  --content DIR            installed content folder (achievement and leaderboard ids)
+  --admin-token-file F     file holding the operator's token (none: no admin access over HTTP)
+  --tls-cert F --tls-key F serve HTTPS
+  --threads N              worker threads (64)
+  --pool N                 database connections (16)
+  --rate-per-address R     requests per second per address (200; 0 = off)
+  --rate-per-player R      requests per second per player (20; 0 = off)
+  --token-lifetime S       seconds a token stays valid (86400)
+  --log-level L            trace, debug, info, warn, error (info)
+)";
+
+struct Flags {
+    std::map<std::string, std::string> values;
+    std::vector<std::string> positional;
+    std::string Get(const std::string& name, const std::string& fallback = "") const {
+        auto it = values.find(name);
+        return it == values.end() ? fallback : it->second;
+    }
+};
+
+std::optional<Flags> ParseFlags(int argc, char** argv) {
+    Flags flags;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") return std::nullopt;
+        if (arg.rfind("--", 0) == 0) {
+            if (i + 1 >= argc) {
+                std::cerr << "skyhop-server: " << arg << " needs a value\n";
+                return std::nullopt;
+            }
+            flags.values[arg.substr(2)] = argv[++i];
+        } else {
+            flags.positional.push_back(arg);
+        }
+    }
+    return flags;
+}
+
+bool ParseNumber(const std::string& text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && end && *end == '\0' && out >= 0;
+}
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+int RunConfig(const Flags& flags, Store& store) {
+    const std::string& verb = flags.positional.size() > 1 ? flags.positional[1] : "";
+    if (verb == "get") {
+        auto fields = store.GetDocument("Version", "Version");
+        std::cout << (fields ? nlohmann::json::parse(*fields).dump(2) : "{}") << "\n";
+        return 0;
+    }
+    if (verb != "set" || flags.positional.size() < 3) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    auto text = ReadFileText(flags.positional[2]);
+    nlohmann::json parsed = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        spdlog::error("config: {} is not a JSON object", flags.positional[2]);
+        return 1;
+    }
+    std::string error;
+    auto fields =
+        NormalizeVersionFields(TypedFieldsOf(parsed.contains("fields") ? parsed["fields"] : parsed), error);
+    if (!fields) {
+        spdlog::error("config: {}", error);
+        return 1;
+    }
+    store.SetDocument("Version", "Version", *fields, NowMs());
+    spdlog::info("config: Version/Version written");
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto flags = ParseFlags(argc, argv);
+    if (!flags) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    spdlog::set_level(spdlog::level::from_str(flags->Get("log-level", "info")));
+    const std::string dataDir = flags->Get("data-dir");
+    if (dataDir.empty()) {
+        std::cerr << "skyhop-server: --data-dir is required\n" << kUsage;
+        return 2;
+    }
+    umask(077);  // the database and the token secret are for this user only
+    mkdir(dataDir.c_str(), 0700);
+    BlockStopSignals();
+
+    double port = 8080, threads = 64, pool = 16, perAddress = 200, perPlayer = 20, lifetime = 86400;
+    struct NumberFlag {
+        const char* name;
+        double* out;
+    };
+    for (const NumberFlag& f : {NumberFlag{"port", &port},
+                                {"threads", &threads},
+                                {"pool", &pool},
+                                {"rate-per-address", &perAddress},
+                                {"rate-per-player", &perPlayer},
+                                {"token-lifetime", &lifetime}}) {
+        if (flags->values.count(f.name) && !ParseNumber(flags->Get(f.name), *f.out)) {
+            std::cerr << "skyhop-server: --" << f.name << " needs a non-negative number\n";
+            return 2;
+        }
+    }
+
+    std::unique_ptr<Store> store;
+    try {
+        store = OpenStore(flags->Get("db"), dataDir, std::max(1, static_cast<int>(pool)));
+        if (!flags->positional.empty() && flags->positional[0] == "config") return RunConfig(*flags, *store);
+        if (!flags->positional.empty()) {
+            std::cerr << kUsage;
+            return 2;
+        }
+        SeedVersionDocument(*store, NowMs(), SKYHOP_VERSION);
+    } catch (const std::exception& e) {
+        spdlog::error("storage: {}", e.what());
+        return 1;
+    }
+
+    ApiOptions options;
+    if (!Api::LoadContentIds(flags->Get("content", SKYHOP_DEFAULT_CONTENT_DIR), options)) return 1;
+    if (auto file = flags->Get("admin-token-file"); !file.empty()) {
+        auto token = ReadFileText(file);
+        std::string trimmed = token.value_or("");
+        while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back())))
+            trimmed.pop_back();
+        if (trimmed.size() < 16) {
+            spdlog::error("admin: {} must hold a token of at least 16 characters", file);
+            return 1;
+        }
+        options.adminTokenHash = crypto::Sha256Hex(trimmed);
+    }
+    options.addressPerSecond = perAddress;
+    options.addressBurst = perAddress * 2;
+    options.playerPerSecond = perPlayer;
+    options.playerBurst = perPlayer * 3;
+    options.tokenLifetimeSec = static_cast<int64_t>(lifetime);
+
+    std::string secret;
+    try {
+        secret = TokenSigner::LoadOrCreateSecret(dataDir);
+    } catch (const std::exception& e) {
+        spdlog::error("secret: {}", e.what());
+        return 1;
+    }
+    Api api(*store, TokenSigner(secret), options);
+    HttpSettings http;
+    http.host = flags->Get("host", http.host);
+    http.port = static_cast<int>(port);
+    http.threads = std::max(1, static_cast<int>(threads));
+    http.tlsCert = flags->Get("tls-cert");
+    http.tlsKey = flags->Get("tls-key");
+    spdlog::info("storage: {} (schema {})", store->EngineName(), store->SchemaVersion());
+    return ServeHttp(api, http);
+}

@@ -1,0 +1,112 @@
+#include "app/LoopBot.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/AdNetwork.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIWidget.h"
+#include "gameplay/InGameUI_ViewAds.h"
+#include "gameplay/UI_GameOver.h"
+#include "progress/UI_ADWarning.h"
+
+namespace {
+constexpr int kThinkFrames = 20;  // frames between two actions, as a hand would take
+constexpr float kTapX = 360.0f, kTapY = 640.0f;
+
+template <typename T>
+T* Shown() {
+    T* t = World::Get().FindObjectOfType<T>();
+    return t && t->gameObject().activeInHierarchy() ? t : nullptr;
+}
+
+bool Usable(const UIButton* b) {
+    return b && b->gameObject().activeInHierarchy() && b->isEnabled() && b->hitVolume();
+}
+}  // namespace
+
+LoopBot::Revive LoopBot::ReviveFrom(const std::string& name) {
+    if (name == "coin") return Revive::Coin;
+    if (name == "no") return Revive::No;
+    return Revive::Ad;
+}
+
+bool LoopBot::Press(UIButton* button) {
+    auto* w = button ? button->gameObject().GetComponent<UIWidget>() : nullptr;
+    if (!w) return false;
+    const Rect r = w->CanvasRect();
+    releaseX_ = r.x + r.w * 0.5f;
+    releaseY_ = r.y + r.h * 0.5f;
+    Input::PushPress({releaseX_, releaseY_});
+    releasePending_ = true;
+    cooldown_ = kThinkFrames;
+    return true;
+}
+
+bool LoopBot::Tick() {
+    if (releasePending_) {
+        Input::PushRelease({releaseX_, releaseY_});
+        releasePending_ = false;
+        return true;
+    }
+    IAdNetwork& ads = AdNetwork::Get();
+    if (ads.FullScreenAdShown()) {
+        if (ads.CanCloseFullScreenAd() && cooldown_-- <= 0) {
+            ads.CloseFullScreenAd();
+            cooldown_ = kThinkFrames;
+        }
+        return true;  // nothing else can be pressed under a full-screen ad
+    }
+    if (cooldown_ > 0) {
+        --cooldown_;
+        return true;
+    }
+    if (auto* notice = Shown<UI_ADWarning>()) return Press(notice->viewButton);
+    if (TickOffer()) return true;
+    return TickResults();
+}
+
+bool LoopBot::TickOffer() {
+    auto* offer = Shown<InGameUI_ViewAds>();
+    if (!offer) return false;
+    if (offer->ViewVideoStart) return true;  // the ad is on its way
+    switch (revive_) {
+        case Revive::Ad: return Press(offer->AdsButton);
+        case Revive::Coin:
+            if (Usable(offer->CoinButton)) return Press(offer->CoinButton);
+            [[fallthrough]];  // cannot pay: give up once the button is there
+        case Revive::No:
+            if (Usable(offer->EndButton)) return Press(offer->EndButton);
+            return true;
+    }
+    return true;
+}
+
+bool LoopBot::TickResults() {
+    auto* results = Shown<UI_GameOver>();
+    if (!results) return false;
+    if (UI_GameOver::viewCount != countedView_) {
+        countedView_ = UI_GameOver::viewCount;
+        ++resultsSeen_;
+        skipThisCountUp_ = std::uniform_int_distribution<int>(0, 1)(rng_) == 1;
+    }
+    if (results->countUpRunning) {
+        if (skipThisCountUp_ && !UI_GameOver::isMainAnimationPlaying) {
+            Input::PushPress({kTapX, kTapY});
+            releaseX_ = kTapX;
+            releaseY_ = kTapY;
+            releasePending_ = true;
+            skipThisCountUp_ = false;
+        }
+        return true;
+    }
+    if (!UI_GameOver::isEnableClose || UI_GameOver::isMainAnimationPlaying) return true;
+    if (runs_ > 0 && resultsSeen_ >= runs_) {
+        LOG_INFO("bot: {} results screens seen; ending", resultsSeen_);
+        Engine::Get().RequestQuit();
+        return true;
+    }
+    return Press(results->playButton);
+}

@@ -1,0 +1,284 @@
+// The routes: who may call what (on each engine), sign-in, validation, limits and faults.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "Crypto.h"
+#include "ServerTestSupport.h"
+#include "Timestamp.h"
+#include "core/KpCipher.h"
+
+using nlohmann::json;
+
+namespace {
+enum Who { None, Malformed, Expired, Other, Own, Admin, kWhoCount };
+const char* kWhoNames[] = {"none", "malformed", "expired", "other", "own", "admin"};
+
+struct MatrixRow {
+    const char* method;
+    const char* path;  // {A} is the own player's id
+    const char* body;  // {who} is the caller's name
+    int expected[kWhoCount];
+};
+
+// Rows run in order, callers left to right; later rows may rely on earlier ones.
+const MatrixRow kMatrix[] = {
+    {"GET", "/v1/health", "", {200, 200, 200, 200, 200, 200}},
+    {"GET", "/v1/players/me", "", {401, 401, 401, 200, 200, 403}},
+    {"GET", "/v1/achievements", "", {401, 401, 401, 200, 200, 403}},
+    {"POST", "/v1/achievements/skyhop_ach_01", R"({"percent":50})", {401, 401, 401, 200, 200, 403}},
+    {"POST", "/v1/leaderboards/skyhop_lb_best/scores", R"({"score":5})", {401, 401, 401, 200, 200, 403}},
+    {"GET", "/v1/leaderboards/skyhop_lb_best", "", {200, 401, 401, 200, 200, 200}},
+    {"GET", "/v1/saves", "", {401, 401, 401, 200, 200, 403}},
+    {"GET", "/v1/saves/game_save_name", "", {401, 401, 401, 404, 200, 403}},
+    // The own slot holds a longer play time, so the own commit loses the conflict; the other
+    // player writes their own, new slot.
+    {"PUT",
+     "/v1/saves/game_save_name",
+     R"({"data":"e3dob30=","play_time_ms":1})",
+     {401, 401, 401, 200, 409, 403}},
+    {"GET", "/v1/documents/RANK/{A}", "", {200, 401, 401, 200, 200, 200}},
+    {"PUT", "/v1/documents/RANK/{A}", "rank", {401, 401, 401, 403, 200, 200}},
+    {"GET", "/v1/documents/RANK", "", {200, 401, 401, 200, 200, 200}},
+    {"GET", "/v1/documents/Version/Version", "", {200, 401, 401, 200, 200, 200}},
+    {"PUT", "/v1/documents/Version/Version", "version", {401, 401, 401, 403, 403, 200}},
+    {"DELETE", "/v1/saves/game_save_name", "", {401, 401, 401, 200, 200, 403}},
+};
+
+class AuthMatrix : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped()) return;
+        api = std::make_unique<TestApi>(**store, TestApiOptions());
+        SeedVersionDocument(**store, *api->clock, "1.0.0");
+    }
+    std::unique_ptr<TestApi> api;
+};
+
+TEST_P(AuthMatrix, EveryRouteForEveryCaller) {
+    auto own = api->SignIn("device-own-0001");
+    auto other = api->SignIn("device-other-0002");
+    ASSERT_EQ(
+        api->Call("PUT", "/v1/saves/game_save_name", R"({"data":"b3du","play_time_ms":5000})", own.token)
+            .status,
+        200);
+    ASSERT_EQ(api->Call("PUT", "/v1/documents/RANK/" + own.playerId, RankBody("Mine", 10), own.token).status,
+              200);
+    const std::string tokens[kWhoCount] = {
+        "",
+        "not-a-token",
+        TokenSigner(std::string(32, 'k')).Issue(own.playerId, *api->clock / 1000 - 1),
+        other.token,
+        own.token,
+        TestApi::kAdminToken};
+
+    for (const MatrixRow& row : kMatrix) {
+        for (int who = 0; who < kWhoCount; ++who) {
+            std::string path = row.path;
+            if (size_t at = path.find("{A}"); at != std::string::npos) path.replace(at, 3, own.playerId);
+            std::string body = row.body;
+            if (body == "rank") body = RankBody(kWhoNames[who], 100 + who);
+            if (body == "version")
+                body = json{{"fields", {{"Shop_Ad_Time", {{"integer", 100 + who}}}}}}.dump();
+            std::string query = path == "/v1/documents/RANK" ? "order_by=Score" : "";
+            ApiResponse r = api->Call(row.method, path, body, tokens[who], query);
+            EXPECT_EQ(r.status, row.expected[who])
+                << row.method << " " << row.path << " as " << kWhoNames[who] << ": " << r.body;
+            EXPECT_EQ(r.body.find(own.token), std::string::npos);  // no answer echoes a token
+        }
+    }
+    // Only the own player's and the operator's writes landed.
+    EXPECT_EQ((*store)->GetRank(own.playerId)->nick, "admin");
+    EXPECT_EQ((*store)->GetRank(other.playerId), std::nullopt);
+    EXPECT_EQ(json::parse(*(*store)->GetDocument("Version", "Version")),
+              json::parse(R"({"Shop_Ad_Time":{"integer":105}})"));
+    EXPECT_FALSE((*store)->OpenSave(own.playerId, "game_save_name"));  // each deleted their own slot
+    EXPECT_FALSE((*store)->OpenSave(other.playerId, "game_save_name"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AuthMatrix, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
+
+class ApiTest : public ::testing::Test {
+protected:
+    TestStore store{"sqlite"};
+    TestApi api{*store, TestApiOptions()};
+};
+
+TEST_F(ApiTest, DeviceSignInCreatesOnceThenNeedsTheSecret) {
+    ApiResponse first = api.Call("POST", "/v1/auth/device", R"({"device_id":"device-1234"})");
+    ASSERT_EQ(first.status, 201);
+    json j = json::parse(first.body);
+    const std::string secret = j["device_secret"], id = j["player_id"];
+    EXPECT_FALSE(j["display_name"].get<std::string>().empty());
+
+    EXPECT_EQ(api.Call("POST", "/v1/auth/device", R"({"device_id":"device-1234"})").status, 401);
+    EXPECT_EQ(
+        api.Call("POST", "/v1/auth/device", R"({"device_id":"device-1234","device_secret":"guess"})").status,
+        401);
+    ApiResponse again = api.Call("POST", "/v1/auth/device",
+                                 json{{"device_id", "device-1234"}, {"device_secret", secret}}.dump());
+    ASSERT_EQ(again.status, 200);
+    json k = json::parse(again.body);
+    EXPECT_EQ(k["player_id"], id);
+    EXPECT_FALSE(k.contains("device_secret"));  // handed out once only
+    EXPECT_EQ(json::parse(api.Call("GET", "/v1/players/me", "", k["token"]).body)["player_id"], id);
+    EXPECT_EQ((*store).FindPlayer(id)->secretHash, crypto::Sha256Hex(secret));  // only its hash is kept
+
+    for (const char* bad :
+         {R"({"device_id":"short"})", R"({"device_id":"has space 123"})", R"({"device_id":5})", R"([1])",
+          "not json", R"({"device_id":"device-1234","device_secret":7})"})
+        EXPECT_EQ(api.Call("POST", "/v1/auth/device", bad).status, 400) << bad;
+}
+
+TEST_F(ApiTest, TokensExpire) {
+    auto p = api.SignIn("device-expiry");
+    EXPECT_EQ(api.Call("GET", "/v1/players/me", "", p.token).status, 200);
+    *api.clock += 24 * 3600 * 1000LL + 1000;
+    EXPECT_EQ(api.Call("GET", "/v1/players/me", "", p.token).status, 401);
+    std::string tampered = p.token;
+    tampered[tampered.size() / 2] ^= 1;
+    EXPECT_EQ(api.Call("GET", "/v1/players/me", "", tampered).status, 401);
+}
+
+TEST_F(ApiTest, RankDocumentsAreValidated) {
+    auto p = api.SignIn("device-rank");
+    const std::string path = "/v1/documents/RANK/" + p.playerId;
+    const std::string nick32(32, 'n'), nick33(33, 'n');
+    std::string hangul32;
+    for (int i = 0; i < 32; ++i) hangul32 += "\xea\xb0\x80";  // 가: three bytes, one character
+    struct Case {
+        std::string body;
+        int status;
+    };
+    const Case cases[] = {
+        {RankBody(nick32, 1), 200},
+        {RankBody(hangul32, 1), 200},
+        {RankBody(nick33, 1), 400},
+        {RankBody("", 1), 400},
+        {RankBody("tab\there", 1), 400},
+        {RankBody("n", -1), 400},
+        {RankBody("n", 2147483648LL), 400},
+        {RankBody("n", 1, "2026-13-01T00:00:00Z"), 400},
+        {RankBody("n", 1, "2026-12-01T10:00:00"), 400},  // no zone
+        {RankBody("n", 1, "2026-12-01T19:00:00+09:00"), 200},
+        {RankBody("n", 1, "Tuesday"), 400},
+        {RankBody("n", 1, "2036-01-01T00:00:00Z"), 400},  // years ahead of the clock
+        {RankBody("n", 1, "2019-12-31T23:59:59Z"), 400},
+        {RankBody("n", 1, "2026-12-01T10:00:00Z", -3), 400},
+        {R"({"fields":{"Nick":{"string":"n"},"Score":{"string":"5"},"Date":{"timestamp":"2026-12-01T10:00:00Z"},"Icon":{"integer":1}}})",
+         400},
+        {R"({"fields":{"Nick":{"string":"n"},"Score":{"integer":5},"Date":{"timestamp":"2026-12-01T10:00:00Z"}}})",
+         400},
+        {R"({"fields":{"Nick":{"string":"n"},"Score":{"integer":5},"Date":{"timestamp":"2026-12-01T10:00:00Z"},"Icon":{"integer":1},"Extra":{"integer":1}}})",
+         400},
+        {R"({"fields":{"Nick":{"string":"n"},"Score":{"integer":5.5},"Date":{"timestamp":"2026-12-01T10:00:00Z"},"Icon":{"integer":1}}})",
+         400},
+        {R"({"fields":[[[[[[[[[[[]]]]]]]]]]]})", 400},
+        {"{\"fields\":", 400},
+    };
+    for (const Case& c : cases) {
+        auto before = (*store).GetRank(p.playerId);
+        ApiResponse r = api.Call("PUT", path, c.body, p.token);
+        EXPECT_EQ(r.status, c.status) << c.body << " -> " << r.body;
+        if (c.status != 200) {
+            auto after = (*store).GetRank(p.playerId);
+            EXPECT_EQ(after.has_value(), before.has_value());
+            if (after && before) {
+                EXPECT_EQ(after->nick, before->nick);
+            }
+        }
+    }
+    // The last accepted body gave its time with an offset; it is kept as the same moment in UTC.
+    EXPECT_EQ((*store).GetRank(p.playerId)->dateMs, *ParseTimestamp("2026-12-01T10:00:00Z"));
+}
+
+TEST_F(ApiTest, LimitsOnBodiesSavesAndQueries) {
+    auto p = api.SignIn("device-limits");
+    std::string big = json{{"percent", 1}, {"pad", std::string(Api::kMaxJsonBody, 'x')}}.dump();
+    EXPECT_EQ(api.Call("POST", "/v1/achievements/skyhop_ach_01", big, p.token).status, 413);
+    std::string tooBig(Api::kMaxSaveBytes + 1, 's');
+    std::string body = json{{"data", KpCipher::Base64Encode(tooBig)}, {"play_time_ms", 1}}.dump();
+    EXPECT_EQ(api.Call("PUT", "/v1/saves/game_save_name", body, p.token).status, 413);
+    std::string fits(Api::kMaxSaveBytes, 's');
+    body = json{{"data", KpCipher::Base64Encode(fits)}, {"play_time_ms", 1}}.dump();
+    EXPECT_EQ(api.Call("PUT", "/v1/saves/game_save_name", body, p.token).status, 200);
+    EXPECT_EQ((*store).OpenSave(p.playerId, "game_save_name")->data.size(), Api::kMaxSaveBytes);
+
+    EXPECT_EQ(api.Call("POST", "/v1/achievements/nope", R"({"percent":1})", p.token).status, 404);
+    EXPECT_EQ(api.Call("POST", "/v1/achievements/skyhop_ach_01", R"({"percent":101})", p.token).status, 400);
+    EXPECT_EQ(api.Call("POST", "/v1/leaderboards/nope/scores", R"({"score":1})", p.token).status, 404);
+    EXPECT_EQ(api.Call("POST", "/v1/leaderboards/skyhop_lb_best/scores", R"({"score":18446744073709551615})",
+                       p.token)
+                  .status,
+              400);
+    EXPECT_EQ(api.Call("GET", "/v1/documents/RANK", "", "", "order_by=Score&limit=101").status, 400);
+    EXPECT_EQ(api.Call("GET", "/v1/documents/RANK", "", "", "order_by=Nick").status, 400);
+    EXPECT_EQ(api.Call("GET", "/v1/documents/Secrets/x").status, 404);
+    EXPECT_EQ(api.Call("GET", "/v1/documents/RANK/\xc3\x28").status, 400);  // PostgreSQL refuses bad UTF-8
+    EXPECT_EQ(api.Call("PATCH", "/v1/saves/game_save_name", "", p.token).status, 405);
+    EXPECT_EQ(api.Call("GET", "/v2/health").status, 404);
+}
+
+TEST_F(ApiTest, RateLimitsAnswerRetryAfter) {
+    ApiOptions options = TestApiOptions();
+    options.playerPerSecond = 1;
+    options.playerBurst = 2;
+    TestApi limited(*store, options);
+    auto p = limited.SignIn("device-rate");
+    EXPECT_EQ(limited.Call("GET", "/v1/players/me", "", p.token).status, 200);
+    EXPECT_EQ(limited.Call("GET", "/v1/players/me", "", p.token).status, 200);
+    ApiResponse r = limited.Call("GET", "/v1/players/me", "", p.token);
+    EXPECT_EQ(r.status, 429);
+    ASSERT_EQ(r.headers.size(), 1u);
+    EXPECT_EQ(r.headers[0], (std::pair<std::string, std::string>{"Retry-After", "1"}));
+    *limited.clock += 1000;
+    EXPECT_EQ(limited.Call("GET", "/v1/players/me", "", p.token).status, 200);
+
+    options = TestApiOptions();
+    options.addressPerSecond = 0.5;
+    options.addressBurst = 1;
+    TestApi byAddress(*store, options);
+    EXPECT_EQ(byAddress.Call("GET", "/v1/health").status, 200);
+    ApiResponse second = byAddress.Call("GET", "/v1/health");
+    EXPECT_EQ(second.status, 429);
+    EXPECT_EQ(second.headers.at(0).second, "2");
+}
+
+TEST_F(ApiTest, StorageFaultsAreUniform503s) {
+    FaultyStore faulty(*store);
+    TestApi over(faulty, TestApiOptions());
+    auto p = over.SignIn("device-fault");
+    faulty.failing = true;
+    ApiResponse r = over.Call("PUT", "/v1/documents/RANK/" + p.playerId, RankBody("n", 1), p.token);
+    EXPECT_EQ(r.status, 503);
+    EXPECT_EQ(json::parse(r.body)["error"]["code"], "storage_unavailable");
+    EXPECT_EQ(r.body.find("injected"), std::string::npos);  // internals stay in the log
+    faulty.failing = false;
+    EXPECT_FALSE((*store).GetRank(p.playerId));
+}
+
+TEST_F(ApiTest, VersionDocumentTypesAndQueries) {
+    const std::string body =
+        R"({"fields":{"Ad_Frequency":{"string":"[[9,3]]"},"Shop_Ad_Time":{"integer":300},"FORCE_UPDATE_AOS":{"boolean":true},"Android_version_key":{"string":"1.0.10"}}})";
+    ASSERT_EQ(api.Call("PUT", "/v1/documents/Version/Version", body, TestApi::kAdminToken).status, 200);
+    json doc = json::parse(api.Call("GET", "/v1/documents/Version/Version").body);
+    EXPECT_EQ(doc["fields"]["Shop_Ad_Time"]["integer"], 300);
+    EXPECT_EQ(doc["fields"]["FORCE_UPDATE_AOS"]["boolean"], true);
+    for (const char* bad : {R"({"fields":{"bad name":{"integer":1}}})", R"({"fields":{"A":{"float":1.5}}})",
+                            R"({"fields":{"A":{"integer":1,"string":"x"}}})", R"({"fields":{}})"})
+        EXPECT_EQ(api.Call("PUT", "/v1/documents/Version/Version", bad, TestApi::kAdminToken).status, 400)
+            << bad;
+    EXPECT_EQ(json::parse(api.Call("GET", "/v1/documents/Version/Version").body), doc);
+
+    auto a = api.SignIn("device-aaaa"), b = api.SignIn("device-bbbb");
+    api.Call("PUT", "/v1/documents/RANK/" + a.playerId, RankBody("A", 50, "2026-12-02T00:00:00Z"), a.token);
+    api.Call("PUT", "/v1/documents/RANK/" + b.playerId, RankBody("B", 50, "2026-12-01T00:00:00Z"), b.token);
+    json top = json::parse(
+        api.Call("GET", "/v1/documents/RANK", "", "", "order_by=Score&direction=desc&limit=2").body);
+    ASSERT_EQ(top["documents"].size(), 2u);
+    EXPECT_EQ(top["documents"][0]["id"], b.playerId);  // equal scores: the earlier report first
+    EXPECT_EQ(top["documents"][0]["fields"]["Date"]["timestamp"], "2026-12-01T00:00:00Z");
+}
+}  // namespace

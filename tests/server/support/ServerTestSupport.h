@@ -1,0 +1,149 @@
+#pragma once
+// Shared pieces of the server suites: a store on either engine in a scratch place, a scripted
+// clock, a store that fails on demand, and request helpers.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "Api.h"
+#include "Store.h"
+
+// The PostgreSQL URL of the scratch cluster, or empty when none is configured.
+std::string TestPostgresUrl();
+
+// A fresh store: SQLite in a new temporary folder, or a new PostgreSQL database created on the
+// scratch cluster (dropped again when the store is destroyed).
+class TestStore {
+public:
+    // "sqlite" or "postgresql"; the SQLite file goes under `base` (/dev/shm skips disk flushes).
+    explicit TestStore(const std::string& engine, const std::string& base = "/tmp");
+    ~TestStore();
+    Store& operator*() { return *store_; }
+    Store* operator->() { return store_.get(); }
+    const std::string& dir() const { return dir_; }
+
+private:
+    std::string dir_, database_;
+    std::unique_ptr<Store> store_;
+};
+
+// Throws StoreError from every call while `failing` is set; counts writes that completed.
+class FaultyStore : public Store {
+    Store& inner_;
+    template <class F>
+    auto Call(F f) {
+        if (failing) throw StoreError("injected storage fault");
+        return f();
+    }
+    template <class F>
+    auto Write(F f) {
+        auto r = Call(f);
+        ++writes;
+        return r;
+    }
+
+public:
+    explicit FaultyStore(Store& inner) : inner_(inner) {}
+    std::atomic<bool> failing{false};
+    std::atomic<long> writes{0};
+
+    std::string EngineName() const override { return inner_.EngineName(); }
+    int SchemaVersion() override {
+        return Call([&] { return inner_.SchemaVersion(); });
+    }
+    std::optional<PlayerRecord> FindPlayerByDevice(const std::string& d) override {
+        return Call([&] { return inner_.FindPlayerByDevice(d); });
+    }
+    std::optional<PlayerRecord> FindPlayer(const std::string& p) override {
+        return Call([&] { return inner_.FindPlayer(p); });
+    }
+    bool CreatePlayer(const std::string& d, const PlayerRecord& p) override {
+        bool created = Call([&] { return inner_.CreatePlayer(d, p); });
+        writes += created;
+        return created;
+    }
+    int ReportAchievement(const std::string& p, const std::string& a, int pc, int64_t now) override {
+        return Write([&] { return inner_.ReportAchievement(p, a, pc, now); });
+    }
+    std::vector<std::pair<std::string, int>> ListAchievements(const std::string& p) override {
+        return Call([&] { return inner_.ListAchievements(p); });
+    }
+    int64_t SubmitScore(const std::string& b, const std::string& p, int64_t s, int64_t now) override {
+        return Write([&] { return inner_.SubmitScore(b, p, s, now); });
+    }
+    std::vector<ScoreRow> TopScores(const std::string& b, int l) override {
+        return Call([&] { return inner_.TopScores(b, l); });
+    }
+    std::optional<SaveSlot> OpenSave(const std::string& p, const std::string& n) override {
+        return Call([&] { return inner_.OpenSave(p, n); });
+    }
+    CommitOutcome CommitSave(const std::string& p, const std::string& n, const std::string& d, int64_t t,
+                             int64_t now, int m, SaveMeta& s) override {
+        CommitOutcome outcome = Call([&] { return inner_.CommitSave(p, n, d, t, now, m, s); });
+        if (outcome == CommitOutcome::Written) ++writes;  // a refused commit changes nothing
+        return outcome;
+    }
+    bool DeleteSave(const std::string& p, const std::string& n) override {
+        bool deleted = Call([&] { return inner_.DeleteSave(p, n); });
+        writes += deleted;
+        return deleted;
+    }
+    std::vector<SaveMeta> ListSaves(const std::string& p) override {
+        return Call([&] { return inner_.ListSaves(p); });
+    }
+    void SetRank(const RankRow& r) override {
+        Write([&] {
+            inner_.SetRank(r);
+            return 0;
+        });
+    }
+    std::optional<RankRow> GetRank(const std::string& p) override {
+        return Call([&] { return inner_.GetRank(p); });
+    }
+    std::vector<RankRow> TopRanks(int l) override {
+        return Call([&] { return inner_.TopRanks(l); });
+    }
+    void SetDocument(const std::string& c, const std::string& i, const std::string& f, int64_t now) override {
+        Write([&] {
+            inner_.SetDocument(c, i, f, now);
+            return 0;
+        });
+    }
+    std::optional<std::string> GetDocument(const std::string& c, const std::string& i) override {
+        return Call([&] { return inner_.GetDocument(c, i); });
+    }
+};
+
+// An Api over a store with a scripted clock (ms since the epoch) and rate limits off unless asked.
+struct TestApi {
+    TestApi(Store& store, ApiOptions options = {});
+    ApiResponse Call(const std::string& method, const std::string& path, const std::string& body = "",
+                     const std::string& token = "", const std::string& query = "");
+    // Signs a new device in and answers {token, player id, device secret}.
+    struct SignedIn {
+        std::string token, playerId, secret;
+    };
+    SignedIn SignIn(const std::string& deviceId);
+
+    std::shared_ptr<std::atomic<int64_t>> clock = std::make_shared<std::atomic<int64_t>>(1'798'000'000'000LL);
+    std::unique_ptr<Api> api;
+    static constexpr const char* kAdminToken = "operator-token-for-tests-only";
+};
+
+ApiOptions TestApiOptions();
+std::string RankBody(const std::string& nick, int64_t score, const std::string& date = "2026-12-01T10:00:00Z",
+                     int64_t icon = 1);
+
+// A test run once per engine ("sqlite", "postgresql"); the PostgreSQL run is skipped, saying why,
+// when no scratch cluster is configured.
+class EngineTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        if (GetParam() == "postgresql" && TestPostgresUrl().empty())
+            GTEST_SKIP() << "PostgreSQL cases need SKYHOP_TEST_PG_URL (a scratch cluster; CI starts one)";
+        store = std::make_unique<TestStore>(GetParam());
+    }
+    std::unique_ptr<TestStore> store;
+};
