@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev libpq-dev postgresql curl
   libnotify-dev
-  python3 xvfb xauth
+  python3 python3-matplotlib xvfb xauth
 )
 
 missing=()

@@ -5,12 +5,17 @@
 
 #include "core/DeadType.h"
 #include "core/GameState.h"
+#include "core/KpEnum.h"
+#include "engine/Time.h"
 #include "gameplay/BackGroundManager.h"
 #include "gameplay/ComboController.h"
 #include "gameplay/FeverCoinController.h"
+#include "gameplay/Item_Character.h"
+#include "gameplay/Item_Foothold.h"
 #include "gameplay/PickupCount.h"
 #include "gameplay/StateManager.h"
 #include "progress/DataManager.h"
+#include "tables/TableManager.h"
 
 namespace {
 constexpr std::array kStateNames{"Invalid", "Init", "Ready", "InPlay_Idle", "InPlay_Jumping", "GameOver"};
@@ -20,11 +25,34 @@ template <size_t N>
 std::string NameOf(const std::array<const char*, N>& names, int v) {
     return v >= 0 && v < static_cast<int>(N) ? names[v] : std::to_string(v);
 }
+
+// "391-445" for a band of the climb table; the last band is open ("1501-").
+std::string BandOfRow(int row) {
+    const SetFootHold_Node* band = TableManager::Exists() ? TableManager::Instance()->GetSetFootholdNodes(row) : nullptr;
+    if (!band) return {};
+    const auto& bands = TableManager::Instance()->GetData()->set_foothold_list;
+    const bool last = band == &bands.back();
+    return std::to_string(band->tile_count_min) + "-" + (last ? "" : std::to_string(band->tile_count_max));
+}
 }  // namespace
 
 void RunReport::ResetCounts() {
     landings = highestRow = runsStarted = runsFinished = 0;
     deaths.clear();
+    runStart = -1.0;
+    runSeconds = 0.0;
+    deathCause.clear();
+    deathKind.clear();
+    deathRow = -1;
+    lastKind.clear();
+    lastRow = 0;
+}
+
+void RunReport::NoteDeath(const std::string& cause) {
+    if (!deathCause.empty()) return;  // a hazard's throw or burn ends in the dead zone: the hazard is the cause
+    deathCause = cause;
+    deathKind = lastKind;
+    deathRow = lastRow;
 }
 
 nlohmann::json RunReport::Build() {
@@ -50,12 +78,18 @@ nlohmann::json RunReport::Build() {
             {"feverPhases", FeverCoinController::feverPhaseCount},
             {"pickups", pickups},
             {"cameraY", BackGroundManager::Exists() ? BackGroundManager::Instance()->CameraY() : 0.0f},
-            {"cameraSpeed", BackGroundManager::Exists() ? BackGroundManager::Instance()->cameraSpeed : 0.0f}};
+            {"cameraSpeed", BackGroundManager::Exists() ? BackGroundManager::Instance()->cameraSpeed : 0.0f},
+            {"seconds", runStart >= 0.0 ? Time::time() - runStart : runSeconds},
+            {"deathCause", deathCause},
+            {"deathKind", deathKind},
+            {"deathRow", deathRow},
+            {"deathBand", deathRow >= 0 ? BandOfRow(deathRow) : std::string()}};
 }
 
 void RunReport::Awake() {
     for (GameEventType t : {GameEventType::OnClickButton_GameStart, GameEventType::OnGroundedCharacter,
-                            GameEventType::Dead_Character, GameEventType::ChangeState})
+                            GameEventType::Dead_Character, GameEventType::ChangeState,
+                            GameEventType::Resurrection_Character})
         RegisterGameEvent(t);
 }
 
@@ -66,15 +100,41 @@ void RunReport::HandleGameEvent(GameEvent& ge) {
         case GameEventType::OnClickButton_GameStart:
             ++runsStarted;
             PickupCount::Reset();
+            runStart = -1.0;
+            runSeconds = 0.0;
+            deathCause.clear();
+            deathKind.clear();
+            deathRow = -1;
+            lastKind = "plate_wood2";  // the start plate
+            lastRow = 0;
             break;
-        case GameEventType::OnGroundedCharacter:
+        case GameEventType::OnGroundedCharacter: {
             ++landings;
-            highestRow = std::max(highestRow, ge.ReadInt());
+            lastRow = ge.ReadInt();
+            highestRow = std::max(highestRow, lastRow);
+            if (const Item_Foothold* f = Item_Character::currentGroundedItem)
+                lastKind = std::string(kp::EnumName(f->GetFootholdProperty()).value_or("Invalid"));
             break;
-        case GameEventType::Dead_Character: ++deaths[NameOf(kDeathNames, ge.ReadInt())]; break;
+        }
+        case GameEventType::Dead_Character: {
+            const std::string cause = NameOf(kDeathNames, ge.ReadInt());
+            ++deaths[cause];
+            // The dead zone in mid-jump is a jump at an empty side; standing, the camera left the character behind.
+            NoteDeath(cause == "DeadZone" && state == GameState::InPlay_Jumping ? "Void" : cause);
+            break;
+        }
+        case GameEventType::Resurrection_Character: deathCause.clear(); break;
         case GameEventType::ChangeState:
-            if (auto info = ge.ReadClass<GameStateInfo>(); info && info->currentState == GameState::GameOver)
-                ++runsFinished;
+            if (auto info = ge.ReadClass<GameStateInfo>()) {
+                state = info->currentState;
+                if (info->beforeState == GameState::Ready && info->currentState == GameState::InPlay_Idle)
+                    runStart = Time::time();
+                if (info->currentState == GameState::GameOver) {
+                    ++runsFinished;
+                    if (runStart >= 0.0) runSeconds = Time::time() - runStart;
+                    runStart = -1.0;
+                }
+            }
             break;
         default: break;
     }

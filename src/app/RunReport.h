@@ -1,12 +1,14 @@
 #pragma once
 // Counts what the runs of a session did, for the headless report's "run" object: the run state,
 // score, best score, coins and stage of the record, landings, the highest row reached, runs
-// started and finished, and deaths by kind.
+// started and finished, and deaths by kind; for the balance lab also the length of the current or
+// last run in game seconds and what ended it (cause, the kind, row and band of the foothold).
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/GameEventHandler.h"
+#include "core/GameState.h"
 
 class RunReport : public GameEventHandler {
 public:
@@ -15,6 +17,16 @@ public:
     static inline int runsStarted = 0;
     static inline int runsFinished = 0;
     static inline std::map<std::string, int> deaths;
+    // The current or last run: its start on the game clock (while in play) or its length (after).
+    static inline double runStart = -1.0;
+    static inline double runSeconds = 0.0;
+    // The first death of the current life, and the foothold last landed on.
+    static inline std::string deathCause;
+    static inline std::string deathKind;
+    static inline int deathRow = -1;
+    static inline std::string lastKind;
+    static inline int lastRow = 0;
+    static inline GameState state = GameState::Invalid;
 
     static void ResetCounts();
     static nlohmann::json Build();
@@ -22,4 +34,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void HandleGameEvent(GameEvent& ge) override;
+
+private:
+    static void NoteDeath(const std::string& cause);
 };
