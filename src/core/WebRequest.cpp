@@ -88,7 +88,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 
 int OnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return Workers::Get().cancel ? 1 : 0; }
 
-WebResponse Perform(const WebRequestSpec& spec, const WebRequestOptions& options) {
+WebResponse Perform(const WebRequestCall& call, const WebRequestOptions& options) {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
@@ -100,15 +100,15 @@ WebResponse Perform(const WebRequestSpec& spec, const WebRequestOptions& options
         return t.response;
     }
     char errorText[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, spec.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_URL, call.url.c_str());
     curl_slist* headerList = nullptr;
-    for (const std::string& h : spec.headers) headerList = curl_slist_append(headerList, h.c_str());
+    for (const std::string& h : call.headers) headerList = curl_slist_append(headerList, h.c_str());
     if (headerList) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
-    if (spec.method == "POST" || spec.method == "PUT" || !spec.body.empty()) {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, spec.body.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(spec.body.size()));
+    if (call.method == "POST" || call.method == "PUT" || !call.body.empty()) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, call.body.c_str());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(call.body.size()));
     }
-    if (spec.method != "GET" && spec.method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, spec.method.c_str());
+    if (call.method != "GET" && call.method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, call.method.c_str());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -158,16 +158,16 @@ std::atomic<size_t> startedRequests{0};
 }
 
 void WebRequest::Get(std::string url, WebRequestOptions options, Callback done) {
-    WebRequestSpec spec;
-    spec.url = std::move(url);
-    Send(std::move(spec), options, std::move(done));
+    WebRequestCall call;
+    call.url = std::move(url);
+    Send(std::move(call), options, std::move(done));
 }
 
-void WebRequest::Send(WebRequestSpec spec, WebRequestOptions options, Callback done) {
+void WebRequest::Send(WebRequestCall call, WebRequestOptions options, Callback done) {
     ++startedRequests;
     Workers::Get().Begin();
-    std::thread([spec = std::move(spec), options, done = std::move(done)]() mutable {
-        WebResponse response = Perform(spec, options);
+    std::thread([call = std::move(call), options, done = std::move(done)]() mutable {
+        WebResponse response = Perform(call, options);
         if (!Workers::Get().cancel && done)
             GameManager::CallAtMainThread(
                 [done = std::move(done), response = std::move(response)]() mutable { done(std::move(response)); });

@@ -30,7 +30,7 @@ struct WebRequestOptions {
 };
 
 // A request other than a plain GET: a method, extra header lines and a body.
-struct WebRequestSpec {
+struct WebRequestCall {
     std::string method = "GET";
     std::string url;
     std::vector<std::string> headers;  // "Name: value"
@@ -43,7 +43,7 @@ public:
 
     // Starts the request at once; `done` runs on the main thread during a later pump.
     static void Get(std::string url, WebRequestOptions options, Callback done);
-    static void Send(WebRequestSpec spec, WebRequestOptions options, Callback done);
+    static void Send(WebRequestCall call, WebRequestOptions options, Callback done);
     // Blocks until every request started so far has posted its answer (tests and tools).
     static void WaitUntilIdle();
     static size_t InFlight();

@@ -66,18 +66,18 @@ void OnlineServices::Call(const std::string& method, const std::string& path, co
         });
         return;
     }
-    WebRequestSpec spec;
-    spec.method = method;
+    WebRequestCall call;
+    call.method = method;
     // A stored "https://host:port" is used as it is; a bare address is plain HTTP (local servers).
-    spec.url = (server.find("://") == std::string::npos ? "http://" + server : server) + path;
-    spec.body = body;
-    if (!body.empty()) spec.headers.push_back("Content-Type: application/json");
-    if (auth && !token_.empty()) spec.headers.push_back("Authorization: Bearer " + token_);
+    call.url = (server.find("://") == std::string::npos ? "http://" + server : server) + path;
+    call.body = body;
+    if (!body.empty()) call.headers.push_back("Content-Type: application/json");
+    if (auth && !token_.empty()) call.headers.push_back("Authorization: Bearer " + token_);
     WebRequestOptions options;
     options.connectTimeoutMs = 3000;
     options.timeoutMs = 10000;
     options.maxBodyBytes = 4u * 1024 * 1024;
-    WebRequest::Send(std::move(spec), options, [done = std::move(done), method, path](WebResponse r) {
+    WebRequest::Send(std::move(call), options, [done = std::move(done), method, path](WebResponse r) {
         if (r.transferOk) TimeUtils::SyncFromServicesDate(r.Header("date"));
         if (!r.ok() && r.status != 404) LOG_DEBUG("online services: {} {} failed ({})", method, path, r.Describe());
         done(r);

@@ -113,18 +113,18 @@ public:
     // A request of the test itself (another player, the operator), answered before it returns.
     WebResponse Request(const std::string& method, const std::string& path, const json& body = nullptr,
                         const std::string& token = "") {
-        WebRequestSpec spec;
-        spec.method = method;
-        spec.url = "http://" + address() + path;
+        WebRequestCall call;
+        call.method = method;
+        call.url = "http://" + address() + path;
         if (!body.is_null()) {
-            spec.body = body.dump();
-            spec.headers.push_back("Content-Type: application/json");
+            call.body = body.dump();
+            call.headers.push_back("Content-Type: application/json");
         }
-        if (!token.empty()) spec.headers.push_back("Authorization: Bearer " + token);
+        if (!token.empty()) call.headers.push_back("Authorization: Bearer " + token);
         WebResponse out;
         WebRequestOptions options;
         options.connectTimeoutMs = 200;
-        WebRequest::Send(spec, options, [&out](WebResponse r) { out = std::move(r); });
+        WebRequest::Send(call, options, [&out](WebResponse r) { out = std::move(r); });
         WebRequest::WaitUntilIdle();
         GameManager::Pump();
         return out;
