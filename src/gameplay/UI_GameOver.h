@@ -12,6 +12,7 @@ class GameObject;
 class UIAnimation;
 class UISprite;
 class UICollider;
+class AnimationEnd;
 
 // The figures of the last results banked, for the headless report.
 struct GameOverResult {
@@ -72,6 +73,8 @@ public:
     bool isRewardGacha = false;
     bool isRewardGacha2 = false;
     bool countUpRunning = false;  // the count-up routine is on (the bot waits or taps)
+    bool counting = false;        // the score is counting up: a tap now skips to the end
+    bool chestOpening = false;    // drawn, its opening animation not yet ended
 
     void BindTemplate(TemplateBinder& binder) override;
     void Awake() override;
@@ -92,4 +95,5 @@ private:
     void SetTouches(bool on);
     void UnlockScoreCharacters();
     RoutineHandle countUp_ = kInvalidRoutine;
+    AnimationEnd* mainAnimEnd_ = nullptr;
 };
