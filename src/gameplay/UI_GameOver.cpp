@@ -93,7 +93,7 @@ void UI_GameOver::Awake() {
     OnClick(gachaButton, [this] { OnClickButton_Gacha(); });
     OnClick(rewardCloseButton, [this] {
         // The reward has been seen; hiding it mid-opening would stop the animation that ends the chest.
-        if (isRewardGacha && !chestOpening && isEnableClose) Show(rewardContentObject, false);
+        if (isRewardGacha && !chestBusy && isEnableClose) Show(rewardContentObject, false);
     });
 }
 
@@ -174,7 +174,7 @@ void UI_GameOver::SetUI() {
         KpUtil::SetText(rScoreLabel, "0");
         isMainAnimationPlaying = true;
         isRewardGacha = false;
-        chestOpening = false;
+        chestBusy = false;
         ++viewCount;
         Show(gachaButtonObj, true);
         Show(rewardContentObject, false);
@@ -200,7 +200,7 @@ void UI_GameOver::SetUI() {
         }
         GameServiceManager::Instance()->UpdateLeaderBoardScore(info.lastScore);
     } else {
-        isEnableClose = !chestOpening;
+        isEnableClose = !chestBusy;
         KpUtil::SetText(rScoreLabel, N0(rewardScoreValue));
         KpUtil::SetText(rCoinLabel, coinText);
         Show(gachaButtonObj, !isRewardGacha);
@@ -300,7 +300,7 @@ Routine UI_GameOver::MainAnimation() {
     KpUtil::SetText(rCoinLabel, coinText);
     Stop("SFX_23");
     PlaySound("SFX_24");
-    isEnableClose = !chestOpening;  // a chest opened during the count-up gives closing back when it has opened
+    isEnableClose = !chestBusy;  // a chest opened during the count-up gives closing back when it has opened
     isFirstOpen = false;
     countUpRunning = false;
     countUp_ = kInvalidRoutine;
@@ -340,9 +340,12 @@ void UI_GameOver::OnClickButton_Share() {
 
 void UI_GameOver::OnClickButton_Gacha() {
     PlaySound("SFX_1");
-    if (isMainAnimationPlaying) return;
+    if (isMainAnimationPlaying || chestBusy) return;
     SetTouches(false);
     if (isAdView) {
+        // Until the ad answers the results stay: leaving now would open the chest on a hidden screen.
+        chestBusy = true;
+        isEnableClose = false;
         std::weak_ptr<const bool> alive = AliveToken();
         ADManager::Instance()->ViewVideo(ADType::GameOver, [this, alive](bool ok) {
             if (alive.expired()) return;
@@ -350,9 +353,10 @@ void UI_GameOver::OnClickButton_Gacha() {
                 DataManager::GetData().commonInfo.UpdateViewReward(1);
                 Send(GameEventType::ViewAD_Result);
                 if (isRewardGacha2) RewardGacha(false);
+                else ChestDone();
             } else {
                 Toast("warning_0007");
-                SetTouches(true);
+                ChestDone();
             }
             PlaySound("BGM_3");
         });
@@ -370,13 +374,11 @@ void UI_GameOver::RewardGacha(bool isCoinPrice) {
     isRewardGacha2 = false;
     isRewardGacha = true;
     isEnableClose = false;
-    chestOpening = true;
+    chestBusy = true;
     if (gachaButton) gachaButton->SetHitVolume(false);
     if (isCoinPrice) DataManager::GetData().commonInfo.UpdateCoin(-gachaPrice);
     Show(rewardContentObject, true);
     const bool drawn = GachaReward::Open(chest, [this](const GachaReward::Drawn& drawn) {
-        chestOpening = false;
-        isEnableClose = !isFirstOpen;  // a count-up still running gives closing when it ends
         Show(gachaButtonObj, false);
         if (GachaAddItemSpr) {
             // A small copy of the reward stays on the results.
@@ -392,7 +394,14 @@ void UI_GameOver::RewardGacha(bool isCoinPrice) {
             }
             GachaAddItemSpr->gameObject().SetActive(drawn.row != nullptr || drawn.count > 0);
         }
-        SetTouches(true);
+        ChestDone();
     }).has_value();
-    if (!drawn && isCoinPrice) DataManager::GetData().commonInfo.UpdateCoin(gachaPrice);  // nothing to give
+    if (drawn) ++chestsOpened;
+    else if (isCoinPrice) DataManager::GetData().commonInfo.UpdateCoin(gachaPrice);  // nothing to give
+}
+
+void UI_GameOver::ChestDone() {
+    chestBusy = false;
+    isEnableClose = !isFirstOpen;  // a count-up still running gives closing when it ends
+    SetTouches(true);
 }

@@ -37,6 +37,7 @@ public:
     static inline int viewCount = 0;
 
     static inline GameOverResult lastResult;
+    static inline int chestsOpened = 0;  // results chests drawn since start (headless report)
 
     UILabel* titleLabel = nullptr;
     UILabel* coinLabel = nullptr;
@@ -74,7 +75,7 @@ public:
     bool isRewardGacha2 = false;
     bool countUpRunning = false;  // the count-up routine is on (the bot waits or taps)
     bool counting = false;        // the score is counting up: a tap now skips to the end
-    bool chestOpening = false;    // drawn, its opening animation not yet ended
+    bool chestBusy = false;       // from the chest press (and its ad) to the end of the opening
 
     void BindTemplate(TemplateBinder& binder) override;
     void Awake() override;
@@ -94,6 +95,7 @@ private:
     Routine MainAnimation();
     void SetTouches(bool on);
     void UnlockScoreCharacters();
+    void ChestDone();
     RoutineHandle countUp_ = kInvalidRoutine;
     AnimationEnd* mainAnimEnd_ = nullptr;
 };

@@ -415,7 +415,8 @@ void UIController::OnChangeState(const GameStateInfo& info) {
             ShowObject(touchedPanel, false);
             Show(PrefabName::InGameUI_Main, false);
             const int played = services().playingCount ? services().playingCount() : 0;
-            if (played < apprateUI_ViewCount || PlayerPrefs::HasKey("AppRate")) {
+            // Without the rate prompt's template the death scene comes at once: a run never ends on nothing.
+            if (played < apprateUI_ViewCount || PlayerPrefs::HasKey("AppRate") || !GetObject(PrefabName::UI_RateAPP)) {
                 Show(PrefabName::InGameUI_DeathScene, true);
             } else {
                 SetBlur(true);
