@@ -93,7 +93,8 @@ bool LoopBot::TickResults() {
         countedView_ = UI_GameOver::viewCount;
         ++resultsSeen_;
         skipThisCountUp_ = std::uniform_int_distribution<int>(0, 1)(rng_) == 1;
-        wantChest_ = std::uniform_int_distribution<int>(0, 1)(rng_) == 1;
+        // An ad chest costs nothing but a minute: always taken; a coin chest every other time.
+        wantChest_ = results->isAdView || std::uniform_int_distribution<int>(0, 1)(rng_) == 1;
     }
     if (results->countUpRunning) {
         // A player skips by tapping the counting score, not a button beside it.
@@ -109,8 +110,10 @@ bool LoopBot::TickResults() {
         return Press(results->rewardCloseButton);
     if (wantChest_) {
         wantChest_ = false;  // one try: a coin chest the bot cannot pay only shows a toast
-        if (results->gachaButtonObj && results->gachaButtonObj->activeInHierarchy() && Usable(results->gachaButton))
+        if (results->gachaButtonObj && results->gachaButtonObj->activeInHierarchy() && Usable(results->gachaButton)) {
+            LOG_INFO("bot: opens the results chest ({})", results->isAdView ? "ad" : "coins");
             return Press(results->gachaButton);
+        }
     }
     if (runs_ > 0 && resultsSeen_ >= runs_) {
         LOG_INFO("bot: {} results screens seen; ending", resultsSeen_);
