@@ -1,5 +1,6 @@
 #include "gameplay/InGameUI_Main.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Culture.h"
@@ -20,6 +21,7 @@
 
 namespace {
 constexpr const char* kFeverIconIdle = "ingame_fevericon_idle";
+constexpr int kFeverGauge = 3;  // points of the small fever counter
 constexpr const char* kFeverIconHit = "ingame_fevericon_hit";
 
 void ShowBar(UIProgressBar* bar, bool on) {
@@ -151,7 +153,9 @@ void InGameUI_Main::HandleGameEvent(GameEvent& ge) {
         }
         case GameEventType::Update_InGame_FeverPoint_Add:
             ++feverCount;
-            KpUtil::SetText(feverLabel, Culture::FormatNumber(int64_t{feverCount}) + "/3");
+            // The phase starts at "Fever_Coin_Count" points, often more than three: the gauge stays full.
+            KpUtil::SetText(feverLabel, Culture::FormatNumber(int64_t{std::min(feverCount, kFeverGauge)}) + "/" +
+                                            Culture::FormatNumber(int64_t{kFeverGauge}));
             break;
         case GameEventType::Fever_Start:
             ShowObject(comboEffect, true);
