@@ -293,6 +293,7 @@ void RegisterGameScenes() {
     UIController::services().resultFirstOpen = [] { UI_GameOver::isFirstOpen = true; };
     UIController::services().resultAnimationPlaying = [] { return UI_GameOver::isMainAnimationPlaying; };
     GameManager::startAds = [] { ADManager::Instance()->Init_Ads(); };
+    GameManager::applyAdFrequency = [](const std::string& text) { return InterstitialGate::Rebuild(text); };
     // The screen manager asks the run where a revive would put the character.
     UIController::services().reviveFootholdIsNormal = []() -> std::optional<bool> {
         const Item_Foothold* f = Item_Character::reviveFootholdItem;
