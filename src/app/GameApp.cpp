@@ -165,13 +165,20 @@ void AddCoreReportFields() {
     });
 }
 
+// A screen by name; "UI_CloudAlarm:save" and "UI_CloudAlarm:load" open the cloud dialog as the
+// settings screen's two buttons do, the dialog first and then which one it is.
 void OpenScreen(const std::string& name) {
-    const auto screen = PrefabNameFromString(name);
-    if (!screen || !IsScreenName(*screen)) {
+    const size_t colon = name.find(':');
+    const std::string base = name.substr(0, colon), mode = colon == std::string::npos ? "" : name.substr(colon + 1);
+    const auto screen = PrefabNameFromString(base);
+    const bool cloud = screen == PrefabName::UI_CloudAlarm;
+    if (!screen || !IsScreenName(*screen) || (!mode.empty() && (!cloud || (mode != "save" && mode != "load")))) {
         LOG_WARN("--view: '{}' names no screen", name);
         return;
     }
     KpUtil::SendGameEvent_NEW(GameEventType::View_UI, *screen);
+    if (!mode.empty())
+        KpUtil::SendGameEvent(mode == "save" ? GameEventType::ViewAlarm_CloudSave : GameEventType::ViewAlarm_CloudLoad, nullptr);
 }
 
 // What the game service and the cloud save need of the progress record, the screens' sign-in,

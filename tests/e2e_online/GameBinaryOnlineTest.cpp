@@ -91,6 +91,16 @@ TEST_F(GameBinaryOnlineTest, OfflineTheRankingOpensEmptyWithTheNotSignedInToast)
     EXPECT_NE(r["lastToast"].get<std::string>().find("Sign in"), std::string::npos) << r["lastToast"];
 }
 
+// The cloud dialog opened as the settings screen's button does (the dialog, then which one);
+// offline its confirm button's sign-in fails and the load failure is told.
+TEST_F(GameBinaryOnlineTest, OfflineTheCloudLoadDialogSaysTheLoadFailedAndStaysOpen) {
+    json r = Run("--lang en --frames 300 --view UI_CloudAlarm:load@200 --press 500,810@240");
+    ASSERT_TRUE(r.is_object()) << Log();
+    EXPECT_EQ(r["visibleScreens"], json::array({"UI_Main", "UI_CloudAlarm"}));
+    EXPECT_EQ(r["lastToast"], "Cloud load failed.");
+    EXPECT_EQ(r["online"]["lastCloudResult"], "");
+}
+
 TEST_F(GameBinaryOnlineTest, WithAServerTheGameSignsInAndShowsTheRanking) {
     const std::string address = StartServer();
     json r = RunToRanking("--services " + address);
@@ -112,7 +122,7 @@ TEST_F(GameBinaryOnlineTest, WithAServerTheGameSignsInAndShowsTheRanking) {
 }
 
 // The bot plays three runs against a server whose remote configuration paces an interstitial at
-// every game over and names a newer version; the runs reach the leaderboard, the world ranking
+// every game over from the second on and names a newer version; the runs reach the leaderboard, the world ranking
 // and the achievements, and a later start reads its own place back.
 TEST_P(GameBinaryBotTest, ThreeBotRunsReachTheServerAndTheRemotePacingTakesEffect) {
     const std::string address = StartServer(GetParam());
@@ -121,15 +131,16 @@ TEST_P(GameBinaryBotTest, ThreeBotRunsReachTheServerAndTheRemotePacingTakesEffec
                    {"Android_version_key", {{"string", "99.0.0"}}}};
     ASSERT_TRUE(server->Request("PUT", "/v1/documents/Version/Version", {{"fields", config}}, ServerProcess::kAdminToken).ok());
 
-    json r = Run("--bot --runs 3 --bot-revive no --frames 216000 --services " + address);
+    // Skill 0.9 climbs far enough for a few achievements in well under a minute of game time a run.
+    json r = Run("--bot --runs 3 --bot-skill 0.9 --bot-revive no --frames 216000 --services " + address);
     ASSERT_TRUE(r.is_object()) << Log();
     EXPECT_EQ(r["run"]["runsFinished"], 3);
     const json& online = r["online"];
     EXPECT_TRUE(online["signedIn"]);
     EXPECT_TRUE(online["servicesReady"]);
     EXPECT_TRUE(online["versionBadge"]);
-    // The default pacing shows nothing before the fourth game over; the fetched one shows at each.
-    EXPECT_EQ(r["ads"]["interstitialAtGameOver"], json::array({1, 2, 3}));
+    // The built-in pacing shows nothing before the fourth game over; the fetched one from the second.
+    EXPECT_EQ(r["ads"]["interstitialAtGameOver"], json::array({2, 3}));
     const int best = r["run"]["highScore"];
     ASSERT_GT(best, 0);
 

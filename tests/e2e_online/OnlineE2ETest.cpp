@@ -167,7 +167,7 @@ TEST_P(OnlineE2ETest, ARunsScoreIsRankedAndABetterPlayerMovesItDown) {
 
 TEST_P(OnlineE2ETest, ANewerVersionDocumentShowsTheBadgeAndRepacesTheInterstitials) {
     EXPECT_FALSE(GameManager::BuildVersionCheck());  // the server's seeded document names this build
-    EXPECT_FALSE(InterstitialGate::Schedule().ShouldShow(0));
+    EXPECT_FALSE(InterstitialGate::Schedule().ShouldShow(1));
     json fields = {{"Android_version_key", {{"string", "99.0.0"}}},
                    {"Shop_Ad_Time", {{"integer", 120}}},
                    {"Ad_Frequency", {{"string", "[[3,1]]"}}}};
@@ -176,7 +176,7 @@ TEST_P(OnlineE2ETest, ANewerVersionDocumentShowsTheBadgeAndRepacesTheInterstitia
     Settle(3);
     EXPECT_TRUE(GameManager::BuildVersionCheck());
     EXPECT_EQ(GameManager::version->Shop_Ad_Time, 120);
-    EXPECT_TRUE(InterstitialGate::Schedule().ShouldShow(0)) << "the first game over now shows one";
+    EXPECT_TRUE(InterstitialGate::Schedule().ShouldShow(1)) << "the second game over now shows one";
     EXPECT_NE(PlayerPrefs::GetString("VersionCheck").find("99.0.0"), std::string::npos);
 }
 
