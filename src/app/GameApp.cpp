@@ -57,6 +57,7 @@
 #include "progress/UIController.h"
 #include "progress/UI_Ranking.h"
 #include "progress/UI_AlertMessage.h"
+#include "progress/ShareScreenShotStatic.h"
 #include "progress/UI_Share.h"
 #include "services/AnalyticsManager.h"
 #include "services/NotificationManager.h"
@@ -172,6 +173,10 @@ void OpenScreen(const std::string& name) {
     const auto screen = PrefabNameFromString(name);
     if (!screen || !IsScreenName(*screen)) {
         LOG_WARN("--view: '{}' names no screen", name);
+        return;
+    }
+    if (*screen == PrefabName::UI_Share) {  // the sheet shows a share: the settings' one
+        ShareScreenShotStatic::Capture(&ShareScreenShotStatic::SendScrenShot);
         return;
     }
     KpUtil::SendGameEvent_NEW(GameEventType::View_UI, *screen);
