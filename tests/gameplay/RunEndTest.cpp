@@ -7,10 +7,13 @@
 #include "core/KpUtil.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
+#include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AdNetwork.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/ScriptedAdNetwork.h"
+#include "engine/platform/ShareSheet.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIEventSystem.h"
 #include "engine/ui/UILabel.h"
@@ -21,10 +24,12 @@
 #include "gameplay/InGameUI_ViewAds.h"
 #include "gameplay/UI_GameOver.h"
 #include "progress/ProgressFixture.h"
+#include "progress/SharedImage.h"
 #include "progress/UIController.h"
 #include "progress/UI_AlertMessage.h"
 #include "services/ADManager.h"
 #include "services/AdNetworkBridge.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -383,6 +388,30 @@ TEST_F(ResultsTest, TheCoinScreenWaitsForTheCountUp) {
     EXPECT_TRUE(UI_GameOver::isEnableClose);
     results->OnClickButton_Shop();
     EXPECT_EQ(views->Count(GameEventType::View_UI), 1u) << "open once the results can close";
+}
+
+TEST_F(ResultsTest, TheShareButtonSharesAScreenshotOnceTheResultsMayClose) {
+    ScopedEnv cache("XDG_CACHE_HOME", (tempDir() / "cache").string());
+    std::vector<ShareRequest> sent;
+    ShareSheet::SetHandler([&sent](const ShareRequest& r) {
+        sent.push_back(r);
+        return true;
+    });
+    auto backend = CreateSdlRenderBackend("results", 90, 160, true);
+    ASSERT_TRUE(backend);
+    Engine::Get().SetRenderer(std::move(backend));
+    Run(321, 0, 0);
+    Show();
+    results->OnClickButton_Share();  // the appear animation has not even started
+    StepFrames(3);
+    EXPECT_TRUE(sent.empty());
+    CountUp();
+    results->OnClickButton_Share();
+    StepFrames(2);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].imagePath, SharedImage::Path());
+    EXPECT_EQ(sent[0].text.rfind("share_0001 ", 0), 0u) << "the results' caption (no caption table here): " << sent[0].text;
+    ShareSheet::SetHandler(nullptr);
 }
 
 }  // namespace
