@@ -118,6 +118,9 @@ void InGameUI_Main::SetUI() {
     ShowObject(enableScoreItem, false);
     ShowObject(enableCoinItem, false);
     ShowObject(comboEffect, false);
+    // Shown for a new run or a revive: the points of the last life are gone (a death clears them).
+    feverCount = 0;
+    SetCaption(feverLabel, "fever_0002");
     RefreshFeverPoint();
 
     const TableManager* tables = TableManager::Instance();

@@ -11,21 +11,6 @@
 #include "app/GameBinary.h"
 
 namespace {
-struct TempDir {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("skyhop_loop_" + std::to_string(std::random_device{}()));
-    TempDir() { std::filesystem::create_directories(path); }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
-nlohmann::json Read(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    return nlohmann::json::parse(in, nullptr, false);
-}
-
 #ifdef SKYHOP_SANITIZED
 constexpr int kRuns = 3;
 #else
@@ -48,7 +33,7 @@ TEST(LoopBotTest, TheBotPlaysTheLoopToItsLastResultsAndARestartFindsWhatWasBanke
                             " --seed 1 --frames 400000 --report '" + first.string() + "'",
                         dir.path),
               0);
-    const auto a = Read(first);
+    const auto a = ReadReport(first);
     ASSERT_TRUE(a.is_object());
     EXPECT_LT(a["frames"].get<int>(), 400000) << "ended by --runs, not by the frame cap";
     EXPECT_EQ(a["run"]["runsFinished"], kRuns);
@@ -69,7 +54,7 @@ TEST(LoopBotTest, TheBotPlaysTheLoopToItsLastResultsAndARestartFindsWhatWasBanke
     EXPECT_EQ(totals["banked"], kRuns - 1);
 
     ASSERT_EQ(RunSkyhop("--frames 60 --seed 2 --report '" + second.string() + "'", dir.path), 0);
-    const auto b = Read(second);
+    const auto b = ReadReport(second);
     ASSERT_TRUE(b.is_object());
     for (const char* key : {"coin", "owned", "selected", "boostItems", "boostLevels"})
         EXPECT_EQ(b["meta"][key], a["meta"][key]) << key;
