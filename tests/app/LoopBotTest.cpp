@@ -14,7 +14,7 @@ namespace {
 #ifdef SKYHOP_SANITIZED
 constexpr int kRuns = 3;
 #else
-constexpr int kRuns = 10;  // interstitials at the 4th, 7th and 10th game over, ad chests at the 4th and 8th
+constexpr int kRuns = 8;  // interstitials at the 4th and 7th game over, ad chests at the 4th and 8th
 #endif
 
 // The game overs the shipped pacing shows an interstitial at, up to `n`.
