@@ -30,6 +30,8 @@
 #include "progress/UI_ChestOdds.h"
 #include "progress/UI_Currency.h"
 #include "progress/UI_CloudAlarm.h"
+#include "progress/UI_Config.h"
+#include "progress/UI_Credit.h"
 #include "progress/UI_GameQuit.h"
 #include "progress/UI_Intro.h"
 #include "progress/UI_Main.h"
@@ -37,6 +39,7 @@
 #include "progress/UI_Popup_Info.h"
 #include "progress/Item_CharacterList.h"
 #include "progress/UI_Quest.h"
+#include "progress/UI_RateAPP.h"
 #include "progress/UI_Shop.h"
 #include "progress/UI_Upgrade.h"
 #include "progress/UiUpgradeSlot.h"
@@ -147,6 +150,9 @@ void UIController::RegisterScreens() {
     UITemplates::RegisterComponent<UI_CloudAlarm>("UI_CloudAlarm");
     UITemplates::RegisterComponent<UI_SavedGames>("UI_SavedGames");
     UITemplates::RegisterComponent<UI_GameQuit>("UI_GameQuit");
+    UITemplates::RegisterComponent<UI_Config>("UI_Config");
+    UITemplates::RegisterComponent<UI_Credit>("UI_Credit");
+    UITemplates::RegisterComponent<UI_RateAPP>("UI_RateAPP");
     UITemplates::RegisterComponent<UI_Quest>("UI_Quest");
     UITemplates::RegisterComponent<UI_Upgrade>("UI_Upgrade");
     UITemplates::RegisterComponent<UI_Shop>("UI_Shop");
@@ -415,7 +421,7 @@ void UIController::OnChangeState(const GameStateInfo& info) {
             ShowObject(touchedPanel, false);
             Show(PrefabName::InGameUI_Main, false);
             const int played = services().playingCount ? services().playingCount() : 0;
-            if (played < apprateUI_ViewCount || PlayerPrefs::HasKey("AppRate")) {
+            if (played < apprateUI_ViewCount || UI_RateAPP::Answered()) {
                 Show(PrefabName::InGameUI_DeathScene, true);
             } else {
                 SetBlur(true);

@@ -15,7 +15,7 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIScrollView.h"
 #include "engine/ui/UISprite.h"
-#include "progress/DataManager.h"
+#include "progress/LoginBonus.h"
 #include "progress/UIController.h"
 #include "services/GameServiceManager.h"
 #include "tables/CharacterSpriteName.h"
@@ -191,9 +191,8 @@ void UI_Ranking::ShowList() {
 }
 
 void UI_Ranking::Update() {
-    const bool claimed = DataManager::GetData().commonInfo.LoginBonus;
-    Show(LoginReward, !claimed);
-    if (LoginButton) LoginButton->gameObject().SetActive(!claimed || !GameServiceManager::IsLogin());
+    Show(LoginReward, LoginBonus::BadgeVisible());
+    if (LoginButton) LoginButton->gameObject().SetActive(LoginBonus::ButtonVisible());
     // The list scrolls between its first row at the top and its last row at the bottom.
     if (gridObject && grid) {
         size_t visible = 0;
@@ -203,24 +202,4 @@ void UI_Ranking::Update() {
     }
 }
 
-void UI_Ranking::GiveBonus() {
-    UserData::CommonInfo& info = DataManager::GetData().commonInfo;
-    if (info.LoginBonus) return;
-    info.LoginBonus = true;
-    Show(rewardContent, true);
-    GachaReward::Open(reward, [](const GachaReward::Drawn&) {});
-}
-
-void UI_Ranking::OnClickButton_LoginTry() {
-    if (GameServiceManager::IsLogin()) {
-        GiveBonus();
-        return;
-    }
-    KpUtil::SendGameEvent_NEW(GameEventType::LoadingUIControl, true);
-    ComponentRef<UI_Ranking> self(this);
-    GameServiceManager::Instance()->Login([self](bool ok) {
-        if (UI_Ranking* me = self.get(); me && ok) me->GiveBonus();
-        if (!ok) GameServiceManager::Alert("warning_0002");
-        KpUtil::SendGameEvent_NEW(GameEventType::LoadingUIControl, false);
-    });
-}
+void UI_Ranking::OnClickButton_LoginTry() { LoginBonus::Try(*this, reward, rewardContent); }
