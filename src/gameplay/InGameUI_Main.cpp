@@ -95,7 +95,8 @@ void InGameUI_Main::Awake() {
     OnClick(currencyButton, [this] { OnClickButton_Currency(); });
     std::vector<UILabel*> labels;
     gameObject().GetComponentsInChildren<UILabel>(labels, true);
-    for (UILabel* l : labels) labelBases_.push_back({l, l->fontSize, l->minFontSize, l->size, l->effectDistance});
+    for (UILabel* l : labels)
+        labelBases_.push_back({l, l->fontSize, l->minFontSize, l->size, l->effectDistance, l->gameObject().localPosition});
 }
 
 void InGameUI_Main::ApplyTextScale() {
@@ -105,6 +106,12 @@ void InGameUI_Main::ApplyTextScale() {
         b.label->minFontSize = static_cast<int>(std::lround(static_cast<float>(b.minFontSize) * textScale_));
         b.label->size = b.size * textScale_;
         b.label->effectDistance = b.effectDistance * textScale_;
+        // A label aligned to one side grows away from that side, clear of the icon or button beside it.
+        const float grown = (b.label->size.x - b.size.x) * 0.5f;
+        const float shift = b.label->alignment == UILabel::Alignment::Left    ? grown
+                            : b.label->alignment == UILabel::Alignment::Right ? -grown
+                                                                              : 0.0f;
+        b.label->gameObject().localPosition = b.position + Vec3{shift, 0.0f, 0.0f};
     }
 }
 

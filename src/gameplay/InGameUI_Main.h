@@ -87,6 +87,7 @@ private:
         int minFontSize = 0;
         Vec2 size{};
         Vec2 effectDistance{};
+        Vec3 position{};
     };
     std::vector<LabelBase> labelBases_;  // every label of the HUD as the template made it
     float textScale_ = 1.0f;

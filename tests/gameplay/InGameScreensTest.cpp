@@ -119,6 +119,7 @@ TEST_F(InGameScreensTest, LargerHudTextScalesEveryHudLabelAndSwitchesBackAtTheNe
     InGameUI_Main* hud = Hud();
     const int scoreSize = hud->scoreLabel->fontSize;
     const Vec2 coinBox = hud->coinLabel->size;
+    const float coinRightEdge = hud->coinLabel->gameObject().localPosition.x + coinBox.x * 0.5f;
     EXPECT_FLOAT_EQ(hud->textScale(), 1.0f) << "off by default";
     AccessibilityOptions::SetLargeHudText(true);
     hud->gameObject().SetActive(false);
@@ -126,11 +127,14 @@ TEST_F(InGameScreensTest, LargerHudTextScalesEveryHudLabelAndSwitchesBackAtTheNe
     const float k = AccessibilityOptions::kLargeHudTextScale;
     EXPECT_EQ(hud->scoreLabel->fontSize, static_cast<int>(std::lround(scoreSize * k)));
     EXPECT_FLOAT_EQ(hud->coinLabel->size.x, coinBox.x * k);
+    EXPECT_FLOAT_EQ(hud->coinLabel->gameObject().localPosition.x + hud->coinLabel->size.x * 0.5f, coinRightEdge)
+        << "the right-aligned coins keep their right edge";
     AccessibilityOptions::SetLargeHudText(false);
     hud->gameObject().SetActive(false);
     hud->gameObject().SetActive(true);
     EXPECT_EQ(hud->scoreLabel->fontSize, scoreSize) << "back to the template's size, not shrunk twice";
     EXPECT_EQ(hud->coinLabel->size, coinBox);
+    EXPECT_FLOAT_EQ(hud->coinLabel->gameObject().localPosition.x + coinBox.x * 0.5f, coinRightEdge);
 }
 
 TEST_F(InGameScreensTest, BoostBadgesShowTheUpgradeValueOfTheBoostInUse) {
