@@ -17,6 +17,7 @@
 #include "presentation/AccessibilityOptions.h"
 #include "presentation/AudioManager.h"
 #include "progress/LoginBonus.h"
+#include "progress/ShareScreenShotStatic.h"
 #include "services/GameLinks.h"
 #include "services/GameServiceManager.h"
 #include "services/NotificationManager.h"
@@ -95,6 +96,7 @@ void UI_Config::Awake() {
         KpUtil::SendGameEvent_NEW(GameEventType::View_UI, PrefabName::UI_CloudAlarm);
         KpUtil::SendGameEvent(GameEventType::ViewAlarm_CloudLoad, nullptr);
     });
+    Button(shareButton, [] { ShareScreenShotStatic::Capture(&ShareScreenShotStatic::SendScrenShot); });
     Button(updateButton, [] { GameServiceManager::Instance()->GoStore(); });
     Button(loginButton, [this] { OnClickButton_LoginTry(); });
     OnClick(closeButton, [] {

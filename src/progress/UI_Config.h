@@ -44,7 +44,7 @@ public:
     UIButton* loginButton = nullptr;
     UIButton* cloudSaveButton = nullptr;
     UIButton* cloudLoadButton = nullptr;
-    UIButton* shareButton = nullptr;         // hidden until the screenshot share is there
+    UIButton* shareButton = nullptr;
     UIButton* updateButton = nullptr;
     UIButton* chestOddsButton = nullptr;
     UIButton* communityButton = nullptr;

@@ -19,6 +19,8 @@ constexpr Entry kLinks[] = {
     {GameLink::Privacy, "Link_Privacy", "https://skyhop.example/privacy"},
     // The store page is "{scheme}details?id={package}"; a browser link, so a desktop can open it.
     {GameLink::StoreScheme, "StoreLinkScheme", "https://play.google.com/store/apps/"},
+    // The store page as shared text: "{base}{package}", a page anyone can open.
+    {GameLink::StoreWebBase, "StoreWebLink", "https://play.google.com/store/apps/details?id="},
 };
 
 const Entry& Find(GameLink link) {

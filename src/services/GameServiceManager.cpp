@@ -4,8 +4,8 @@
 #include "core/KpUtil.h"
 #include "engine/Log.h"
 #include "engine/platform/UrlOpener.h"
-#include "services/GameLinks.h"
 #include "services/AnalyticsManager.h"
+#include "services/GameLinks.h"
 #include "services/OnlineServices.h"
 #include "services/RankingManager.h"
 #include "tables/TableManager.h"
@@ -100,6 +100,8 @@ void GameServiceManager::OpenCloudSelection(bool saving, std::function<void(bool
 std::string GameServiceManager::StoreLink() {
     return GameLinks::Get(GameLink::StoreScheme) + "details?id=" + kPackageId;
 }
+
+std::string GameServiceManager::StoreWebLink() { return GameLinks::Get(GameLink::StoreWebBase) + kPackageId; }
 
 void GameServiceManager::GoStore() { UrlOpener::Open(StoreLink()); }
 

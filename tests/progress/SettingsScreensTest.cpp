@@ -3,6 +3,7 @@
 // one-time rate prompt.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/platform/Notifications.h"
+#include "engine/platform/ShareSheet.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIGrid.h"
@@ -21,6 +23,7 @@
 #include "presentation/AccessibilityOptions.h"
 #include "presentation/AudioManager.h"
 #include "progress/LoginBonus.h"
+#include "progress/SharedImage.h"
 #include "progress/UIControllerFixture.h"
 #include "progress/UI_CloudAlarm.h"
 #include "progress/UI_Config.h"
@@ -30,6 +33,7 @@
 #include "services/GameServiceManager.h"
 #include "services/NotificationManager.h"
 #include "services/OnlineServices.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -199,6 +203,21 @@ TEST_F(SettingsScreensTest, TheCloudButtonsOpenTheDialogForSavingOrLoading) {
         dialog->backButton->Click();
         EXPECT_FALSE(Shows("UI_CloudAlarm"));
     }
+}
+
+TEST_F(SettingsScreensTest, TheShareButtonHandsThePromotionalPictureToTheShareSheet) {
+    ScopedEnv cache("XDG_CACHE_HOME", (tempDir() / "cache").string());
+    std::vector<ShareRequest> sent;
+    ShareSheet::SetHandler([&sent](const ShareRequest& r) {
+        sent.push_back(r);
+        return true;
+    });
+    Settings()->shareButton->Click();
+    StepFrames(2);  // written at the end of the frame, sent one frame later
+    ShareSheet::SetHandler(nullptr);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].imagePath, SharedImage::Path());
+    EXPECT_TRUE(std::filesystem::exists(SharedImage::Path()));
 }
 
 TEST_F(SettingsScreensTest, TheSignInBonusIsGivenOnceAndAFailedSignInLeavesItUnclaimed) {
