@@ -5,11 +5,8 @@
 #include "core/AppVersion.h"
 #include "core/GameManager.h"
 #include "core/KpUtil.h"
-#include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/render/RenderBackend.h"
 #include "engine/ui/UIAnchor.h"
-#include "engine/ui/UIAnimation.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIGrid.h"
 #include "engine/ui/UILabel.h"
@@ -103,19 +100,10 @@ void UI_Config::Awake() {
         PlaySound("SFX_2");
         RequestClose(PrefabName::UI_Config);
     });
-    if (rewardContent) {
-        // A tap on the opened chest puts it away once its animation is over.
-        if (auto* dim = rewardContent->FindDeep("Dim"); dim && dim->GetComponent<UIButton>())
-            OnClick(dim->GetComponent<UIButton>(), [this] {
-                if (!reward.gachaAnim || !reward.gachaAnim->IsPlaying()) ShowObject(rewardContent, false);
-            });
-    }
+    GachaReward::PutAwayOnTap(reward, rewardContent);
 }
 
-void UI_Config::Start() {
-    const Vec2 size = Engine::Get().renderer().outputSize();
-    if (MainBg && size.x == 427 && size.y == 569) MainBg->localScale = {2.0f, 1.5f, 2.0f};
-}
+void UI_Config::Start() { FitMainBgToSmallScreen(MainBg); }
 
 void UI_Config::OnEnable() {
     SetCaption(titleLabel, "lobby_0004");

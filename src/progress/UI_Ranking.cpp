@@ -4,8 +4,6 @@
 
 #include "core/Culture.h"
 #include "core/KpUtil.h"
-#include "engine/Engine.h"
-#include "engine/render/RenderBackend.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/ui/UIAnchor.h"
@@ -98,13 +96,7 @@ void UI_Ranking::Awake() {
     if (myRankRoot) myRankSlot = NewSlot(myRankRoot);
     if (UiRankingSlot* first = gridObject ? NewSlot(gridObject) : nullptr) rankSlotList.push_back(first);
     if (gridObject) scrollStartY_ = gridObject->localPosition.y;
-    if (rewardContent) {
-        // A tap on the opened chest puts it away once its animation is over.
-        if (auto* dim = rewardContent->FindDeep("Dim"); dim && dim->GetComponent<UIButton>())
-            OnClick(dim->GetComponent<UIButton>(), [this] {
-                if (!reward.gachaAnim || !reward.gachaAnim->IsPlaying()) Show(rewardContent, false);
-            });
-    }
+    GachaReward::PutAwayOnTap(reward, rewardContent);
     OnClick(LoginButton, [this] { OnClickButton_LoginTry(); });
     OnClick(closeButton, [this] {
         PlaySound("SFX_2");
@@ -115,10 +107,7 @@ void UI_Ranking::Awake() {
     });
 }
 
-void UI_Ranking::Start() {
-    const Vec2 size = Engine::Get().renderer().outputSize();
-    if (MainBg && size.x == 427 && size.y == 569) MainBg->localScale = {2.0f, 1.5f, 2.0f};
-}
+void UI_Ranking::Start() { FitMainBgToSmallScreen(MainBg); }
 
 void UI_Ranking::OnEnable() {
     SetCaption(titleLabel, "ranking_0001");
