@@ -23,7 +23,6 @@
 #include "presentation/ScreenFitting.h"
 #include "services/BannerAdPush.h"
 #include "progress/DataManager.h"
-#include "progress/QuestCounter.h"
 #include "progress/UI_ADWarning.h"
 #include "progress/UI_AlertMessage.h"
 #include "progress/UI_Attend.h"
@@ -97,7 +96,6 @@ UIController* UIController::BuildSceneRoot() {
     stretch->stretchWidth = stretch->stretchHeight = true;
     shadow->AddComponent<UICollider>();  // what lies below cannot be pressed through it
 
-    root->AddComponent<QuestCounter>();
     auto* c = root->AddComponent<UIController>();
     c->touchedPanel = touch;
     c->InGameUI_NextRound = nextRound;
@@ -415,7 +413,8 @@ void UIController::OnChangeState(const GameStateInfo& info) {
             ShowObject(touchedPanel, false);
             Show(PrefabName::InGameUI_Main, false);
             const int played = services().playingCount ? services().playingCount() : 0;
-            if (played < apprateUI_ViewCount || PlayerPrefs::HasKey("AppRate")) {
+            // Without a rate prompt to show, the run ends as any other rather than on an empty screen.
+            if (played < apprateUI_ViewCount || PlayerPrefs::HasKey("AppRate") || !GetObject(PrefabName::UI_RateAPP)) {
                 Show(PrefabName::InGameUI_DeathScene, true);
             } else {
                 SetBlur(true);
