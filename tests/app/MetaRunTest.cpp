@@ -239,7 +239,7 @@ TEST_F(MetaRunTest, EachFinishedRunCountsTheCurrentQuestOnce) {
         q.valueList = {999};
         if (c.boost) TakeBoost(c.boost, 1);
 
-        const RunEnd end = PlayOneRun(60 * 10, c.revive);
+        const RunEnd end = PlayOneRun(60 * 6, c.revive);
         if (c.type == UserActionType::GCOIN || c.type == UserActionType::ACOIN) {
             EXPECT_GT(end.coins, 0);
         }
@@ -265,7 +265,7 @@ TEST_F(MetaRunTest, TheReportsMetaObjectTellsTheRecordAfterSeveralRuns) {
     d.commonInfo.boostItemLevels[4] = 3;
     RunEnd last;
     for (int run = 0; run < 3; ++run) {
-        last = PlayOneRun(60 * 8, LoopBot::Revive::No);
+        last = PlayOneRun(60 * 5, LoopBot::Revive::No);
         ASSERT_TRUE(StepUntil(ResultsSettled, 60 * 30));
     }
     const nlohmann::json before = Report::Build()["meta"];
