@@ -195,6 +195,12 @@ TEST_F(ShareSheetTest, ItShowsThePictureAndTheTextAndClosesBackToTheScreenBelow)
     ASSERT_NE(sheet->imageTexture->texture(), nullptr);
     EXPECT_FLOAT_EQ(sheet->imageTexture->size.y, UI_Share::kImageBox.y);  // a portrait picture fills the height
     EXPECT_FLOAT_EQ(sheet->imageTexture->size.x, UI_Share::kImageBox.y * 720.0f / 1280.0f);
+    // Shared again while it is up (a double press): the same sheet shows the newer share.
+    DataManager::GetData().commonInfo.lastScore = 78;
+    ShareScreenShotStatic::Capture(&ShareScreenShotStatic::SendScrenShot);
+    StepFrames(3);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"UI_Main", "UI_Share"}));
+    EXPECT_NE(sheet->textLabel->text.find("78 points"), std::string::npos);
     BackKey();
     EXPECT_FALSE(Shows("UI_Share"));
     EXPECT_EQ(Stack(), (std::vector<std::string>{"UI_Main"}));
