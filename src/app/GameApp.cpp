@@ -169,9 +169,14 @@ void AddCoreReportFields() {
     });
 }
 
+// A screen by name; "UI_CloudAlarm:save" and "UI_CloudAlarm:load" open the cloud dialog as the
+// settings screen's two buttons do, the dialog first and then which one it is.
 void OpenScreen(const std::string& name) {
-    const auto screen = PrefabNameFromString(name);
-    if (!screen || !IsScreenName(*screen)) {
+    const size_t colon = name.find(':');
+    const std::string base = name.substr(0, colon), mode = colon == std::string::npos ? "" : name.substr(colon + 1);
+    const auto screen = PrefabNameFromString(base);
+    const bool cloud = screen == PrefabName::UI_CloudAlarm;
+    if (!screen || !IsScreenName(*screen) || (!mode.empty() && (!cloud || (mode != "save" && mode != "load")))) {
         LOG_WARN("--view: '{}' names no screen", name);
         return;
     }
@@ -180,6 +185,8 @@ void OpenScreen(const std::string& name) {
         return;
     }
     KpUtil::SendGameEvent_NEW(GameEventType::View_UI, *screen);
+    if (!mode.empty())
+        KpUtil::SendGameEvent(mode == "save" ? GameEventType::ViewAlarm_CloudSave : GameEventType::ViewAlarm_CloudLoad, nullptr);
 }
 
 // What the game service and the cloud save need of the progress record, the screens' sign-in,
@@ -303,6 +310,7 @@ void RegisterGameScenes() {
     UIController::services().resultFirstOpen = [] { UI_GameOver::isFirstOpen = true; };
     UIController::services().resultAnimationPlaying = [] { return UI_GameOver::isMainAnimationPlaying; };
     GameManager::startAds = [] { ADManager::Instance()->Init_Ads(); };
+    GameManager::applyAdFrequency = [](const std::string& text) { return InterstitialGate::Rebuild(text); };
     // The screen manager asks the run where a revive would put the character.
     UIController::services().reviveFootholdIsNormal = []() -> std::optional<bool> {
         const Item_Foothold* f = Item_Character::reviveFootholdItem;
