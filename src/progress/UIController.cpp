@@ -23,7 +23,6 @@
 #include "presentation/ScreenFitting.h"
 #include "services/BannerAdPush.h"
 #include "progress/DataManager.h"
-#include "progress/QuestCounter.h"
 #include "progress/UI_ADWarning.h"
 #include "progress/UI_AlertMessage.h"
 #include "progress/UI_Attend.h"
@@ -101,7 +100,6 @@ UIController* UIController::BuildSceneRoot() {
     stretch->stretchWidth = stretch->stretchHeight = true;
     shadow->AddComponent<UICollider>();  // what lies below cannot be pressed through it
 
-    root->AddComponent<QuestCounter>();
     auto* c = root->AddComponent<UIController>();
     c->touchedPanel = touch;
     c->InGameUI_NextRound = nextRound;
@@ -222,7 +220,23 @@ void UIController::Update() {
     else if (Input::GetKeyDown(KeyCode::P) && isIntroEnd && !TutorialDue() && !waitChooseRevive) TogglePause();
 }
 
+int UIController::TopShownDepth(PrefabName except) const {
+    int top = INT_MIN;
+    for (const auto& [name, obj] : objectDict) {
+        if (name == except || name == PrefabName::UI_AlertMessage || !obj->activeInHierarchy()) continue;
+        std::vector<UIPanel*> panels;
+        obj->GetComponentsInChildren<UIPanel>(panels);
+        if (panels.empty()) top = std::max(top, static_cast<int>(name));
+        for (const UIPanel* p : panels) top = std::max(top, p->depth);
+    }
+    return top;
+}
+
 void UIController::LateUpdate() {
+    // Toasts are read over whatever is shown, the quest and attendance popups included.
+    if (auto it = objectDict.find(PrefabName::UI_AlertMessage); it != objectDict.end())
+        if (auto* p = it->second->GetComponent<UIPanel>())
+            p->depth = std::max(static_cast<int>(PrefabName::UI_AlertMessage), TopShownDepth(PrefabName::UI_AlertMessage) + 1);
     // The dim overlay sits just below the top-most screen shown, whatever that is.
     if (!shadowObj || !shadowObj->activeSelf()) return;
     int top = INT_MIN;
@@ -312,6 +326,10 @@ void UIController::ViewUI(PrefabName name) {
     }
     stackWindows.push_back(name);
     if (IsOverlayPopup(name)) {
+        // A popup opened over a popup of a higher number (the ad notice over the quests or the
+        // attendance) would be drawn, and pressed, under it.
+        if (auto* p = GetObject(name)->GetComponent<UIPanel>())
+            p->depth = std::max(static_cast<int>(name), TopShownDepth(name) + 1);
         Show(name, true);
         SetBlur(true);
         return;
@@ -361,9 +379,11 @@ void UIController::CloseUI(PrefabName name) {
         return;
     }
     if (name == PrefabName::UI_ADWarning) {
-        SetBlur(false);
         Show(PrefabName::UI_ADWarning, false);
         if (!stackWindows.empty()) stackWindows.pop_back();
+        // A popup the notice was opened from (the quests, the attendance) keeps its dim overlay,
+        // which also keeps the lobby below it from taking presses.
+        SetBlur(!stackWindows.empty() && IsOverlayPopup(stackWindows.back()));
         return;
     }
     // A generic close always closes the top screen, whatever name it carries.
@@ -434,7 +454,8 @@ void UIController::OnChangeState(const GameStateInfo& info) {
             ShowObject(touchedPanel, false);
             Show(PrefabName::InGameUI_Main, false);
             const int played = services().playingCount ? services().playingCount() : 0;
-            if (played < apprateUI_ViewCount || UI_RateAPP::Answered()) {
+            // Without a rate prompt to show, the run ends as any other rather than on an empty screen.
+            if (played < apprateUI_ViewCount || UI_RateAPP::Answered() || !GetObject(PrefabName::UI_RateAPP)) {
                 Show(PrefabName::InGameUI_DeathScene, true);
             } else {
                 SetBlur(true);

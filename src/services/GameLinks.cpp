@@ -17,10 +17,9 @@ constexpr Entry kLinks[] = {
     {GameLink::Community, "Link_Community", "https://skyhop.example/community"},
     {GameLink::Terms, "Link_Terms", "https://skyhop.example/terms"},
     {GameLink::Privacy, "Link_Privacy", "https://skyhop.example/privacy"},
-    // The store page is "{scheme}details?id={package}"; a browser link, so a desktop can open it.
+    // The store page is "{scheme}details?id={package}": a web link, so that a desktop can open it
+    // and anyone can follow it in a share's text.
     {GameLink::StoreScheme, "StoreLinkScheme", "https://play.google.com/store/apps/"},
-    // The store page as shared text: "{base}{package}", a page anyone can open.
-    {GameLink::StoreWebBase, "StoreWebLink", "https://play.google.com/store/apps/details?id="},
 };
 
 const Entry& Find(GameLink link) {

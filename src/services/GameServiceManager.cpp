@@ -101,8 +101,6 @@ std::string GameServiceManager::StoreLink() {
     return GameLinks::Get(GameLink::StoreScheme) + "details?id=" + kPackageId;
 }
 
-std::string GameServiceManager::StoreWebLink() { return GameLinks::Get(GameLink::StoreWebBase) + kPackageId; }
-
 void GameServiceManager::GoStore() { UrlOpener::Open(StoreLink()); }
 
 void GameServiceManager::Alert(const std::string& captionKey) {

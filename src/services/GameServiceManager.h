@@ -40,9 +40,6 @@ public:
     // The store page link: "{scheme}details?id={package}"; the scheme is a link setting (GameLinks).
     static std::string StoreLink();
     static constexpr const char* kPackageId = "com.skyhop.game";
-    // The store page as a web address, for texts that people outside the game follow (a share):
-    // "{base}{package}"; the base is a link setting (GameLinks).
-    static std::string StoreWebLink();
 
     // Toast of a caption (the player's language).
     static void Alert(const std::string& captionKey);
