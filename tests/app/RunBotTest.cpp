@@ -59,7 +59,7 @@ TEST(RunBotTest, TheBotAnswersTheRatePromptAtTheSixthGameOverAndPlaysOn) {
                             report.string() + "'",
                         dir.path),
               0);
-    EXPECT_EQ(Read(report)["run"]["runsFinished"], 7) << "the prompt in front of the sixth death scene was answered";
+    EXPECT_EQ(ReadReport(report)["run"]["runsFinished"], 7) << "the prompt in front of the sixth death scene was answered";
 }
 
 TEST(InputRecordingTest, TextRoundTripsAndBadFilesAreRefused) {
