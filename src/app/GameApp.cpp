@@ -141,12 +141,16 @@ void AddCoreReportFields() {
         const UserData& d = DataManager::GetData();
         nlohmann::json levels = nlohmann::json::object();
         for (const auto& [type, level] : d.commonInfo.boostItemLevels) levels[std::to_string(type)] = level;
+        nlohmann::json items = nlohmann::json::object();
+        for (const auto& [idx, count] : d.commonInfo.boostItems) items[std::to_string(idx)] = count;
         const auto* quest = d.questInfo.CurrentQuest();
         const auto claimed = std::count_if(d.questInfo.progressList.begin(), d.questInfo.progressList.end(),
                                            [](const UserData::QuestProgressInfo& q) { return q.isCompleted; });
         return nlohmann::json{{"owned", d.characterInfo.ownedCharacterList},
                               {"selected", d.characterInfo.currentCharacter},
                               {"boostLevels", levels},
+                              {"boostItems", items},
+                              {"coin", d.commonInfo.coin},
                               {"questIndex", d.questInfo.currentProgressIndex},
                               {"questProgress", quest ? quest->GetCurrentCount() : 0},
                               {"questsClaimed", claimed}};

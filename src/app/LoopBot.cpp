@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/AdNetwork.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UILabel.h"
 #include "engine/ui/UIWidget.h"
 #include "gameplay/InGameUI_ViewAds.h"
 #include "gameplay/UI_GameOver.h"
@@ -15,7 +16,6 @@
 
 namespace {
 constexpr int kThinkFrames = 20;  // frames between two actions, as a hand would take
-constexpr float kTapX = 360.0f, kTapY = 640.0f;
 
 template <typename T>
 T* Shown() {
@@ -34,8 +34,10 @@ LoopBot::Revive LoopBot::ReviveFrom(const std::string& name) {
     return Revive::Ad;
 }
 
-bool LoopBot::Press(UIButton* button) {
-    auto* w = button ? button->gameObject().GetComponent<UIWidget>() : nullptr;
+bool LoopBot::Press(UIButton* button) { return button && Tap(*button); }
+
+bool LoopBot::Tap(const Component& on) {
+    auto* w = on.gameObject().GetComponent<UIWidget>();
     if (!w) return false;
     const Rect r = w->CanvasRect();
     releaseX_ = r.x + r.w * 0.5f;
@@ -94,18 +96,28 @@ bool LoopBot::TickResults() {
         countedView_ = UI_GameOver::viewCount;
         ++resultsSeen_;
         skipThisCountUp_ = std::uniform_int_distribution<int>(0, 1)(rng_) == 1;
+        // An ad chest costs nothing but a minute: always taken; a coin chest every other time.
+        wantChest_ = results->isAdView || std::uniform_int_distribution<int>(0, 1)(rng_) == 1;
     }
     if (results->countUpRunning) {
-        if (skipThisCountUp_ && !UI_GameOver::isMainAnimationPlaying) {
-            Input::PushPress({kTapX, kTapY});
-            releaseX_ = kTapX;
-            releaseY_ = kTapY;
-            releasePending_ = true;
+        // A player skips by tapping the counting score, not a button beside it.
+        if (skipThisCountUp_ && results->counting && results->rScoreLabel) {
+            Tap(*results->rScoreLabel);
             skipThisCountUp_ = false;
         }
         return true;
     }
-    if (!UI_GameOver::isEnableClose || UI_GameOver::isMainAnimationPlaying) return true;
+    if (!UI_GameOver::isEnableClose || UI_GameOver::isMainAnimationPlaying || results->chestBusy) return true;
+    // The reward of an opened chest is on top: a tap puts it away.
+    if (results->rewardContentObject && results->rewardContentObject->activeInHierarchy())
+        return Press(results->rewardCloseButton);
+    if (wantChest_) {
+        wantChest_ = false;  // one try: a coin chest the bot cannot pay only shows a toast
+        if (results->gachaButtonObj && results->gachaButtonObj->activeInHierarchy() && Usable(results->gachaButton)) {
+            LOG_INFO("bot: opens the results chest ({})", results->isAdView ? "ad" : "coins");
+            return Press(results->gachaButton);
+        }
+    }
     if (runs_ > 0 && resultsSeen_ >= runs_) {
         LOG_INFO("bot: {} results screens seen; ending", resultsSeen_);
         Engine::Get().RequestQuit();

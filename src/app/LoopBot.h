@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+class Component;
 class UIButton;
 
 class LoopBot {
@@ -20,6 +21,7 @@ public:
 
 private:
     bool Press(UIButton* button);
+    bool Tap(const Component& on);  // the middle of its widget
     bool TickResults();
     bool TickOffer();
 
@@ -32,4 +34,5 @@ private:
     int resultsSeen_ = 0;
     int countedView_ = 0;       // the results showing last counted
     bool skipThisCountUp_ = false;
+    bool wantChest_ = false;    // open this showing's chest once the results can close
 };

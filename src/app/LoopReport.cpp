@@ -39,7 +39,8 @@ void LoopReport::HandleGameEvent(GameEvent& ge) {
 
 nlohmann::json LoopReport::Totals() {
     nlohmann::json out{{"offers", offers}, {"maxOffersPerRun", maxOffersPerRun}, {"banked", banked},
-                       {"scoreSum", scoreSum}, {"coinSum", coinSum}};
+                       {"scoreSum", scoreSum}, {"coinSum", coinSum},
+                       {"resultsChests", UI_GameOver::chestsOpened}};
     if (!DataManager::IsNull()) {
         const auto& c = DataManager::GetData().commonInfo;
         out["record"] = {{"totalScore", c.totalScore}, {"playCount", c.InGamePlayCount}, {"coin", c.coin},

@@ -1,5 +1,6 @@
 #include "gameplay/InGameUI_Main.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Culture.h"
@@ -21,6 +22,7 @@
 
 namespace {
 constexpr const char* kFeverIconIdle = "ingame_fevericon_idle";
+constexpr int kFeverGauge = 3;  // points of the small fever counter
 constexpr const char* kFeverIconHit = "ingame_fevericon_hit";
 
 void ShowBar(UIProgressBar* bar, bool on) {
@@ -138,6 +140,9 @@ void InGameUI_Main::SetUI() {
     ShowObject(enableScoreItem, false);
     ShowObject(enableCoinItem, false);
     ShowObject(comboEffect, false);
+    // Shown for a new run or a revive: the points of the last life are gone (a death clears them).
+    feverCount = 0;
+    SetCaption(feverLabel, "fever_0002");
     RefreshFeverPoint();
 
     const TableManager* tables = TableManager::Instance();
@@ -173,7 +178,9 @@ void InGameUI_Main::HandleGameEvent(GameEvent& ge) {
         }
         case GameEventType::Update_InGame_FeverPoint_Add:
             ++feverCount;
-            KpUtil::SetText(feverLabel, Culture::FormatNumber(int64_t{feverCount}) + "/3");
+            // The phase starts at "Fever_Coin_Count" points, often more than three: the gauge stays full.
+            KpUtil::SetText(feverLabel, Culture::FormatNumber(int64_t{std::min(feverCount, kFeverGauge)}) + "/" +
+                                            Culture::FormatNumber(int64_t{kFeverGauge}));
             break;
         case GameEventType::Fever_Start:
             ShowObject(comboEffect, true);

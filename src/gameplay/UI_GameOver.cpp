@@ -86,16 +86,15 @@ void UI_GameOver::Awake() {
     gachaPrice = TableManager::Instance()->GetConstraint(TableConstants::gacha_price);
     adviewValue = TableManager::Instance()->GetConstraint(TableConstants::gameover_ad_view);
     KpUtil::Resize3vs4<UIAnchor>(&gameObject());
-    if (mainAnim)
-        if (auto* end = mainAnim->gameObject().GetComponent<AnimationEnd>())
-            end->OnCompleteAnimation = [] { isMainAnimationPlaying = false; };
+    if (mainAnim) mainAnimEnd_ = mainAnim->gameObject().GetComponent<AnimationEnd>();
     OnClick(closeButton, [this] { OnClickButton_Close(); });
     OnClick(playButton, [this] { OnClickButton_Play(); });
     OnClick(coinsButton, [this] { OnClickButton_Shop(); });
     OnClick(shareButton, [this] { OnClickButton_Share(); });
     OnClick(gachaButton, [this] { OnClickButton_Gacha(); });
     OnClick(rewardCloseButton, [this] {
-        if (!isRewardGacha2 && isEnableClose) Show(rewardContentObject, false);  // the reward has been seen
+        // The reward has been seen; hiding it mid-opening would stop the animation that ends the chest.
+        if (isRewardGacha && !chestBusy && isEnableClose) Show(rewardContentObject, false);
     });
 }
 
@@ -113,7 +112,7 @@ void UI_GameOver::OnEnable() {
 void UI_GameOver::OnDisable() {
     UnregisterGameEvent(nullptr);
     Send(GameEventType::Close_GameOverUI);
-    countUpRunning = false;
+    countUpRunning = counting = false;
     if (ADManager::Exists()) ADManager::Instance()->CloseBanner();  // not during shutdown
     ++DataManager::GetData().commonInfo.RewardAdShowCount;
 }
@@ -176,6 +175,7 @@ void UI_GameOver::SetUI() {
         KpUtil::SetText(rScoreLabel, "0");
         isMainAnimationPlaying = true;
         isRewardGacha = false;
+        chestBusy = false;
         ++viewCount;
         Show(gachaButtonObj, true);
         Show(rewardContentObject, false);
@@ -186,6 +186,8 @@ void UI_GameOver::SetUI() {
         Show(AdsLabel, isAdView);
         if (gachaAdsLabel) gachaAdsLabel->gameObject().SetActive(isAdView);
         if (gachaAnim) gachaAnim->Play("gacha_idle");
+        // Only the appear animation's end opens the buttons, not the end of this pose.
+        if (mainAnimEnd_) mainAnimEnd_->OnCompleteAnimation = nullptr;
         if (mainAnim) mainAnim->Play("resurlt_ui_default");
         if (const TableContext_Data* data = TableManager::Instance()->GetData()) {
             auto& ach = user.achievementInfo;
@@ -199,7 +201,7 @@ void UI_GameOver::SetUI() {
         }
         GameServiceManager::Instance()->UpdateLeaderBoardScore(info.lastScore);
     } else {
-        isEnableClose = true;
+        isEnableClose = !chestBusy;
         KpUtil::SetText(rScoreLabel, N0(rewardScoreValue));
         KpUtil::SetText(rCoinLabel, coinText);
         Show(gachaButtonObj, !isRewardGacha);
@@ -250,7 +252,7 @@ void UI_GameOver::HandleGameEvent(GameEvent& ge) {
         case GameEventType::StartViewAds:
             if (countUp_ != kInvalidRoutine) StopRoutine(countUp_);
             countUp_ = kInvalidRoutine;
-            countUpRunning = false;
+            countUpRunning = counting = false;
             break;
         case GameEventType::EndViewAds:
             if (countUp_ != kInvalidRoutine) StopRoutine(countUp_);
@@ -263,8 +265,8 @@ void UI_GameOver::HandleGameEvent(GameEvent& ge) {
 Routine UI_GameOver::MainAnimation() {
     countUpRunning = true;
     ADManager::Instance()->ViewBanner();
-    if (mainAnim && !mainAnim->Play("resurlt_ui_appear")) isMainAnimationPlaying = false;
-    if (!mainAnim) isMainAnimationPlaying = false;
+    if (mainAnimEnd_) mainAnimEnd_->OnCompleteAnimation = [] { isMainAnimationPlaying = false; };
+    if (!mainAnim || !mainAnim->Play("resurlt_ui_appear")) isMainAnimationPlaying = false;
     PlaySound("SFX_12");
     const DateTime began = TimeUtils::NOW();
     co_await Until{[began] {
@@ -274,6 +276,7 @@ Routine UI_GameOver::MainAnimation() {
 
     double stackValue = 0.0;
     int lastSfxTime = -1;
+    counting = true;
     int64_t lastWhole = 0;  // the label starts at 0: no tick for it
     for (;;) {
         if (!Input::Presses().empty() || Input::PointerPosition()) stackValue = kCountUpSeconds;
@@ -288,6 +291,7 @@ Routine UI_GameOver::MainAnimation() {
         KpUtil::SetText(rScoreLabel, N0(whole));
         if (stackValue >= kCountUpSeconds) {
             KpUtil::SetText(rScoreLabel, N0(rewardScoreValue));
+            counting = false;
             co_await RealSeconds{kAfterCountUp};
             break;
         }
@@ -297,7 +301,7 @@ Routine UI_GameOver::MainAnimation() {
     KpUtil::SetText(rCoinLabel, coinText);
     Stop("SFX_23");
     PlaySound("SFX_24");
-    isEnableClose = true;
+    isEnableClose = !chestBusy;  // a chest opened during the count-up gives closing back when it has opened
     isFirstOpen = false;
     countUpRunning = false;
     countUp_ = kInvalidRoutine;
@@ -324,7 +328,8 @@ void UI_GameOver::OnClickButton_Play() {
 
 void UI_GameOver::OnClickButton_Shop() {
     PlaySound("SFX_1");
-    if (isMainAnimationPlaying) return;
+    // Hidden before the count-up has ended, the results would bank the run again when shown after.
+    if (isMainAnimationPlaying || !isEnableClose) return;
     KpUtil::SendGameEvent_NEW(GameEventType::View_UI, PrefabName::UI_Currency);
 }
 
@@ -336,9 +341,12 @@ void UI_GameOver::OnClickButton_Share() {
 
 void UI_GameOver::OnClickButton_Gacha() {
     PlaySound("SFX_1");
-    if (isMainAnimationPlaying) return;
+    if (isMainAnimationPlaying || chestBusy) return;
     SetTouches(false);
     if (isAdView) {
+        // Until the ad answers the results stay: leaving now would open the chest on a hidden screen.
+        chestBusy = true;
+        isEnableClose = false;
         std::weak_ptr<const bool> alive = AliveToken();
         ADManager::Instance()->ViewVideo(ADType::GameOver, [this, alive](bool ok) {
             if (alive.expired()) return;
@@ -346,9 +354,10 @@ void UI_GameOver::OnClickButton_Gacha() {
                 DataManager::GetData().commonInfo.UpdateViewReward(1);
                 Send(GameEventType::ViewAD_Result);
                 if (isRewardGacha2) RewardGacha(false);
+                else ChestDone();
             } else {
                 Toast("warning_0007");
-                SetTouches(true);
+                ChestDone();
             }
             PlaySound("BGM_3");
         });
@@ -366,11 +375,11 @@ void UI_GameOver::RewardGacha(bool isCoinPrice) {
     isRewardGacha2 = false;
     isRewardGacha = true;
     isEnableClose = false;
+    chestBusy = true;
     if (gachaButton) gachaButton->SetHitVolume(false);
     if (isCoinPrice) DataManager::GetData().commonInfo.UpdateCoin(-gachaPrice);
     Show(rewardContentObject, true);
-    GachaReward::Open(chest, [this](const GachaReward::Drawn& drawn) {
-        isEnableClose = true;
+    const bool drawn = GachaReward::Open(chest, [this](const GachaReward::Drawn& drawn) {
         Show(gachaButtonObj, false);
         if (GachaAddItemSpr) {
             // A small copy of the reward stays on the results.
@@ -386,6 +395,14 @@ void UI_GameOver::RewardGacha(bool isCoinPrice) {
             }
             GachaAddItemSpr->gameObject().SetActive(drawn.row != nullptr || drawn.count > 0);
         }
-        SetTouches(true);
-    });
+        ChestDone();
+    }).has_value();
+    if (drawn) ++chestsOpened;
+    else if (isCoinPrice) DataManager::GetData().commonInfo.UpdateCoin(gachaPrice);  // nothing to give
+}
+
+void UI_GameOver::ChestDone() {
+    chestBusy = false;
+    isEnableClose = !isFirstOpen;  // a count-up still running gives closing when it ends
+    SetTouches(true);
 }

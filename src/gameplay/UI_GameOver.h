@@ -12,6 +12,7 @@ class GameObject;
 class UIAnimation;
 class UISprite;
 class UICollider;
+class AnimationEnd;
 
 // The figures of the last results banked, for the headless report.
 struct GameOverResult {
@@ -36,6 +37,7 @@ public:
     static inline int viewCount = 0;
 
     static inline GameOverResult lastResult;
+    static inline int chestsOpened = 0;  // results chests drawn since start (headless report)
 
     UILabel* titleLabel = nullptr;
     UILabel* coinLabel = nullptr;
@@ -72,6 +74,8 @@ public:
     bool isRewardGacha = false;
     bool isRewardGacha2 = false;
     bool countUpRunning = false;  // the count-up routine is on (the bot waits or taps)
+    bool counting = false;        // the score is counting up: a tap now skips to the end
+    bool chestBusy = false;       // from the chest press (and its ad) to the end of the opening
 
     void BindTemplate(TemplateBinder& binder) override;
     void Awake() override;
@@ -91,5 +95,7 @@ private:
     Routine MainAnimation();
     void SetTouches(bool on);
     void UnlockScoreCharacters();
+    void ChestDone();
     RoutineHandle countUp_ = kInvalidRoutine;
+    AnimationEnd* mainAnimEnd_ = nullptr;
 };

@@ -43,8 +43,8 @@ TEST(HeadlessRunTest, TheReportTellsTheMetaGameAndAPressedUpgradeReachesIt) {
     const auto meta = doc["meta"];
     std::vector<std::string> keys;
     for (auto it = meta.begin(); it != meta.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"boostLevels", "owned", "questIndex", "questProgress", "questsClaimed",
-                                              "selected"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"boostItems", "boostLevels", "coin", "owned", "questIndex", "questProgress",
+                                              "questsClaimed", "selected"}));
     EXPECT_EQ(meta["owned"], nlohmann::json({1, 5}));
     EXPECT_EQ(meta["selected"], 1);
     EXPECT_EQ(meta["boostLevels"]["5"], 2);

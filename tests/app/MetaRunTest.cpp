@@ -285,7 +285,9 @@ TEST_F(MetaRunTest, TheReportsMetaObjectTellsTheRecordAfterSeveralRuns) {
     EXPECT_EQ(meta["questIndex"], 1);
     EXPECT_EQ(meta["questProgress"], 0) << "the next quest starts from nothing";
     EXPECT_EQ(meta["questsClaimed"], 1);
-    EXPECT_EQ(meta.size(), 6u) << meta.dump();
+    EXPECT_EQ(meta["coin"], d.commonInfo.coin);
+    EXPECT_TRUE(meta["boostItems"].is_object());
+    EXPECT_EQ(meta.size(), 8u) << meta.dump();
 }
 
 }  // namespace

@@ -10,23 +10,6 @@
 #include "app/GameBinary.h"
 #include "app/InputRecording.h"
 
-namespace {
-struct TempDir {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("skyhop_bot_" + std::to_string(std::random_device{}()));
-    TempDir() { std::filesystem::create_directories(path); }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
-nlohmann::json Read(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    return nlohmann::json::parse(in, nullptr, false);
-}
-}  // namespace
-
 TEST(RunBotTest, BotClimbsTheFirstStagesAndARecordedRunReplaysExactly) {
     TempDir a, b;
     const auto recorded = a.path / "r.json", replay = a.path / "replay.txt", again = b.path / "r.json";
@@ -34,7 +17,7 @@ TEST(RunBotTest, BotClimbsTheFirstStagesAndARecordedRunReplaysExactly) {
                       replay.string() + "'",
                   a.path),
               0);
-    const auto run = Read(recorded)["run"];
+    const auto run = ReadReport(recorded)["run"];
     ASSERT_TRUE(run.is_object());
     EXPECT_GE(run["highestRow"].get<int>(), 100);
     EXPECT_GE(run["runsStarted"].get<int>(), 1);
@@ -47,7 +30,7 @@ TEST(RunBotTest, BotClimbsTheFirstStagesAndARecordedRunReplaysExactly) {
     EXPECT_EQ(run.size(), 25u);
 
     ASSERT_EQ(RunSkyhop("--replay '" + replay.string() + "' --report '" + again.string() + "'", b.path), 0);
-    EXPECT_EQ(Read(again), Read(recorded));
+    EXPECT_EQ(ReadReport(again), ReadReport(recorded));
 }
 
 TEST(RunBotTest, FiveMinutesOfPlayReachStageThreeWithCoinsAndAFeverPhase) {
@@ -55,7 +38,7 @@ TEST(RunBotTest, FiveMinutesOfPlayReachStageThreeWithCoinsAndAFeverPhase) {
     const auto report = dir.path / "r.json";
     // A seed whose first run outlasts the five minutes on the shipped tables.
     ASSERT_EQ(RunSkyhop("--bot --frames 18000 --seed 3 --report '" + report.string() + "'", dir.path), 0);
-    const auto run = Read(report)["run"];
+    const auto run = ReadReport(report)["run"];
     ASSERT_TRUE(run.is_object());
     EXPECT_GE(run["stage"].get<int>(), 3);
     EXPECT_GE(run["feverPhases"].get<int>(), 1);
@@ -76,7 +59,7 @@ TEST(RunBotTest, TheBotAnswersTheRatePromptAtTheSixthGameOverAndPlaysOn) {
                             report.string() + "'",
                         dir.path),
               0);
-    EXPECT_EQ(Read(report)["run"]["runsFinished"], 7) << "the prompt in front of the sixth death scene was answered";
+    EXPECT_EQ(ReadReport(report)["run"]["runsFinished"], 7) << "the prompt in front of the sixth death scene was answered";
 }
 
 TEST(InputRecordingTest, TextRoundTripsAndBadFilesAreRefused) {

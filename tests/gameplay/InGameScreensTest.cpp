@@ -185,6 +185,13 @@ TEST_F(InGameScreensTest, FeverCountersGaugesAndMusic) {
 
     for (int i = 0; i < 3; ++i) Send(GameEventType::Update_InGame_FeverPoint_Add);
     EXPECT_EQ(Text(hud->feverLabel), "3/3");
+    Send(GameEventType::Update_InGame_FeverPoint_Add);  // the phase needs ten: a fourth point keeps the gauge full
+    EXPECT_EQ(Text(hud->feverLabel), "3/3");
+    const std::string counted = Text(hud->feverLabel);
+    hud->SetUI();  // shown again for the next run or a revive: the last life's points are gone
+    EXPECT_NE(Text(hud->feverLabel), counted);
+    for (int i = 0; i < 3; ++i) Send(GameEventType::Update_InGame_FeverPoint_Add);
+    EXPECT_EQ(Text(hud->feverLabel), "3/3");
     Send(GameEventType::Fever_Start);
     EXPECT_TRUE(Shown(hud->comboEffect));
     EXPECT_TRUE(Has({"FEVER!", "SUPER FEVER!", "COIN RUSH!", "RAINBOW TIME!", "fever_0001", "fever_0002",

@@ -15,7 +15,9 @@
 #include "engine/platform/ShareSheet.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UIEventSystem.h"
 #include "engine/ui/UILabel.h"
+#include "engine/ui/UIWidget.h"
 #include "engine/ui/UITemplate.h"
 #include "gameplay/GameplayScreens.h"
 #include "gameplay/InGameUI_DeathScene.h"
@@ -185,6 +187,17 @@ protected:
         return results;
     }
     void Hide() { results->gameObject().SetActive(false); }
+    // A finger's tap at a canvas point, or on a widget's middle.
+    void Tap(Vec2 at) {
+        Input::PushPress(at);
+        StepFrames(1);
+        Input::PushRelease(at);
+        StepFrames(1);
+    }
+    void Tap(const Component* on) {
+        const Rect r = on->gameObject().GetComponent<UIWidget>()->CanvasRect();
+        Tap(Vec2{r.x + r.w * 0.5f, r.y + r.h * 0.5f});
+    }
     // The death animation ends and the gate answers; then the count-up runs to its end.
     void CountUp() {
         KpUtil::SendGameEvent(GameEventType::GameOver_MainAnimation_Start, nullptr);
@@ -199,6 +212,7 @@ protected:
         t->ItemUpgradeValue[4] = {50, 55, 60, 65, 70, 75, 80};
         GameManager::version = VersionCheck{};
         GameManager::version->Ad_Frequency = "[[1000000,0]]";  // no interstitial holds these results
+        GameObject::Create("Touches")->AddComponent<UIEventSystem>();
     }
     void TearDown() override {
         GameManager::version.reset();
@@ -294,17 +308,86 @@ TEST_F(ResultsTest, TheCoinChestNeedsItsPriceAndOpensOncePerShowing) {
     EXPECT_TRUE(UI_GameOver::isEnableClose);
     EXPECT_FALSE(results->gachaButtonObj->activeSelf());
     EXPECT_EQ(info.GetItemCount(3), 1);
+
+    Hide();
+    TableManager::Instance()->data_table->gacha_list.clear();
+    Run(10, 0, 0);
+    Show();
+    CountUp();
+    results->OnClickButton_Gacha();
+    EXPECT_EQ(info.coin, 100) << "an empty chest table takes no coins";
+    EXPECT_TRUE(UI_GameOver::isEnableClose);
 }
 
 TEST_F(ResultsTest, PlayAgainWaitsForTheCountUp) {
+    TableManager::Instance()->data_table->gacha_list = {{1, Gacha_Node::RewardType::BOOST, 3, 1, 1}};
     Run(10, 0, 0);
+    DataManager::GetData().commonInfo.coin = 500;
     Show();
+    StepFrames(30);  // the death animation is still playing in front
+    EXPECT_TRUE(UI_GameOver::isMainAnimationPlaying);
     results->OnClickButton_Play();
+    results->OnClickButton_Gacha();
     EXPECT_EQ(watcher->Count(GameEventType::OnClickButton_GameStart), 0u);
+    EXPECT_EQ(DataManager::GetData().commonInfo.coin, 500) << "no chest before the results have appeared";
     CountUp();
     results->OnClickButton_Play();
     EXPECT_EQ(watcher->Count(GameEventType::DeathScene_End), 1u);
     EXPECT_EQ(watcher->Count(GameEventType::OnClickButton_GameStart), 1u);
+}
+
+// A skip tap that lands on the ad chest: the ad is watched, the count-up ends while the chest is still
+// opening, and the player taps the dimmed reward. The results must stay shut until the chest has
+// opened, and then play again must work.
+TEST_F(ResultsTest, AChestOpenedDuringTheCountUpHoldsTheResultsUntilItHasOpened) {
+    TableManager::Instance()->data_table->gacha_list = {{1, Gacha_Node::RewardType::CHAR, 8, 0, 1},
+                                                        {2, Gacha_Node::RewardType::COIN, 0, 30, 0}};
+    UI_GameOver::viewCount = 3;
+    Run(500, 1, 0);
+    Show();
+    ASSERT_TRUE(results->isAdView);
+    KpUtil::SendGameEvent(GameEventType::GameOver_MainAnimation_Start, nullptr);
+    StepFrames(90);  // counting
+    Tap(results->gachaButton);
+    EXPECT_EQ(Text(results->rScoreLabel), "500") << "the tap skipped the count-up";
+    ADManager::Instance()->RealViewVideo();  // the notice's "watch"
+    StepFrames(2);
+    network->CloseFullScreenAd();
+    StepFrames(40);  // the count-up is over; the chest is half open
+    EXPECT_TRUE(DataManager::GetData().characterInfo.HasCharacter(8));
+    EXPECT_FALSE(UI_GameOver::isEnableClose) << "no closing while the chest opens";
+    Tap(Vec2{360, 640});  // on the dimmed reward
+    EXPECT_TRUE(results->rewardContentObject->activeSelf()) << "the reward stays until the chest has opened";
+    StepFrames(90);
+    EXPECT_TRUE(UI_GameOver::isEnableClose);
+    EXPECT_FALSE(results->gachaButtonObj->activeSelf());
+    Tap(Vec2{360, 640});  // the reward has been seen
+    EXPECT_FALSE(results->rewardContentObject->activeSelf());
+    Tap(results->playButton);
+    EXPECT_EQ(watcher->Count(GameEventType::OnClickButton_GameStart), 1u);
+}
+
+// The free-coin screen hides the results; opened during the count-up, the results shown again
+// afterwards must neither bank the run twice nor wait for a death animation that already ended.
+TEST_F(ResultsTest, TheCoinScreenWaitsForTheCountUp) {
+    auto& info = DataManager::GetData().commonInfo;
+    Run(1234, 0, 3);
+    Show();
+    KpUtil::SendGameEvent(GameEventType::GameOver_MainAnimation_Start, nullptr);
+    StepFrames(90);
+    auto views = Watch({GameEventType::View_UI});
+    results->OnClickButton_Shop();
+    if (views->Count(GameEventType::View_UI) > 0) {  // as the screen manager does for the free-coin screen
+        Hide();
+        Show();
+    }
+    StepFrames(60 * 3);
+    EXPECT_EQ(info.lastScore, 1480);
+    EXPECT_EQ(info.totalScore, 1480);
+    EXPECT_EQ(info.InGamePlayCount, 1);
+    EXPECT_TRUE(UI_GameOver::isEnableClose);
+    results->OnClickButton_Shop();
+    EXPECT_EQ(views->Count(GameEventType::View_UI), 1u) << "open once the results can close";
 }
 
 TEST_F(ResultsTest, TheShareButtonSharesAScreenshotOnceTheResultsMayClose) {

@@ -37,6 +37,19 @@ protected:
         return o ? o->GetComponent<T>() : nullptr;
     }
     static float CameraY() { return BackGroundManager::Instance()->CameraY(); }
+    // The key of a side whose next foothold is plain wood (the extra footholds of a row are drawn).
+    static KeyCode SafeSide() {
+        const std::pair<SpawnPosition, KeyCode> sides[] = {
+            {SpawnPosition::LEFT, KeyCode::Left}, {SpawnPosition::CENTER, KeyCode::Down}, {SpawnPosition::RIGHT, KeyCode::Right}};
+        for (const auto& [side, key] : sides) {
+            Item_Foothold* next = nullptr;
+            for (Item_Foothold* f : FootholdController::InRangedItem)
+                if (f && f->GetSpawnPosition() == side && (!next || f->GetLandingPosition().y < next->GetLandingPosition().y))
+                    next = f;
+            if (next && next->GetFootholdProperty() <= Property::plate_wood6) return key;
+        }
+        return KeyCode::Left;
+    }
 
     UIController* ui = nullptr;
 };
@@ -50,7 +63,7 @@ TEST_F(RunScreensTest, PauseFreezesCameraAndFlightAndResumesExactly) {
     const float speed = CameraY() - risePerFrame;
     ASSERT_GT(speed, 0.0f) << "the camera rises during play";
 
-    Key(KeyCode::Left);  // row 2 stands on the left: a flight begins
+    Key(SafeSide());  // a flight begins
     StepFrames(3);
     ASSERT_EQ(State(), GameState::InPlay_Jumping);
     Key(KeyCode::P);

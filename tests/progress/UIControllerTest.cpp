@@ -6,6 +6,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Resources.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"
 #include "progress/DataManager.h"
@@ -265,6 +266,16 @@ TEST_F(UIControllerTest, TheRatePromptReplacesTheDeathSceneOnceThePlayCountIsRea
         }
         ui->InGameUI_DeathScene->SetActive(false);
     }
+}
+
+TEST_F(UIControllerTest, WithoutTheRatePromptTheDeathSceneComesAtOnce) {
+    for (const char* name : {"UI_RateAPP", "Prefabs/UI_RateAPP"}) Resources::RemoveTemplate(name);  // a screen that cannot be built
+    Boot();
+    playCount = 5;
+    SendState(GameState::InPlay_Idle, GameState::GameOver);
+    EXPECT_FALSE(Shows("UI_RateAPP"));
+    EXPECT_TRUE(ui->InGameUI_DeathScene->activeSelf());
+    EXPECT_FALSE(ui->blurOn());
 }
 
 // What a fall death leads to, step by step, as the run answers.
