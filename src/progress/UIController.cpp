@@ -215,15 +215,34 @@ void UIController::Update() {
 }
 
 void UIController::LateUpdate() {
+    const int top = TopShownDepth(PrefabName::UI_AlertMessage);
+    // Toasts are read over whatever is shown, the calendar and the quests included.
+    if (auto it = objectDict.find(PrefabName::UI_AlertMessage); it != objectDict.end() && top != INT_MIN)
+        if (auto* p = it->second->GetComponent<UIPanel>())
+            p->depth = std::max(static_cast<int>(PrefabName::UI_AlertMessage), top + 1);
     // The dim overlay sits just below the top-most screen shown, whatever that is.
     if (!shadowObj || !shadowObj->activeSelf()) return;
+    if (auto* p = shadowObj->GetComponent<UIPanel>()) p->depth = top == INT_MIN ? 0 : top - 1;
+}
+
+int UIController::TopShownDepth(PrefabName except) const {
     int top = INT_MIN;
     for (const auto& [name, obj] : objectDict) {
-        if (name == PrefabName::UI_AlertMessage || !obj->activeInHierarchy()) continue;
+        if (name == PrefabName::UI_AlertMessage || name == except || !obj->activeInHierarchy()) continue;
         const auto* p = obj->GetComponent<UIPanel>();
         top = std::max(top, p ? p->depth : static_cast<int>(name));
     }
-    if (auto* p = shadowObj->GetComponent<UIPanel>()) p->depth = top == INT_MIN ? 0 : top - 1;
+    return top;
+}
+
+void UIController::DrawOnTop(PrefabName name) {
+    auto it = objectDict.find(name);
+    auto* panel = it == objectDict.end() ? nullptr : it->second->GetComponent<UIPanel>();
+    if (!panel) return;
+    // The ad notice (118) asked for by the calendar (210) or the quests (200) would be hidden
+    // behind them; two above the one below leaves room for the dim overlay in between.
+    const int below = TopShownDepth(name);
+    panel->depth = below == INT_MIN ? static_cast<int>(name) : std::max(static_cast<int>(name), below + 2);
 }
 
 GameObject* UIController::ParentField(PrefabName name) const {
@@ -305,6 +324,7 @@ void UIController::ViewUI(PrefabName name) {
     stackWindows.push_back(name);
     if (IsOverlayPopup(name)) {
         Show(name, true);
+        DrawOnTop(name);
         SetBlur(true);
         return;
     }

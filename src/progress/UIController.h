@@ -103,6 +103,10 @@ private:
     void SetTimeScaleFor(bool paused);
     bool TutorialDue() const;
     Routine StartUp();
+    // The highest drawing depth of the screens shown, toasts and `except` left out (INT_MIN: none).
+    int TopShownDepth(PrefabName except) const;
+    // A popup opened over another popup is drawn above it, whatever their numbers say.
+    void DrawOnTop(PrefabName name);
 
     bool loginAnswered_ = false;
 };

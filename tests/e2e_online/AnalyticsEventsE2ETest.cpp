@@ -14,11 +14,11 @@
 namespace {
 using nlohmann::json;
 
-// A returning player two runs and an ad short of the play-count and ad milestones, so a few bot
-// runs reach them.
-constexpr int kPlaysBefore = 17;
+// A returning player two runs and one ad short of the play-count and ad milestones, so a short bot
+// session reaches them.
+constexpr int kPlaysBefore = 18;
 constexpr int kAdsBefore = 9;
-constexpr int kBotRuns = 3;
+constexpr int kBotRuns = 2;
 
 class AnalyticsEventsE2ETest : public GameBinaryServerTest {
 protected:

@@ -81,6 +81,16 @@ TEST_F(UIControllerTest, StackedScreensHideTheOneBelowOverlayPopupsDoNot) {
     StepFrames(1);
     EXPECT_EQ(ui->shadowObj->GetComponent<UIPanel>()->depth, 199) << "the dim sits just under the popup";
 
+    // The ad notice asked for by the quests (118 against 200) is drawn above them, the dim between
+    // the two, and a toast above all.
+    View(PrefabName::UI_ADWarning);
+    StepFrames(1);
+    EXPECT_EQ(Visible(), (S{"UI_Main", "UI_Quest", "UI_ADWarning"}));
+    EXPECT_EQ(ui->shadowObj->GetComponent<UIPanel>()->depth, 201);
+    EXPECT_GT(ui->GetObject(PrefabName::UI_AlertMessage)->GetComponent<UIPanel>()->depth, 202);
+    Close(PrefabName::UI_ADWarning);
+    EXPECT_EQ(Visible(), (S{"UI_Main", "UI_Quest"}));
+
     // Any name closes whatever is on top.
     View(PrefabName::UI_Config);
     Close(PrefabName::UI_Popup_AD);
