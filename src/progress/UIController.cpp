@@ -23,7 +23,6 @@
 #include "presentation/ScreenFitting.h"
 #include "services/BannerAdPush.h"
 #include "progress/DataManager.h"
-#include "progress/QuestCounter.h"
 #include "progress/UI_ADWarning.h"
 #include "progress/UI_AlertMessage.h"
 #include "progress/UI_Attend.h"
@@ -42,6 +41,7 @@
 #include "progress/UiUpgradeSlot.h"
 #include "progress/UI_Ranking.h"
 #include "progress/UI_SavedGames.h"
+#include "progress/UI_Share.h"
 #include "progress/UI_Title.h"
 #include "tables/CaptionSetter.h"
 #include "tables/TableManager.h"
@@ -97,7 +97,6 @@ UIController* UIController::BuildSceneRoot() {
     stretch->stretchWidth = stretch->stretchHeight = true;
     shadow->AddComponent<UICollider>();  // what lies below cannot be pressed through it
 
-    root->AddComponent<QuestCounter>();
     auto* c = root->AddComponent<UIController>();
     c->touchedPanel = touch;
     c->InGameUI_NextRound = nextRound;
@@ -153,6 +152,7 @@ void UIController::RegisterScreens() {
     UITemplates::RegisterComponent<Item_CharacterList>("Item_CharacterList");
     UITemplates::RegisterComponent<UiUpgradeSlot>("UiUpgradeSlot");
     UITemplates::RegisterComponent<UI_ADWarning>("UI_ADWarning");
+    UITemplates::RegisterComponent<UI_Share>("UI_Share");
     UITemplates::RegisterComponent<BannerAdPush>("BannerAdPush");
     ScreenFitting::RegisterTemplateComponents();
     UITemplates::LoadFolder("templates");
@@ -214,35 +214,32 @@ void UIController::Update() {
     else if (Input::GetKeyDown(KeyCode::P) && isIntroEnd && !TutorialDue() && !waitChooseRevive) TogglePause();
 }
 
-void UIController::LateUpdate() {
-    const int top = TopShownDepth(PrefabName::UI_AlertMessage);
-    // Toasts are read over whatever is shown, the calendar and the quests included.
-    if (auto it = objectDict.find(PrefabName::UI_AlertMessage); it != objectDict.end() && top != INT_MIN)
-        if (auto* p = it->second->GetComponent<UIPanel>())
-            p->depth = std::max(static_cast<int>(PrefabName::UI_AlertMessage), top + 1);
-    // The dim overlay sits just below the top-most screen shown, whatever that is.
-    if (!shadowObj || !shadowObj->activeSelf()) return;
-    if (auto* p = shadowObj->GetComponent<UIPanel>()) p->depth = top == INT_MIN ? 0 : top - 1;
-}
-
 int UIController::TopShownDepth(PrefabName except) const {
     int top = INT_MIN;
     for (const auto& [name, obj] : objectDict) {
-        if (name == PrefabName::UI_AlertMessage || name == except || !obj->activeInHierarchy()) continue;
-        const auto* p = obj->GetComponent<UIPanel>();
-        top = std::max(top, p ? p->depth : static_cast<int>(name));
+        if (name == except || name == PrefabName::UI_AlertMessage || !obj->activeInHierarchy()) continue;
+        std::vector<UIPanel*> panels;
+        obj->GetComponentsInChildren<UIPanel>(panels);
+        if (panels.empty()) top = std::max(top, static_cast<int>(name));
+        for (const UIPanel* p : panels) top = std::max(top, p->depth);
     }
     return top;
 }
 
-void UIController::DrawOnTop(PrefabName name) {
-    auto it = objectDict.find(name);
-    auto* panel = it == objectDict.end() ? nullptr : it->second->GetComponent<UIPanel>();
-    if (!panel) return;
-    // The ad notice (118) asked for by the calendar (210) or the quests (200) would be hidden
-    // behind them; two above the one below leaves room for the dim overlay in between.
-    const int below = TopShownDepth(name);
-    panel->depth = below == INT_MIN ? static_cast<int>(name) : std::max(static_cast<int>(name), below + 2);
+void UIController::LateUpdate() {
+    // Toasts are read over whatever is shown, the quest and attendance popups included.
+    if (auto it = objectDict.find(PrefabName::UI_AlertMessage); it != objectDict.end())
+        if (auto* p = it->second->GetComponent<UIPanel>())
+            p->depth = std::max(static_cast<int>(PrefabName::UI_AlertMessage), TopShownDepth(PrefabName::UI_AlertMessage) + 1);
+    // The dim overlay sits just below the top-most screen shown, whatever that is.
+    if (!shadowObj || !shadowObj->activeSelf()) return;
+    int top = INT_MIN;
+    for (const auto& [name, obj] : objectDict) {
+        if (name == PrefabName::UI_AlertMessage || !obj->activeInHierarchy()) continue;
+        const auto* p = obj->GetComponent<UIPanel>();
+        top = std::max(top, p ? p->depth : static_cast<int>(name));
+    }
+    if (auto* p = shadowObj->GetComponent<UIPanel>()) p->depth = top == INT_MIN ? 0 : top - 1;
 }
 
 GameObject* UIController::ParentField(PrefabName name) const {
@@ -323,8 +320,11 @@ void UIController::ViewUI(PrefabName name) {
     }
     stackWindows.push_back(name);
     if (IsOverlayPopup(name)) {
+        // A popup opened over a popup of a higher number (the ad notice over the quests or the
+        // attendance) would be drawn, and pressed, under it.
+        if (auto* p = GetObject(name)->GetComponent<UIPanel>())
+            p->depth = std::max(static_cast<int>(name), TopShownDepth(name) + 1);
         Show(name, true);
-        DrawOnTop(name);
         SetBlur(true);
         return;
     }
@@ -365,10 +365,19 @@ void UIController::CloseUI(PrefabName name) {
         }
         return;
     }
+    if (name == PrefabName::UI_Share) {  // over the results or the settings, whatever the run state
+        Show(name, false);
+        if (auto it = std::find(stackWindows.rbegin(), stackWindows.rend(), name); it != stackWindows.rend())
+            stackWindows.erase(std::next(it).base());
+        if (stackWindows.size() <= 1) SetBlur(false);
+        return;
+    }
     if (name == PrefabName::UI_ADWarning) {
-        SetBlur(false);
         Show(PrefabName::UI_ADWarning, false);
         if (!stackWindows.empty()) stackWindows.pop_back();
+        // A popup the notice was opened from (the quests, the attendance) keeps its dim overlay,
+        // which also keeps the lobby below it from taking presses.
+        SetBlur(!stackWindows.empty() && IsOverlayPopup(stackWindows.back()));
         return;
     }
     // A generic close always closes the top screen, whatever name it carries.
@@ -395,6 +404,10 @@ bool UIController::TutorialDue() const { return DataManager::GetData().commonInf
 void UIController::OnBackKey() {
     if (!isIntroEnd) {
         Send(GameEventType::Intro_Escape);
+        return;
+    }
+    if (!stackWindows.empty() && stackWindows.back() == PrefabName::UI_Share) {
+        CloseUI(PrefabName::UI_Share);
         return;
     }
     if (currentState == GameState::Init) {
@@ -435,7 +448,8 @@ void UIController::OnChangeState(const GameStateInfo& info) {
             ShowObject(touchedPanel, false);
             Show(PrefabName::InGameUI_Main, false);
             const int played = services().playingCount ? services().playingCount() : 0;
-            if (played < apprateUI_ViewCount || PlayerPrefs::HasKey("AppRate")) {
+            // Without a rate prompt to show, the run ends as any other rather than on an empty screen.
+            if (played < apprateUI_ViewCount || PlayerPrefs::HasKey("AppRate") || !GetObject(PrefabName::UI_RateAPP)) {
                 Show(PrefabName::InGameUI_DeathScene, true);
             } else {
                 SetBlur(true);

@@ -92,6 +92,8 @@ public:
 
 private:
     GameObject* ParentField(PrefabName name) const;
+    // The highest panel depth of the screens shown, `except` and the toast layer left out.
+    int TopShownDepth(PrefabName except) const;
     // Shows or hides a screen; in-run overlays through their parent objects.
     void Show(PrefabName name, bool on);
     void ShowObject(GameObject* object, bool on);
@@ -103,10 +105,6 @@ private:
     void SetTimeScaleFor(bool paused);
     bool TutorialDue() const;
     Routine StartUp();
-    // The highest drawing depth of the screens shown, toasts and `except` left out (INT_MIN: none).
-    int TopShownDepth(PrefabName except) const;
-    // A popup opened over another popup is drawn above it, whatever their numbers say.
-    void DrawOnTop(PrefabName name);
 
     bool loginAnswered_ = false;
 };

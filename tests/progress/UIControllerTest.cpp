@@ -81,16 +81,6 @@ TEST_F(UIControllerTest, StackedScreensHideTheOneBelowOverlayPopupsDoNot) {
     StepFrames(1);
     EXPECT_EQ(ui->shadowObj->GetComponent<UIPanel>()->depth, 199) << "the dim sits just under the popup";
 
-    // The ad notice asked for by the quests (118 against 200) is drawn above them, the dim between
-    // the two, and a toast above all.
-    View(PrefabName::UI_ADWarning);
-    StepFrames(1);
-    EXPECT_EQ(Visible(), (S{"UI_Main", "UI_Quest", "UI_ADWarning"}));
-    EXPECT_EQ(ui->shadowObj->GetComponent<UIPanel>()->depth, 201);
-    EXPECT_GT(ui->GetObject(PrefabName::UI_AlertMessage)->GetComponent<UIPanel>()->depth, 202);
-    Close(PrefabName::UI_ADWarning);
-    EXPECT_EQ(Visible(), (S{"UI_Main", "UI_Quest"}));
-
     // Any name closes whatever is on top.
     View(PrefabName::UI_Config);
     Close(PrefabName::UI_Popup_AD);
@@ -100,6 +90,30 @@ TEST_F(UIControllerTest, StackedScreensHideTheOneBelowOverlayPopupsDoNot) {
     EXPECT_EQ(Stack(), S{"UI_Main"});
     EXPECT_EQ(Visible(), S{"UI_Main"});
     EXPECT_FALSE(ui->blurOn());
+}
+
+TEST_F(UIControllerTest, TheAdNoticeAndToastsStandOverTheQuestPopupWhichKeepsItsDim) {
+    Boot();
+    StepFrames(1);
+    const int toastBase = ui->GetObject(PrefabName::UI_AlertMessage)->GetComponent<UIPanel>()->depth;
+    EXPECT_EQ(toastBase, 109) << "over the lobby the toast layer keeps its own depth";
+    View(PrefabName::UI_Quest);
+    View(PrefabName::UI_ADWarning);
+    StepFrames(1);
+    const auto depth = [this](PrefabName n) { return ui->GetObject(n)->GetComponent<UIPanel>()->depth; };
+    EXPECT_GT(depth(PrefabName::UI_ADWarning), depth(PrefabName::UI_Quest)) << "drawn and pressed above the quests";
+    EXPECT_GT(depth(PrefabName::UI_AlertMessage), depth(PrefabName::UI_ADWarning));
+    EXPECT_EQ(Visible().back(), "UI_ADWarning");
+
+    Close(PrefabName::UI_ADWarning);  // the ad was chosen or refused
+    EXPECT_EQ(Stack(), (S{"UI_Main", "UI_Quest"}));
+    EXPECT_TRUE(ui->blurOn()) << "the quest popup still dims the lobby and keeps its presses";
+    Close(PrefabName::UI_Quest);
+    View(PrefabName::UI_ADWarning);  // from the lobby itself
+    Close(PrefabName::UI_ADWarning);
+    EXPECT_FALSE(ui->blurOn());
+    StepFrames(1);
+    EXPECT_EQ(depth(PrefabName::UI_AlertMessage), 109);
 }
 
 TEST_F(UIControllerTest, RequestsThatCannotOpenAScreenChangeNothing) {
