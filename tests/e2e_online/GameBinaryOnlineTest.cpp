@@ -60,13 +60,17 @@ protected:
     json Get(const std::string& path, const std::string& token = "") {
         return json::parse(server->Request("GET", path, nullptr, token).body, nullptr, false);
     }
+    // The game's stored settings, opened in this process between two of its sessions.
+    bool OpenGameSettings() {
+        PlayerPrefs::Close();
+        return PlayerPrefs::Open((gameDir() / "settings.db").string());
+    }
     // Signs in as the game did, with the device id and secret the game kept in its data folder.
     std::string SignInAsTheGame() {
         std::ifstream idFile(gameDir() / "device_id");
         std::string deviceId;
         idFile >> deviceId;
-        PlayerPrefs::Close();
-        EXPECT_TRUE(PlayerPrefs::Open((gameDir() / "settings.db").string()));
+        EXPECT_TRUE(OpenGameSettings());
         const std::string secret = PlayerPrefs::GetString(OnlineServices::kSecretKey);
         PlayerPrefs::Close();
         json answer = json::parse(server->Request("POST", "/v1/auth/device", {{"device_id", deviceId}, {"device_secret", secret}}).body,
@@ -176,8 +180,7 @@ TEST_P(GameBinaryBotTest, ThreeBotRunsReachTheServerAndTheRemotePacingTakesEffec
     ASSERT_TRUE(again.is_object()) << Log();
     EXPECT_EQ(again["online"]["rankingRows"], 1);
     EXPECT_EQ(again["online"]["myPlace"], 1);
-    PlayerPrefs::Close();
-    ASSERT_TRUE(PlayerPrefs::Open((gameDir() / "settings.db").string()));
+    ASSERT_TRUE(OpenGameSettings());
     const json cached = json::parse(PlayerPrefs::GetString("VersionCheck"), nullptr, false);
     PlayerPrefs::Close();
     EXPECT_EQ(cached["Ad_Frequency"], "[[3,1]]") << cached;
@@ -242,8 +245,7 @@ TEST_F(GameBinaryOnlineTest, ABotsEventsWaitOfflineArriveOnceAndEachMilestoneIsC
     EXPECT_EQ(first["analytics"]["queued"], 1);
 
     // The player has played before; the queue of that session is kept to be sent again later.
-    PlayerPrefs::Close();
-    ASSERT_TRUE(PlayerPrefs::Open((gameDir() / "settings.db").string()));
+    ASSERT_TRUE(OpenGameSettings());
     json user = json::parse(PlayerPrefs::GetString("UserData"), nullptr, false);
     ASSERT_TRUE(user.is_object());
     user["commonInfo"]["InGamePlayCount"] = kPlaysBefore;
@@ -257,15 +259,14 @@ TEST_F(GameBinaryOnlineTest, ABotsEventsWaitOfflineArriveOnceAndEachMilestoneIsC
     // 2. The server is up; the bot plays its runs, reviving by ad.
     ASSERT_TRUE(server->Start());
     json played = Run("--bot --bot-skill 0.8 --bot-revive ad --runs " + std::to_string(kBotRuns) +
-                          " --frames 200000 " + services);
+                      " --frames 200000 " + services);
     ASSERT_TRUE(played.is_object()) << Log();
     EXPECT_TRUE(played["online"]["signedIn"]);
     ASSERT_EQ(played["run"]["runsFinished"], kBotRuns);
     const int runsStarted = played["run"]["runsStarted"].get<int>();
 
     // 3. The first session's batch goes again, as after an answer that never came back.
-    PlayerPrefs::Close();
-    ASSERT_TRUE(PlayerPrefs::Open((gameDir() / "settings.db").string()));
+    ASSERT_TRUE(OpenGameSettings());
     json queue = json::parse(PlayerPrefs::GetString("AnalyticsQueue", "[]"), nullptr, false);
     ASSERT_TRUE(queue.is_array());
     queue.insert(queue.begin(), offlineQueue.begin(), offlineQueue.end());
