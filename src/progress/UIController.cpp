@@ -29,6 +29,8 @@
 #include "progress/UI_ChestOdds.h"
 #include "progress/UI_Currency.h"
 #include "progress/UI_CloudAlarm.h"
+#include "progress/UI_Config.h"
+#include "progress/UI_Credit.h"
 #include "progress/UI_GameQuit.h"
 #include "progress/UI_Intro.h"
 #include "progress/UI_Main.h"
@@ -36,6 +38,7 @@
 #include "progress/UI_Popup_Info.h"
 #include "progress/Item_CharacterList.h"
 #include "progress/UI_Quest.h"
+#include "progress/UI_RateAPP.h"
 #include "progress/UI_Shop.h"
 #include "progress/UI_Upgrade.h"
 #include "progress/UiUpgradeSlot.h"
@@ -146,6 +149,9 @@ void UIController::RegisterScreens() {
     UITemplates::RegisterComponent<UI_CloudAlarm>("UI_CloudAlarm");
     UITemplates::RegisterComponent<UI_SavedGames>("UI_SavedGames");
     UITemplates::RegisterComponent<UI_GameQuit>("UI_GameQuit");
+    UITemplates::RegisterComponent<UI_Config>("UI_Config");
+    UITemplates::RegisterComponent<UI_Credit>("UI_Credit");
+    UITemplates::RegisterComponent<UI_RateAPP>("UI_RateAPP");
     UITemplates::RegisterComponent<UI_Quest>("UI_Quest");
     UITemplates::RegisterComponent<UI_Upgrade>("UI_Upgrade");
     UITemplates::RegisterComponent<UI_Shop>("UI_Shop");
@@ -449,7 +455,7 @@ void UIController::OnChangeState(const GameStateInfo& info) {
             Show(PrefabName::InGameUI_Main, false);
             const int played = services().playingCount ? services().playingCount() : 0;
             // Without a rate prompt to show, the run ends as any other rather than on an empty screen.
-            if (played < apprateUI_ViewCount || PlayerPrefs::HasKey("AppRate") || !GetObject(PrefabName::UI_RateAPP)) {
+            if (played < apprateUI_ViewCount || UI_RateAPP::Answered() || !GetObject(PrefabName::UI_RateAPP)) {
                 Show(PrefabName::InGameUI_DeathScene, true);
             } else {
                 SetBlur(true);

@@ -3,9 +3,9 @@
 #include "core/GameEventType.h"
 #include "core/KpUtil.h"
 #include "engine/Log.h"
-#include "engine/PlayerPrefs.h"
 #include "engine/platform/UrlOpener.h"
 #include "services/AnalyticsManager.h"
+#include "services/GameLinks.h"
 #include "services/OnlineServices.h"
 #include "services/RankingManager.h"
 #include "tables/TableManager.h"
@@ -98,9 +98,7 @@ void GameServiceManager::OpenCloudSelection(bool saving, std::function<void(bool
 }
 
 std::string GameServiceManager::StoreLink() {
-    std::string scheme = kDefaultStoreScheme;
-    if (PlayerPrefs::IsOpen() && PlayerPrefs::HasKey(kStoreSchemeKey)) scheme = PlayerPrefs::GetString(kStoreSchemeKey);
-    return scheme + "details?id=" + kPackageId;
+    return GameLinks::Get(GameLink::StoreScheme) + "details?id=" + kPackageId;
 }
 
 void GameServiceManager::GoStore() { UrlOpener::Open(StoreLink()); }

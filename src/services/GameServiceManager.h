@@ -37,10 +37,8 @@ public:
     void LoadCloud(std::function<void(bool)> fail);
     void GoStore();
 
-    // The store page link: "{scheme}details?id={package}"; both are settings of the build.
+    // The store page link: "{scheme}details?id={package}"; the scheme is a link setting (GameLinks).
     static std::string StoreLink();
-    static constexpr const char* kStoreSchemeKey = "StoreLinkScheme";
-    static constexpr const char* kDefaultStoreScheme = "market://";
     static constexpr const char* kPackageId = "com.skyhop.game";
 
     // Toast of a caption (the player's language).

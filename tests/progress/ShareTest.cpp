@@ -26,6 +26,7 @@
 #include "progress/SharedImage.h"
 #include "progress/UIControllerFixture.h"
 #include "progress/UI_Share.h"
+#include "services/GameLinks.h"
 #include "services/GameServiceManager.h"
 #include "support/ScopedEnv.h"
 
@@ -145,7 +146,7 @@ TEST_F(ShareTest, TheTextIsTheCaptionWithTheLastScoreAndTheStorePage) {
         EXPECT_EQ(SharedImage::ShareText(c.caption), c.text);
     }
     // The store page's address is the build's setting.
-    PlayerPrefs::SetString(GameServiceManager::kStoreSchemeKey, "https://store.example/");
+    PlayerPrefs::SetString(GameLinks::SettingKey(GameLink::StoreScheme), "https://store.example/");
     EXPECT_EQ(SharedImage::ShareText("share_0002"),
               "Climb the sky with me in Skyhop! My last run: 42 points. https://store.example/details?id=com.skyhop.game");
     Platform::SetLanguageOverride("ko");

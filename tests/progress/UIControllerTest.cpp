@@ -124,7 +124,7 @@ TEST_F(UIControllerTest, RequestsThatCannotOpenAScreenChangeNothing) {
     };
     const std::vector<Case> cases = {
         {"a member that is no screen", [] { View(PrefabName::Item_Foothold); }},
-        {"a screen without a template", [] { View(PrefabName::UI_Credit); }},
+        {"a screen without a template", [] { View(PrefabName::UI_Cloud); }},
         {"closing a member that is no screen", [] { Close(PrefabName::Item_Character); }},
     };
     for (const Case& c : cases) {
