@@ -114,7 +114,8 @@ void UI_GameOver::OnDisable() {
     Send(GameEventType::Close_GameOverUI);
     countUpRunning = counting = false;
     if (ADManager::Exists()) ADManager::Instance()->CloseBanner();  // not during shutdown
-    ++DataManager::GetData().commonInfo.RewardAdShowCount;
+    // RewardAdShowCount is not touched here: it counts rewarded ads (the analytics manager adds
+    // one per ad), and a results screen closing is none.
 }
 
 void UI_GameOver::SetTouches(bool on) {

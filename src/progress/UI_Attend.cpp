@@ -58,6 +58,7 @@ void UI_Attend::BindTemplate(TemplateBinder& binder) {
         cells[i].bgSprite = binder.Get<UISprite>(cell + "/Done");
         cells[i].iconSprite = binder.Get<UISprite>(cell + "/Icon");
         cells[i].numSprite = binder.Get<UISprite>(cell + "/Num");
+        cells[i].dayLabel = binder.Get<UILabel>(cell + "/Num/Day");
     }
     RewardContentObject = binder.Object("RewardContent");
     reward = GachaReward::BindDisplay(binder, "RewardContent");
@@ -179,6 +180,7 @@ void UI_Attend::Refresh() {
     const bool secondWeek = a.currentAttendIndex > 6;
     for (size_t i = 0; i < cells.size(); ++i) {
         const size_t rowIndex = secondWeek ? i + 7 : i;
+        KpUtil::SetText(cells[i].dayLabel, std::to_string(rowIndex + 1));
         if (rowIndex >= data->attend_list.size()) continue;
         const Attend_Node& row = data->attend_list[rowIndex];
         UISprite* icon = cells[i].iconSprite;

@@ -15,6 +15,7 @@ public:
         UISprite* iconSprite = nullptr;
         UISprite* numSprite = nullptr;
         UISprite* bgSprite = nullptr;
+        UILabel* dayLabel = nullptr;  // the day's number on the ribbon: 1 … 7, or 8 … 14 in the second week
     };
 
     UILabel* titleLabel = nullptr;

@@ -247,6 +247,8 @@ TEST_F(ResultsTest, TrophyAndWalletBonusesAreBankedOnce) {
     EXPECT_EQ(info.coin, before + 15 + 7);
     EXPECT_EQ(Text(results->rCoinLabel), "15 + 7");
     EXPECT_EQ(info.InGamePlayCount, 2);
+    Hide();
+    EXPECT_EQ(info.RewardAdShowCount, 0) << "closing the results is not a rewarded ad";
 }
 
 TEST_F(ResultsTest, AScoreCharacterIsUnlockedOnceAndMarkedNew) {

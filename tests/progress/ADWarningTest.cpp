@@ -8,8 +8,10 @@
 #include "engine/platform/ScriptedAdNetwork.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
+#include "engine/ui/UIRenderPass.h"
 #include "progress/UIControllerFixture.h"
 #include "progress/UI_ADWarning.h"
+#include "progress/UI_Attend.h"
 #include "services/ADManager.h"
 #include "services/AdNetworkBridge.h"
 
@@ -75,4 +77,39 @@ TEST_F(ADWarningTest, WatchClosesTheNoticeAndAClosedAdAnswersTrue) {
     EXPECT_EQ(answer, std::optional<bool>(true));
 }
 
+}  // namespace
+
+namespace {
+TEST_F(ADWarningTest, TheCalendarsRewardIsShownAfterTheAd) {
+    TableManager::Instance()->data_table->attend_list = {{1, Attend_Node::RewardType::COIN, 50}};
+    Boot();
+    ADManager::Instance()->Init_Ads();
+    KpUtil::SendGameEvent_NEW(GameEventType::View_Popup_UI_Attend, PrefabName::UI_Attend);
+    StepFrames(1);
+    auto* attend = ui->GetObject(PrefabName::UI_Attend)->GetComponent<UI_Attend>();
+    ASSERT_NE(attend, nullptr);
+    attend->attendButton->Click();
+    StepFrames(1);
+    Notice()->viewButton->Click();
+    StepFrames(2);
+    ASSERT_TRUE(network->FullScreenAdShown());
+    network->CloseFullScreenAd();
+    StepFrames(2);
+    EXPECT_TRUE(DataManager::GetData().attendInfo.todayAttend);
+    EXPECT_TRUE(attend->RewardContentObject->activeInHierarchy());
+    EXPECT_EQ(Visible(), (std::vector<std::string>{"UI_Main", "UI_Attend"}));
+    // Drawn over the calendar, not hidden behind it.
+    const GameObject* window = attend->AchorCenterTr;
+    const GameObject* chest = attend->RewardContentObject->FindChild("Chest");
+    ASSERT_NE(chest, nullptr);
+    int windowAt = -1, chestAt = -1, i = 0;
+    for (const UIDrawEntry& e : UIRenderPass::BuildDrawList()) {
+        const GameObject* o = &e.renderable->gameObject();
+        if (o == window) windowAt = i;
+        if (o == chest) chestAt = i;
+        ++i;
+    }
+    ASSERT_GE(windowAt, 0);
+    EXPECT_GT(chestAt, windowAt);
+}
 }  // namespace

@@ -67,6 +67,21 @@ TEST_F(MetaScreensTest, CollectedTodayCountsDownToMidnight) {
     EXPECT_FALSE(screen->attendButton->gameObject().activeSelf());
 }
 
+TEST_F(MetaScreensTest, TheRibbonsNumberTheDaysOfTheWeekShown) {
+    UI_Attend* screen = Make<UI_Attend>("UI_Attend");
+    ASSERT_NE(screen, nullptr);
+    StepFrames(1);
+    for (size_t i = 0; i < screen->cells.size(); ++i) {
+        ASSERT_NE(screen->cells[i].dayLabel, nullptr);
+        EXPECT_EQ(screen->cells[i].dayLabel->text, std::to_string(i + 1));
+    }
+    // In the second week the cells show days 8 to 14.
+    DataManager::GetData().attendInfo.currentAttendIndex = 9;
+    screen->Refresh();
+    EXPECT_EQ(screen->cells[0].dayLabel->text, "8");
+    EXPECT_EQ(screen->cells[6].dayLabel->text, "14");
+}
+
 TEST_F(MetaScreensTest, TheFreeCoinSlotShowsTheSharedCoolDown) {
     UI_Currency* screen = Make<UI_Currency>("UI_Currency");
     ASSERT_NE(screen, nullptr);

@@ -44,11 +44,11 @@ def ad_badge():
 
 
 def ad_tag():
-    """Number plate of a day cell: a ribbon with a play mark (the reward is collected by watching an ad)."""
+    """Number plate of a day cell: a plain ribbon; the day number is a label printed on its middle, so the
+    art keeps that part empty."""
     defs = Defs("at")
     body = path("M4,6 L96,6 L88,20 L96,34 L4,34 L12,20 Z", fill=defs.linear([(0, "#6fc3ff"), (1, "#3a7bd5")]),
                 stroke=OUTLINE, sw=3.5)
-    body += poly([(44, 12), (44, 28), (58, 20)], fill="#ffffff")
     return doc(100, 40, body, defs), [16, 8, 16, 8]
 
 
