@@ -111,6 +111,7 @@ void RunBot::TickRun() {
     Item_Character* c = PlayerController::Character();
     if (!touch || !c || !touch->isEnableTouch() || touch->disableForJet || c->IsMoving()) {
         lateFrames_ = -1;
+        looked_ = false;
         return;
     }
     // A jetpack on the plate is handed out after a short touch; a player waits for it.
@@ -131,11 +132,19 @@ void RunBot::TickRun() {
                 s.lowest = f;
     }
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    // Now and then a careless player jumps at whatever is nearest, hazard or not.
-    const bool careless = skill_ < 1.0f && lateFrames_ < 0 && unit(rng_) < (1.0f - skill_) * 0.3f;
+    // Now and then a careless player jumps at any foothold in reach, hazard or not. That is
+    // decided once per standing: drawn every frame, a wait for a flame to go out would almost
+    // surely end in a careless jump, and a decision dropped while the press waits would never
+    // be careless at all.
+    if (!looked_) {
+        looked_ = true;
+        careless_ = skill_ < 1.0f && unit(rng_) < (1.0f - skill_) * 0.3f;
+        anySide_ = std::uniform_int_distribution<int>(0, 2)(rng_);
+    }
+    if (careless_) std::rotate(sides.begin(), sides.begin() + anySide_, sides.end());
     Side* best = nullptr;
     for (Side& s : sides) {
-        if (!s.lowest || (!careless && Judge(*c, *s.lowest) != Verdict::Go)) continue;
+        if (!s.lowest || (!careless_ && Judge(*c, *s.lowest) != Verdict::Go)) continue;
         // Like a player, the bot goes for a jetpack in reach; otherwise for the lowest plate.
         const bool jet = s.lowest->ShownItem() == RespawnItemType::JETPACK;
         const bool bestJet = best && best->lowest->ShownItem() == RespawnItemType::JETPACK;

@@ -24,4 +24,7 @@ private:
     float releaseX_ = 0.0f, releaseY_ = 0.0f;
     int cooldown_ = 0;   // frames before the next action
     int lateFrames_ = -1;  // a late press waiting
+    bool looked_ = false;    // the bot has looked at the footholds in reach since it landed
+    bool careless_ = false;  // ... and will jump without judging them
+    int anySide_ = 0;        // where a careless look starts (rows hold their footholds side by side)
 };
