@@ -10,7 +10,7 @@ PACKAGES=(
   librsvg2-bin fonts-noto-cjk fonts-noto-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev libpq-dev postgresql curl
-  libnotify-dev
+  libnotify-dev xdg-user-dirs xdg-utils
   python3 python3-matplotlib xvfb xauth
 )
 

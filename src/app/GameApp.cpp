@@ -33,10 +33,12 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/platform/Notifications.h"
+#include "engine/platform/Clipboard.h"
 #include "engine/platform/FileText.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/platform/Reachability.h"
+#include "engine/platform/ShareSheet.h"
 #include "engine/platform/SimulatedAdNetwork.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
@@ -55,6 +57,8 @@
 #include "progress/UIController.h"
 #include "progress/UI_Ranking.h"
 #include "progress/UI_AlertMessage.h"
+#include "progress/ShareScreenShotStatic.h"
+#include "progress/UI_Share.h"
 #include "services/AnalyticsManager.h"
 #include "services/NotificationManager.h"
 #include "services/GameServiceManager.h"
@@ -165,13 +169,24 @@ void AddCoreReportFields() {
     });
 }
 
+// A screen by name; "UI_CloudAlarm:save" and "UI_CloudAlarm:load" open the cloud dialog as the
+// settings screen's two buttons do, the dialog first and then which one it is.
 void OpenScreen(const std::string& name) {
-    const auto screen = PrefabNameFromString(name);
-    if (!screen || !IsScreenName(*screen)) {
+    const size_t colon = name.find(':');
+    const std::string base = name.substr(0, colon), mode = colon == std::string::npos ? "" : name.substr(colon + 1);
+    const auto screen = PrefabNameFromString(base);
+    const bool cloud = screen == PrefabName::UI_CloudAlarm;
+    if (!screen || !IsScreenName(*screen) || (!mode.empty() && (!cloud || (mode != "save" && mode != "load")))) {
         LOG_WARN("--view: '{}' names no screen", name);
         return;
     }
+    if (*screen == PrefabName::UI_Share) {  // the sheet shows a share: the settings' one
+        ShareScreenShotStatic::Capture(&ShareScreenShotStatic::SendScrenShot);
+        return;
+    }
     KpUtil::SendGameEvent_NEW(GameEventType::View_UI, *screen);
+    if (!mode.empty())
+        KpUtil::SendGameEvent(mode == "save" ? GameEventType::ViewAlarm_CloudSave : GameEventType::ViewAlarm_CloudLoad, nullptr);
 }
 
 // What the game service and the cloud save need of the progress record, the screens' sign-in,
@@ -290,9 +305,12 @@ void RegisterGameScenes() {
     RegisterGameplayScreens();
     UIController::RegisterScreens();
     RegisterInGameScreens();
+    // The desktop has no share sheet of its own: ours shows the picture and the text.
+    ShareSheet::SetHandler(&UI_Share::Present);
     UIController::services().resultFirstOpen = [] { UI_GameOver::isFirstOpen = true; };
     UIController::services().resultAnimationPlaying = [] { return UI_GameOver::isMainAnimationPlaying; };
     GameManager::startAds = [] { ADManager::Instance()->Init_Ads(); };
+    GameManager::applyAdFrequency = [](const std::string& text) { return InterstitialGate::Rebuild(text); };
     // The screen manager asks the run where a revive would put the character.
     UIController::services().reviveFootholdIsNormal = []() -> std::optional<bool> {
         const Item_Foothold* f = Item_Character::reviveFootholdItem;
@@ -398,11 +416,16 @@ int RunGame(const GameOptions& o) {
     SetWindowIcon();
 
     Input::SetScript(o.script);
-    if (o.headless)  // a scripted run opens no browser; the link goes to the log
+    if (o.headless) {  // a scripted run opens no browser and has no clipboard; both go to the log
         UrlOpener::SetHandler([](const std::string& url) {
             LOG_INFO("link opened: {}", url);
             return true;
         });
+        Clipboard::SetHandler([](const std::string& text) {
+            LOG_INFO("copied to the clipboard: {}", text);
+            return true;
+        });
+    }
     engine.ClearFrameStartHooks();
     engine.AddFrameStartHook(&GameManager::Pump);
     engine.AddFrameStartHook([&] {

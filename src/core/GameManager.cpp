@@ -36,13 +36,20 @@ bool GameManager::ParsingVersionCheck(const std::string& jsonText) {
     // No badge before this process has heard from the server.
     version->Android_version_key = version->IOS_version_key = VersionCheck::AppVersion();
     version->FORCE_UPDATE_AOS = version->FORCE_UPDATE_IOS = false;
-    PlayerPrefs::SetString("VersionCheck", jsonText);
+    if (ApplyAdFrequency()) PlayerPrefs::SetString("VersionCheck", jsonText);
     return true;
 }
 
 void GameManager::SetVersionCheck() {
     if (!version) return;
-    PlayerPrefs::SetString("VersionCheck", version->ToJsonText());
+    if (ApplyAdFrequency()) PlayerPrefs::SetString("VersionCheck", version->ToJsonText());
+}
+
+bool GameManager::ApplyAdFrequency() {
+    if (!applyAdFrequency) return true;
+    if (applyAdFrequency(version->Ad_Frequency)) return true;
+    LOG_WARN("remote configuration not cached: its Ad_Frequency has a pair with fewer than two numbers");
+    return false;
 }
 
 bool GameManager::BuildVersionCheck() {

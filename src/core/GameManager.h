@@ -29,8 +29,6 @@ public:
     ResolutionType currentResolution = ResolutionType::resolution_9v16;
     bool isAssetBundleInit = false;
     static inline std::optional<VersionCheck> version;
-    std::vector<bool> DieToViewInterstitail;
-    uint64_t lastDieFlag = 3;
 
     // The build's choice of table source; read by the GameManager of every new "Title" scene.
     static inline bool defaultIsAssetBundle = false;
@@ -52,13 +50,18 @@ public:
 
     // Adopts a configuration text; false (and nothing changed) when it does not read.
     bool ParsingVersionCheck(const std::string& jsonText);
-    // Adopts the record after a server answer: caches its JSON under "VersionCheck".
+    // Adopts the record after a server answer: rebuilds the ad pacing from it and caches its JSON
+    // under "VersionCheck".
     static void SetVersionCheck();
     // True when the server named a newer version than the running app.
     static bool BuildVersionCheck();
 
     // Starts the ad network (set by the boot composition, which sees the ad facade).
     static inline std::function<void()> startAds;
+    // Rebuilds the game-over interstitial pacing from an "Ad_Frequency" text; false when its bands
+    // stopped at a pair that is too short, and then the configuration is not cached. Set by the
+    // boot composition, which sees the ad gate.
+    static inline std::function<bool(const std::string& adFrequency)> applyAdFrequency;
 
     // The managers' start-ups once the tables are in (tables first, then audio, services …);
     // composed by the application, which knows every manager.
@@ -67,6 +70,7 @@ public:
     static inline std::function<void()> onSaveOnLeave;
 
 private:
+    static bool ApplyAdFrequency();
     void DownloadAssetBundle();
     void OnCompleteAssetBundle(bool isSuccess);
     Routine LoadMainScene();

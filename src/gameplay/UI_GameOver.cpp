@@ -16,6 +16,7 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "core/GameState.h"
+#include "progress/CaptureScreenShotStatic.h"
 #include "progress/DataManager.h"
 #include "services/GameServiceManager.h"
 #include "services/ADManager.h"
@@ -330,7 +331,7 @@ void UI_GameOver::OnClickButton_Shop() {
 void UI_GameOver::OnClickButton_Share() {
     PlaySound("SFX_1");
     if (isMainAnimationPlaying || !isEnableClose) return;
-    LOG_INFO("share: the screenshot share arrives with its own module");
+    CaptureScreenShotStatic::Capture(&CaptureScreenShotStatic::SendScrenShot);
 }
 
 void UI_GameOver::OnClickButton_Gacha() {

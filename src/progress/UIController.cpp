@@ -42,6 +42,7 @@
 #include "progress/UiUpgradeSlot.h"
 #include "progress/UI_Ranking.h"
 #include "progress/UI_SavedGames.h"
+#include "progress/UI_Share.h"
 #include "progress/UI_Title.h"
 #include "tables/CaptionSetter.h"
 #include "tables/TableManager.h"
@@ -153,6 +154,7 @@ void UIController::RegisterScreens() {
     UITemplates::RegisterComponent<Item_CharacterList>("Item_CharacterList");
     UITemplates::RegisterComponent<UiUpgradeSlot>("UiUpgradeSlot");
     UITemplates::RegisterComponent<UI_ADWarning>("UI_ADWarning");
+    UITemplates::RegisterComponent<UI_Share>("UI_Share");
     UITemplates::RegisterComponent<BannerAdPush>("BannerAdPush");
     ScreenFitting::RegisterTemplateComponents();
     UITemplates::LoadFolder("templates");
@@ -345,6 +347,13 @@ void UIController::CloseUI(PrefabName name) {
         }
         return;
     }
+    if (name == PrefabName::UI_Share) {  // over the results or the settings, whatever the run state
+        Show(name, false);
+        if (auto it = std::find(stackWindows.rbegin(), stackWindows.rend(), name); it != stackWindows.rend())
+            stackWindows.erase(std::next(it).base());
+        if (stackWindows.size() <= 1) SetBlur(false);
+        return;
+    }
     if (name == PrefabName::UI_ADWarning) {
         SetBlur(false);
         Show(PrefabName::UI_ADWarning, false);
@@ -375,6 +384,10 @@ bool UIController::TutorialDue() const { return DataManager::GetData().commonInf
 void UIController::OnBackKey() {
     if (!isIntroEnd) {
         Send(GameEventType::Intro_Escape);
+        return;
+    }
+    if (!stackWindows.empty() && stackWindows.back() == PrefabName::UI_Share) {
+        CloseUI(PrefabName::UI_Share);
         return;
     }
     if (currentState == GameState::Init) {

@@ -97,11 +97,18 @@ void GameServiceManager::OpenCloudSelection(bool saving, std::function<void(bool
     });
 }
 
-std::string GameServiceManager::StoreLink() {
-    std::string scheme = kDefaultStoreScheme;
-    if (PlayerPrefs::IsOpen() && PlayerPrefs::HasKey(kStoreSchemeKey)) scheme = PlayerPrefs::GetString(kStoreSchemeKey);
-    return scheme + "details?id=" + kPackageId;
+namespace {
+// A link setting of the build: the stored value, else the built-in one.
+std::string LinkSetting(const char* key, const char* builtIn) {
+    return PlayerPrefs::IsOpen() && PlayerPrefs::HasKey(key) ? PlayerPrefs::GetString(key) : std::string(builtIn);
 }
+}  // namespace
+
+std::string GameServiceManager::StoreLink() {
+    return LinkSetting(kStoreSchemeKey, kDefaultStoreScheme) + "details?id=" + kPackageId;
+}
+
+std::string GameServiceManager::StoreWebLink() { return LinkSetting(kStoreWebBaseKey, kDefaultStoreWebBase) + kPackageId; }
 
 void GameServiceManager::GoStore() { UrlOpener::Open(StoreLink()); }
 

@@ -12,9 +12,11 @@ const InterstitialSchedule& InterstitialGate::Schedule() {
     return schedule_;
 }
 
-void InterstitialGate::Rebuild(const std::string& adFrequency) {
-    schedule_ = InterstitialSchedule::Build(adFrequency);
+bool InterstitialGate::Rebuild(const std::string& adFrequency) {
+    bool complete = true;
+    schedule_ = InterstitialSchedule::Build(adFrequency, &complete);
     builtFrom_ = adFrequency;
+    return complete;
 }
 
 void InterstitialGate::ViewInterstitail(uint64_t& userDieCount) {

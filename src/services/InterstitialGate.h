@@ -14,7 +14,8 @@ public:
     static void ViewInterstitail(uint64_t& userDieCount);
     // The schedule in use, rebuilt whenever the remote configuration's value changes.
     static const InterstitialSchedule& Schedule();
-    static void Rebuild(const std::string& adFrequency);
+    // Builds the schedule from a pacing text at once; false when a pair too short ended the build.
+    static bool Rebuild(const std::string& adFrequency);
     // Gate calls (1-based, this process) that chose to show an interstitial (the headless report).
     static inline std::vector<uint64_t> shownAtCalls;
 

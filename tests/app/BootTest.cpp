@@ -10,6 +10,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/World.h"
 #include "engine/platform/Paths.h"
+#include "services/InterstitialGate.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -88,6 +89,26 @@ TEST_F(BootTest, StoredConfigurationWinsOverTheBuiltInOne) {
     PlayerPrefs::SetString("VersionCheck", "not json");
     World::Get().LoadScene("Title");
     EXPECT_EQ(GameManager::version->Shop_Ad_Time, 600);
+}
+
+TEST_F(BootTest, AnAdoptedConfigurationRepacesTheInterstitialsAndOneWithAShortPairIsNotCached) {
+    UseContent({"DT_QH_Caption.json", "DT_QH_Datas.json", "DT_QH_Sound.json"});
+    World::Get().LoadScene("Title");
+    auto showingCalls = [] {
+        std::vector<uint64_t> calls;
+        for (uint64_t n = 0; n < 6; ++n)
+            if (InterstitialGate::Schedule().ShouldShow(n)) calls.push_back(n + 1);
+        return calls;
+    };
+    EXPECT_EQ(showingCalls(), std::vector<uint64_t>{4});  // the built-in pacing
+    GameManager::version->Ad_Frequency = "[[2,1],[4,2]]";  // as a server answer sets it
+    GameManager::SetVersionCheck();
+    EXPECT_EQ(showingCalls(), (std::vector<uint64_t>{2, 3, 5, 6}));
+    const std::string cached = PlayerPrefs::GetString("VersionCheck");
+    EXPECT_NE(cached.find("[[2,1],[4,2]]"), std::string::npos) << cached;
+    GameManager::version->Ad_Frequency = "[[2,1],[4]]";
+    GameManager::SetVersionCheck();
+    EXPECT_EQ(PlayerPrefs::GetString("VersionCheck"), cached) << "the bands stopped early: not cached";
 }
 
 TEST_F(BootTest, PauseAndQuitReachTheSaveHook) {

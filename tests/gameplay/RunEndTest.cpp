@@ -7,10 +7,13 @@
 #include "core/KpUtil.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
+#include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AdNetwork.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/ScriptedAdNetwork.h"
+#include "engine/platform/ShareSheet.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UITemplate.h"
@@ -19,10 +22,12 @@
 #include "gameplay/InGameUI_ViewAds.h"
 #include "gameplay/UI_GameOver.h"
 #include "progress/ProgressFixture.h"
+#include "progress/SharedImage.h"
 #include "progress/UIController.h"
 #include "progress/UI_AlertMessage.h"
 #include "services/ADManager.h"
 #include "services/AdNetworkBridge.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -300,6 +305,30 @@ TEST_F(ResultsTest, PlayAgainWaitsForTheCountUp) {
     results->OnClickButton_Play();
     EXPECT_EQ(watcher->Count(GameEventType::DeathScene_End), 1u);
     EXPECT_EQ(watcher->Count(GameEventType::OnClickButton_GameStart), 1u);
+}
+
+TEST_F(ResultsTest, TheShareButtonSharesAScreenshotOnceTheResultsMayClose) {
+    ScopedEnv cache("XDG_CACHE_HOME", (tempDir() / "cache").string());
+    std::vector<ShareRequest> sent;
+    ShareSheet::SetHandler([&sent](const ShareRequest& r) {
+        sent.push_back(r);
+        return true;
+    });
+    auto backend = CreateSdlRenderBackend("results", 90, 160, true);
+    ASSERT_TRUE(backend);
+    Engine::Get().SetRenderer(std::move(backend));
+    Run(321, 0, 0);
+    Show();
+    results->OnClickButton_Share();  // the appear animation has not even started
+    StepFrames(3);
+    EXPECT_TRUE(sent.empty());
+    CountUp();
+    results->OnClickButton_Share();
+    StepFrames(2);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].imagePath, SharedImage::Path());
+    EXPECT_EQ(sent[0].text.rfind("share_0001 ", 0), 0u) << "the results' caption (no caption table here): " << sent[0].text;
+    ShareSheet::SetHandler(nullptr);
 }
 
 }  // namespace

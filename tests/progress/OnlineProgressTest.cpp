@@ -1,14 +1,17 @@
 // What the progress side does with the online services: achievement counting and unlocks, the
-// cloud merge of a text that does not read, and the ranking screen's cache, own place and rows.
+// cloud merge of a text that does not read, the cloud dialog as the settings screen opens it, and
+// the ranking screen's cache, own place and rows.
 #include <gtest/gtest.h>
 
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
+#include "engine/ui/UIButton.h"
 #include "engine/World.h"
 #include "engine/ui/UILabel.h"
 #include "progress/CloudSaveSystem.h"
 #include "progress/UIControllerFixture.h"
 #include "progress/UI_AlertMessage.h"
+#include "progress/UI_CloudAlarm.h"
 #include "progress/UI_Ranking.h"
 #include "services/AnalyticsManager.h"
 #include "services/OnlineServices.h"
@@ -104,6 +107,65 @@ TEST_F(AchievementTest, ACloudTextThatDoesNotReadLeavesProgressAsItWas) {
     EXPECT_EQ(DataManager::GetData().commonInfo.coin, 4242);
     EXPECT_NE(PlayerPrefs::GetString("UserData"), stored);
     EXPECT_EQ(cloud.lastResult, "loaded");
+}
+
+// Offline, so every sign-in the dialog starts fails at once.
+class CloudAlarmTest : public UIControllerFixture {
+protected:
+    void SetUp() override {
+        UIControllerFixture::SetUp();
+        OnlineServices::ResetForTests();
+        Boot();
+    }
+    void TearDown() override {
+        OnlineServices::ResetForTests();
+        UIControllerFixture::TearDown();
+    }
+    // What the settings screen's cloud buttons do: open the dialog, then say which one it is.
+    UI_CloudAlarm* Open(GameEventType alarm) {
+        View(PrefabName::UI_CloudAlarm);
+        KpUtil::SendGameEvent(alarm, nullptr);
+        StepFrames(1);
+        return World::Get().FindObjectOfType<UI_CloudAlarm>();
+    }
+};
+
+TEST_F(CloudAlarmTest, ToldSaveOrLoadRightAfterOpeningItSetsItsTextsAndAFailedSignInSaysSo) {
+    struct Case {
+        GameEventType alarm;
+        const char *confirm, *body, *toast;
+    };
+    for (const Case& c : {Case{GameEventType::ViewAlarm_CloudSave, "btn_0020", "warning_0019", "warning_0017"},
+                          Case{GameEventType::ViewAlarm_CloudLoad, "btn_0021", "warning_0020", "warning_0018"}}) {
+        SCOPED_TRACE(c.confirm);
+        UI_CloudAlarm* dialog = Open(c.alarm);
+        ASSERT_TRUE(dialog);
+        EXPECT_TRUE(Shows("UI_CloudAlarm"));
+        EXPECT_EQ(dialog->titleLabel->text, "warning_0014");
+        EXPECT_EQ(dialog->bodyLabel->text, c.body);
+        EXPECT_EQ(dialog->confirmLabel->text, c.confirm);
+        EXPECT_EQ(dialog->backLabel->text, "btn_0002") << "reset from the last opening";
+        dialog->confirmButton->Click();
+        StepFrames(3);
+        EXPECT_EQ(UI_AlertMessage::lastMessage, c.toast);
+        EXPECT_EQ(dialog->backLabel->text, "btn_0023");
+        EXPECT_TRUE(Shows("UI_CloudAlarm")) << "the dialog stays until the player closes it";
+        dialog->backButton->Click();
+        StepFrames(1);
+        EXPECT_FALSE(Shows("UI_CloudAlarm"));
+    }
+}
+
+TEST_F(CloudAlarmTest, CloudDoneRelabelsTheBackButtonAndAClosedDialogHearsNothing) {
+    UI_CloudAlarm* dialog = Open(GameEventType::ViewAlarm_CloudSave);
+    ASSERT_TRUE(dialog);
+    KpUtil::SendGameEvent(GameEventType::Cloud_DONE, nullptr);
+    EXPECT_EQ(dialog->backLabel->text, "btn_0023");
+    Close(PrefabName::UI_CloudAlarm);
+    StepFrames(1);
+    KpUtil::SendGameEvent(GameEventType::ViewAlarm_CloudLoad, nullptr);
+    EXPECT_EQ(dialog->AlarmType, UI_CloudAlarm::Alarm::Save);
+    EXPECT_EQ(dialog->confirmLabel->text, "btn_0020");
 }
 
 class RankingScreenTest : public UIControllerFixture {

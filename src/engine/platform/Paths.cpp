@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/platform/Subprocess.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -22,6 +24,11 @@ std::string DefaultDataDir() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return (fs::path(home) / ".local" / "share" / "skyhop").string();
     return (fs::temp_directory_path() / "skyhop").string();
+}
+
+std::string HomeDir() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    return fs::temp_directory_path().string();
 }
 
 std::string DefaultContentDir() {
@@ -54,4 +61,23 @@ std::string Paths::ExecutableDir() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     return ec ? fs::current_path().string() : exe.parent_path().string();
+}
+
+std::string Paths::UserCacheDir() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
+        return (fs::path(xdg) / "skyhop").string();
+    return (fs::path(HomeDir()) / ".cache" / "skyhop").string();
+}
+
+std::string Paths::UserPicturesDir() {
+    const fs::path home = HomeDir();
+    if (std::optional<std::string> answer = Subprocess::Output({"xdg-user-dir", "PICTURES"})) {
+        std::string dir = *answer;
+        while (!dir.empty() && (dir.back() == '\n' || dir.back() == '\r')) dir.pop_back();
+        const fs::path named = fs::path(dir).lexically_normal();
+        if (named.is_absolute() && dir.find('\n') == std::string::npos && named != home.lexically_normal() &&
+            named != (home / "").lexically_normal())
+            return named.string();
+    }
+    return (home / "Pictures").string();
 }

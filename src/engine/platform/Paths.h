@@ -14,4 +14,9 @@ public:
     static std::string Content(const std::string& relative);
     static std::string UserData(const std::string& relative);
     static std::string ExecutableDir();
+    // $XDG_CACHE_HOME/skyhop, else ~/.cache/skyhop (read from the environment each time).
+    static std::string UserCacheDir();
+    // The user's pictures folder: what `xdg-user-dir PICTURES` names, else ~/Pictures. A folder
+    // that is not set (the tool then answers the home folder itself) counts as unset.
+    static std::string UserPicturesDir();
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Math.h"
+#include "engine/render/PixelImage.h"
 
 struct Texture {
     int width = 0;
@@ -56,6 +57,13 @@ public:
     virtual void EndFrame() = 0;
     virtual bool SaveScreenshot(const std::string& pngPath) = 0;
 
+    // Asks for a copy of the next finished frame, read at the output's pixel size just before it
+    // is shown (a window's back buffer is gone once presented). Backends that draw nothing ignore it.
+    void RequestFrameCapture() { captureRequested_ = true; }
+    // The copy of the last frame drawn, when one was asked for before it; null otherwise. Kept
+    // until the next frame begins.
+    const PixelImage* FrameCapture() const { return capture_.Empty() ? nullptr : &capture_; }
+
     // The canvas is 720 wide; its height follows the screen class (1280 on a 9:16 screen).
     Vec2 canvasSize() const { return canvas_; }
     virtual void SetCanvasSize(Vec2 size) { canvas_ = size; }
@@ -65,7 +73,22 @@ public:
     virtual Rect SafeArea() const { return {0, 0, canvas_.x, canvas_.y}; }
 
 protected:
+    // Backends call these around drawing: the first drops the last capture, the second takes one
+    // when it was asked for.
+    void ForgetFrameCapture() { capture_ = {}; }
+    void TakeRequestedCapture() {
+        if (!captureRequested_) return;
+        captureRequested_ = false;
+        capture_ = ReadPixels().value_or(PixelImage{});
+    }
+    // The output as drawn so far, at its pixel size; nullopt when there are no pixels.
+    virtual std::optional<PixelImage> ReadPixels() { return std::nullopt; }
+
     Vec2 canvas_{kDesignWidth, kDesignHeight};
+
+private:
+    bool captureRequested_ = false;
+    PixelImage capture_;
 };
 
 // Text size without a font: characters from U+0800 up (CJK and the like) a full `size` wide,

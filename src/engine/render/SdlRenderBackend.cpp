@@ -104,6 +104,7 @@ public:
 
     void BeginFrame(Color clear) override {
         ++frame_;
+        ForgetFrameCapture();
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // letterbox bars
         SDL_RenderSetViewport(renderer_, nullptr);
         SDL_RenderClear(renderer_);
@@ -164,6 +165,7 @@ public:
     }
 
     void EndFrame() override {
+        TakeRequestedCapture();
         SDL_RenderPresent(renderer_);
         // Forget text not drawn for a while.
         for (auto it = textCache_.begin(); it != textCache_.end();)
@@ -171,21 +173,42 @@ public:
     }
 
     bool SaveScreenshot(const std::string& path) override {
+        const std::optional<PixelImage> shot = ReadPixels();
+        return shot && shot->WritePng(path);
+    }
+
+    std::optional<PixelImage> ReadPixels() override {
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
-        SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!shot) return false;
+        if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return std::nullopt;
+        PixelImage image;
+        image.width = w;
+        image.height = h;
+        image.rgb.resize(size_t(w) * size_t(h) * 3);
         bool ok = false;
         if (offscreen_ && surface_) {
-            ok = SDL_BlitSurface(surface_, nullptr, shot, nullptr) == 0;
+            SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(image.rgb.data(), w, h, 24, w * 3,
+                                                                   SDL_PIXELFORMAT_RGB24);
+            // A copy, not a blend: the drawn alpha must not darken the read.
+            SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+            SDL_GetSurfaceBlendMode(surface_, &mode);
+            SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+            ok = view && SDL_BlitSurface(surface_, nullptr, view, nullptr) == 0;
+            SDL_SetSurfaceBlendMode(surface_, mode);
+            if (view) SDL_FreeSurface(view);
         } else {
+            // The viewport and clip of the letterboxed canvas would limit the read to the canvas.
+            SDL_Rect viewport{};
+            SDL_RenderGetViewport(renderer_, &viewport);
             SDL_RenderSetViewport(renderer_, nullptr);
-            ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+            const SDL_Rect all{0, 0, w, h};
+            ok = SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_RGB24, image.rgb.data(), w * 3) == 0;
+            SDL_RenderSetViewport(renderer_, &viewport);
         }
-        ok = ok && IMG_SavePNG(shot, path.c_str()) == 0;
-        if (!ok) LOG_ERROR("screenshot '{}': {}", path, SDL_GetError());
-        SDL_FreeSurface(shot);
-        return ok;
+        if (!ok) {
+            LOG_ERROR("reading the frame's pixels: {}", SDL_GetError());
+            return std::nullopt;
+        }
+        return image;
     }
 
     void SetCanvasSize(Vec2 size) override {
