@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -62,6 +63,19 @@ Verdict Judge(const Item_Character& c, const Item_Foothold& f) {
             return left > flight + kLeaveMargin ? Verdict::Go : Verdict::Wait;
         }
         default: return Verdict::Go;
+    }
+}
+
+// A foothold with no timer or catch: it can be stood on for as long as the camera allows.
+bool Plain(Property p) {
+    switch (p) {
+        case Property::plate_brokenwood:
+        case Property::plate_fire:
+        case Property::plate_sign:
+        case Property::plate_sticky:
+        case Property::plate_timeup:
+        case Property::plate_thorn: return false;
+        default: return true;
     }
 }
 
@@ -142,15 +156,18 @@ void RunBot::TickRun() {
         anySide_ = std::uniform_int_distribution<int>(0, 2)(rng_);
     }
     if (careless_) std::rotate(sides.begin(), sides.begin() + anySide_, sides.end());
+    // Like a player, the bot goes for a jetpack in reach; otherwise for the lowest plate and, of
+    // plates side by side, for one that asks nothing of it (not for the first one from the left,
+    // which would put it on a timed plate beside a plain one a third of the time).
+    const auto rank = [&](const Item_Foothold& f) {
+        const bool jet = f.ShownItem() == RespawnItemType::JETPACK;
+        const bool timed = !careless_ && !Plain(f.GetFootholdProperty());
+        return std::tuple{!jet, f.GetLandingPosition().y, timed};
+    };
     Side* best = nullptr;
     for (Side& s : sides) {
         if (!s.lowest || (!careless_ && Judge(*c, *s.lowest) != Verdict::Go)) continue;
-        // Like a player, the bot goes for a jetpack in reach; otherwise for the lowest plate.
-        const bool jet = s.lowest->ShownItem() == RespawnItemType::JETPACK;
-        const bool bestJet = best && best->lowest->ShownItem() == RespawnItemType::JETPACK;
-        if (!best || (jet && !bestJet) ||
-            (jet == bestJet && s.lowest->GetLandingPosition().y < best->lowest->GetLandingPosition().y))
-            best = &s;
+        if (!best || rank(*s.lowest) < rank(*best->lowest)) best = &s;
     }
     if (!best) return;  // nothing safe yet: a timer will open one, or the camera ends the run
     if (skill_ < 1.0f) {
