@@ -50,6 +50,7 @@
 #include "gameplay/Item_Character.h"
 #include "gameplay/Item_Foothold.h"
 #include "gameplay/RunScene.h"
+#include "presentation/AccessibilityOptions.h"
 #include "presentation/AudioManager.h"
 #include "presentation/ScreenFitting.h"
 #include "progress/CloudSaveSystem.h"
@@ -291,6 +292,7 @@ void RegisterGameScenes() {
     GameManager::initManagers = [] {
         TableManager::Instance()->Init();
         AudioManager::Instance()->Init();
+        AccessibilityOptions::Apply();
         StartOnlineServices();
         // After the tables (and the sound map), in this order: the app start, the channel, social.
         AnalyticsManager::Instance()->AppStart();

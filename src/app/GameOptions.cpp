@@ -17,17 +17,33 @@ bool ToFloat(const std::string& s, float& out) {
     return ec == std::errc{} && p == s.data() + s.size();
 }
 
+// "X,Y" in canvas units.
+bool ParsePoint(const std::string& v, Vec2& out) {
+    const auto comma = v.find(',');
+    return comma != std::string::npos && ToFloat(v.substr(0, comma), out.x) && ToFloat(v.substr(comma + 1), out.y);
+}
+
 // "X,Y@FRAME" in canvas units.
 bool ParsePress(const std::string& v, ScriptedInput& out) {
-    const auto comma = v.find(','), at = v.find('@');
-    if (comma == std::string::npos || at == std::string::npos || at < comma) return false;
+    const auto at = v.find('@');
     long long frame = 0;
-    if (!ToFloat(v.substr(0, comma), out.position.x) ||
-        !ToFloat(v.substr(comma + 1, at - comma - 1), out.position.y) || !ToInt(v.substr(at + 1), frame) ||
+    if (at == std::string::npos || !ParsePoint(v.substr(0, at), out.position) || !ToInt(v.substr(at + 1), frame) ||
         frame < 1)
         return false;
     out.kind = ScriptedInput::Kind::Press;
     out.frame = frame;
+    return true;
+}
+
+// "X1,Y1:X2,Y2@FRAME": pressed at the first point on FRAME, released at the second.
+bool ParseDrag(const std::string& v, ScriptedInput& out) {
+    const auto colon = v.find(':');
+    if (colon == std::string::npos || !ParsePoint(v.substr(0, colon), out.to)) return false;
+    const Vec2 from = out.to;
+    if (!ParsePress(v.substr(colon + 1), out)) return false;
+    out.to = out.position;
+    out.position = from;
+    out.kind = ScriptedInput::Kind::Drag;
     return true;
 }
 
@@ -82,9 +98,10 @@ struct Parser {
     CLI::App app{"Skyhop: climb an endless column of footholds.", "skyhop"};
     long long seed = -1;
     std::string size;
-    std::vector<std::string> presses, keys, views;
+    std::vector<std::string> presses, keys, drags, views;
     CLI::Option* press = nullptr;
     CLI::Option* key = nullptr;
+    CLI::Option* drag = nullptr;
 
     explicit Parser(GameOptions& o) {
         app.set_help_flag();  // --help is an ordinary flag, so a bad flag beside it is still reported
@@ -124,6 +141,10 @@ struct Parser {
             app.add_option("--key", keys, "scripted key (Escape, Left, Down, Right, A, S, D …) (repeatable)")
                 ->type_name("NAME@FRAME")
                 ->allow_extra_args(false);
+        drag = app.add_option("--drag", drags,
+                              "scripted drag from canvas point X1,Y1 to X2,Y2 starting on frame FRAME (repeatable)")
+                   ->type_name("X1,Y1:X2,Y2@FRAME")
+                   ->allow_extra_args(false);
         app.add_option("--view", views, "open a screen by name (UI_Shop, UI_Upgrade, UI_Quest …) on frame FRAME")
             ->type_name("SCREEN@FRAME")
             ->allow_extra_args(false);
@@ -195,18 +216,28 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
     if (o.offscreen) o.headless = true;
     if (p.seed >= 0) o.seed = static_cast<unsigned>(p.seed);
     if (!p.size.empty()) ParseSize(p.size, o);
-    // Scripted inputs keep the order in which they were given, presses and keys mixed.
-    size_t nextPress = 0, nextKey = 0;
+    // Scripted inputs keep the order in which they were given, presses, drags and keys mixed.
+    struct Scripted {
+        const CLI::Option* option;
+        const std::vector<std::string>* values;
+        bool (*parse)(const std::string&, ScriptedInput&);
+        const char* flag;
+        size_t next = 0;
+    };
+    Scripted kinds[] = {{p.press, &p.presses, ParsePress, "--press "},
+                        {p.key, &p.keys, ParseKey, "--key "},
+                        {p.drag, &p.drags, ParseDrag, "--drag "}};
     for (const CLI::Option* opt : p.app.parse_order()) {
-        if (opt != p.press && opt != p.key) continue;
-        const bool isPress = opt == p.press;
-        const std::string& v = isPress ? p.presses.at(nextPress++) : p.keys.at(nextKey++);
-        ScriptedInput s;
-        if (!(isPress ? ParsePress(v, s) : ParseKey(v, s))) {
-            error = std::string("bad ") + (isPress ? "--press " : "--key ") + v;
-            return std::nullopt;
+        for (Scripted& k : kinds) {
+            if (opt != k.option) continue;
+            const std::string& v = k.values->at(k.next++);
+            ScriptedInput s;
+            if (!k.parse(v, s)) {
+                error = std::string("bad ") + k.flag + v;
+                return std::nullopt;
+            }
+            o.script.push_back(s);
         }
-        o.script.push_back(s);
     }
     for (const std::string& v : p.views) {
         const auto at = v.find('@');

@@ -11,6 +11,7 @@
 #include "gameplay/InGameUI_ViewAds.h"
 #include "gameplay/UI_GameOver.h"
 #include "progress/UI_ADWarning.h"
+#include "progress/UI_RateAPP.h"
 
 namespace {
 constexpr int kThinkFrames = 20;  // frames between two actions, as a hand would take
@@ -64,6 +65,8 @@ bool LoopBot::Tick() {
         return true;
     }
     if (auto* notice = Shown<UI_ADWarning>()) return Press(notice->viewButton);
+    // The one-time rate prompt stands in front of the death scene; a hand answers "later".
+    if (auto* rate = Shown<UI_RateAPP>(); rate && !rate->isClose) return Press(rate->backButton);
     if (TickOffer()) return true;
     return TickResults();
 }

@@ -6,6 +6,7 @@
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "gameplay/Item_FeverCoin.h"
+#include "presentation/AccessibilityOptions.h"
 #include "progress/DataManager.h"
 #include "tables/TableManager.h"
 
@@ -73,7 +74,8 @@ void FeverCoinController::AddFeverPoint(int addValue) {
     feverTimeReamin = ActiveOnDuration;
     createGapTime = CoinIntervalMin;
     ++feverPhaseCount;
-    if (BlindObject) BlindObject->SetActive(true);
+    // The overlay floods the screen edges at once; with reduced motion the fever bar alone says it.
+    if (BlindObject) BlindObject->SetActive(!AccessibilityOptions::ReducedMotion());
     KpUtil::SendGameEvent(GameEventType::Fever_Start, nullptr);
     KpUtil::SendGameEvent(GameEventType::Update_InGame_FeverTime_Move, nullptr);
 }

@@ -26,7 +26,7 @@ public:
     // Phases begun in this run (report).
     static inline int feverPhaseCount = 0;
 
-    GameObject* BlindObject = nullptr;           // the fever overlay, shown exactly while a phase runs
+    GameObject* BlindObject = nullptr;           // the fever overlay, shown while a phase runs (never with reduced motion)
     std::vector<Item_FeverCoin*> FeverCoinObjs;  // the pool, used in turn
     int haveFeverPoint = 0;
     float feverTimeReamin = 0.0f;  // seconds of fever left; above 0 exactly while a phase runs

@@ -13,6 +13,7 @@
 #include "engine/ui/UIProgressBar.h"
 #include "engine/ui/UISprite.h"
 #include "gameplay/BackGroundManager.h"
+#include "presentation/AccessibilityOptions.h"
 #include "progress/DataManager.h"
 #include "progress/UIController.h"
 #include "tables/TableEnums.h"
@@ -92,6 +93,26 @@ void InGameUI_Main::Awake() {
     if (FeverPointAnim) FeverPointAnim->Play(kFeverIconIdle);
     OnClick(pauseButton, [this] { OnClickButton_Pause(); });
     OnClick(currencyButton, [this] { OnClickButton_Currency(); });
+    std::vector<UILabel*> labels;
+    gameObject().GetComponentsInChildren<UILabel>(labels, true);
+    for (UILabel* l : labels)
+        labelBases_.push_back({l, l->fontSize, l->minFontSize, l->size, l->effectDistance, l->gameObject().localPosition});
+}
+
+void InGameUI_Main::ApplyTextScale() {
+    textScale_ = AccessibilityOptions::LargeHudText() ? AccessibilityOptions::kLargeHudTextScale : 1.0f;
+    for (const LabelBase& b : labelBases_) {
+        b.label->fontSize = static_cast<int>(std::lround(static_cast<float>(b.fontSize) * textScale_));
+        b.label->minFontSize = static_cast<int>(std::lround(static_cast<float>(b.minFontSize) * textScale_));
+        b.label->size = b.size * textScale_;
+        b.label->effectDistance = b.effectDistance * textScale_;
+        // A label aligned to one side grows away from that side, clear of the icon or button beside it.
+        const float grown = (b.label->size.x - b.size.x) * 0.5f;
+        const float shift = b.label->alignment == UILabel::Alignment::Left    ? grown
+                            : b.label->alignment == UILabel::Alignment::Right ? -grown
+                                                                              : 0.0f;
+        b.label->gameObject().localPosition = b.position + Vec3{shift, 0.0f, 0.0f};
+    }
 }
 
 void InGameUI_Main::OnEnable() {
@@ -99,6 +120,7 @@ void InGameUI_Main::OnEnable() {
                             GameEventType::Update_InGame_FeverPoint_Add, GameEventType::Fever_Start,
                             GameEventType::Fever_End, GameEventType::Complete_Tutorial, GameEventType::Enable_JetPack})
         RegisterGameEvent(t);
+    ApplyTextScale();
     SetUI();
 }
 

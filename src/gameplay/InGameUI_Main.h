@@ -4,6 +4,7 @@
 // while shown and is set up again every time it is shown.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Math.h"
 #include "progress/UIMaster.h"
@@ -71,9 +72,24 @@ public:
     // "+{0}%": thousands separators, at most one decimal, no digits at all for 0.
     static std::string FormatAddPercent(float percent);
 
+    // The labels at their template size, or `AccessibilityOptions::kLargeHudTextScale` times it
+    // when the player asked for larger HUD text.
+    void ApplyTextScale();
+    float textScale() const { return textScale_; }
+
 private:
     void SetScore(int score);
     Routine RefreshFeverPointLater();
 
+    struct LabelBase {
+        UILabel* label = nullptr;
+        int fontSize = 0;
+        int minFontSize = 0;
+        Vec2 size{};
+        Vec2 effectDistance{};
+        Vec3 position{};
+    };
+    std::vector<LabelBase> labelBases_;  // every label of the HUD as the template made it
+    float textScale_ = 1.0f;
     int shownScore_ = 0;
 };

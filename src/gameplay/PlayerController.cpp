@@ -68,7 +68,7 @@ void PlayerController::StartJump(TouchPosition tp, float xPos) {
 }
 
 void PlayerController::CheckQuest(GameState currentState, UserActionType type) {
-    if (questHook) questHook(currentState, type);
+    DataManager::GetData().questInfo.CheckQuest(currentState, type);
 }
 
 void PlayerController::HandleGameEvent(GameEvent& ge) {
@@ -85,13 +85,10 @@ void PlayerController::HandleGameEvent(GameEvent& ge) {
         case GameEventType::Next_Stage: DataManager::GetData().commonInfo.InGameChangeState(ge.ReadInt()); break;
         case GameEventType::ChangeState:
             if (auto info = ge.ReadClass<GameStateInfo>()) {
-                UserActionType type = UserActionType::GSCORE;
-                const auto& quests = DataManager::GetData().questInfo;
-                if (quests.currentProgressIndex >= 0 &&
-                    quests.currentProgressIndex < static_cast<int>(quests.progressList.size()))
-                    if (const Quest_Node* row = quests.progressList[quests.currentProgressIndex].GetQuestTableData())
-                        type = row->quest_type;
-                CheckQuest(info->currentState, type);
+                // A current quest whose row left the table has no type to count by.
+                const auto* quest = DataManager::GetData().questInfo.CurrentQuest();
+                if (const Quest_Node* row = quest ? quest->GetQuestTableData() : nullptr)
+                    CheckQuest(info->currentState, row->quest_type);
             }
             break;
         default: break;

@@ -1,8 +1,7 @@
 #pragma once
 // Creates the character once and reuses it every run, turns each Touched into a jump toward the
-// lowest in-reach foothold on the pressed side, and hands stage changes to the run record.
-#include <functional>
-
+// lowest in-reach foothold on the pressed side, hands stage changes to the run record, and counts
+// the current quest at every run-state change (the only place quests are counted).
 #include "core/GameEventHandler.h"
 #include "core/TouchPosition.h"
 #include "core/GameState.h"
@@ -17,9 +16,6 @@ public:
     GameObject* characterPosition = nullptr;  // start marker
     GameObject* createParent = nullptr;       // the character's parent (the playfield)
 
-    // Quest counting of a run-state change; set by the quests when they are in the game.
-    static inline std::function<void(GameState, UserActionType)> questHook;
-
     static Item_Character* Character();
 
     void Awake() override;
@@ -28,5 +24,6 @@ public:
 
     void Init();
     void StartJump(TouchPosition tp, float xPos);
+    // What the run-state change to `currentState` adds to the current quest of type `type`.
     void CheckQuest(GameState currentState, UserActionType type);
 };

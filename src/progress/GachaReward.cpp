@@ -7,6 +7,7 @@
 #include "engine/Random.h"
 #include "engine/ui/AnimationEnd.h"
 #include "engine/ui/UIAnimation.h"
+#include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UITemplate.h"
@@ -72,6 +73,16 @@ GachaReward::Display GachaReward::BindDisplay(TemplateBinder& binder, const std:
     for (const char* part : {"Body", "Blink", "Foot"})
         d.characterSprites.push_back(binder.Get<UISprite>(root + "/RewardCharacter/" + part));
     return d;
+}
+
+void GachaReward::PutAwayOnTap(Display& d, GameObject* content) {
+    GameObject* dim = content ? content->FindDeep("Dim") : nullptr;
+    UIButton* button = dim ? dim->GetComponent<UIButton>() : nullptr;
+    if (!button) return;
+    UIAnimation* anim = d.gachaAnim;  // lives with the screen, as the button does
+    button->AddOnClick([anim, content] {
+        if (!anim || !anim->IsPlaying()) content->SetActive(false);
+    });
 }
 
 std::optional<GachaReward::Drawn> GachaReward::Open(Display& d, std::function<void(const Drawn&)> endStep) {

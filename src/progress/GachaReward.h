@@ -49,6 +49,9 @@ public:
     // RewardItem (Icon, Value), RewardCoin (Value) and RewardCharacter (Body, Blink, Foot).
     static Display BindDisplay(TemplateBinder& binder, const std::string& root);
 
+    // A tap on `content`'s "Dim" backdrop puts the opened chest away once its animation is over.
+    static void PutAwayOnTap(Display& display, GameObject* content);
+
     // Draws, grants boosts and characters at once, shows the reward and plays "gacha_open"; when the
     // animation ends the coins are credited and `endStep` runs. Returns what was drawn.
     static std::optional<Drawn> Open(Display& display, std::function<void(const Drawn&)> endStep);

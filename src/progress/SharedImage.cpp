@@ -32,7 +32,7 @@ bool Write(const PixelImage& image) {
 std::string ShareText(const std::string& captionKey) {
     const std::string format = TableManager::Exists() ? TableManager::Instance()->GetCaption(captionKey) : captionKey;
     const int32_t score = DataManager::GetData().commonInfo.GetLastScore();
-    return Culture::FillFormat(format, std::to_string(score)) + " " + GameServiceManager::StoreWebLink();
+    return Culture::FillFormat(format, std::to_string(score)) + " " + GameServiceManager::StoreLink();
 }
 
 void Send(const std::string& captionKey) {

@@ -23,13 +23,14 @@
 #include "presentation/ScreenFitting.h"
 #include "services/BannerAdPush.h"
 #include "progress/DataManager.h"
-#include "progress/QuestCounter.h"
 #include "progress/UI_ADWarning.h"
 #include "progress/UI_AlertMessage.h"
 #include "progress/UI_Attend.h"
 #include "progress/UI_ChestOdds.h"
 #include "progress/UI_Currency.h"
 #include "progress/UI_CloudAlarm.h"
+#include "progress/UI_Config.h"
+#include "progress/UI_Credit.h"
 #include "progress/UI_GameQuit.h"
 #include "progress/UI_Intro.h"
 #include "progress/UI_Main.h"
@@ -37,6 +38,7 @@
 #include "progress/UI_Popup_Info.h"
 #include "progress/Item_CharacterList.h"
 #include "progress/UI_Quest.h"
+#include "progress/UI_RateAPP.h"
 #include "progress/UI_Shop.h"
 #include "progress/UI_Upgrade.h"
 #include "progress/UiUpgradeSlot.h"
@@ -98,7 +100,6 @@ UIController* UIController::BuildSceneRoot() {
     stretch->stretchWidth = stretch->stretchHeight = true;
     shadow->AddComponent<UICollider>();  // what lies below cannot be pressed through it
 
-    root->AddComponent<QuestCounter>();
     auto* c = root->AddComponent<UIController>();
     c->touchedPanel = touch;
     c->InGameUI_NextRound = nextRound;
@@ -148,6 +149,9 @@ void UIController::RegisterScreens() {
     UITemplates::RegisterComponent<UI_CloudAlarm>("UI_CloudAlarm");
     UITemplates::RegisterComponent<UI_SavedGames>("UI_SavedGames");
     UITemplates::RegisterComponent<UI_GameQuit>("UI_GameQuit");
+    UITemplates::RegisterComponent<UI_Config>("UI_Config");
+    UITemplates::RegisterComponent<UI_Credit>("UI_Credit");
+    UITemplates::RegisterComponent<UI_RateAPP>("UI_RateAPP");
     UITemplates::RegisterComponent<UI_Quest>("UI_Quest");
     UITemplates::RegisterComponent<UI_Upgrade>("UI_Upgrade");
     UITemplates::RegisterComponent<UI_Shop>("UI_Shop");
@@ -216,7 +220,23 @@ void UIController::Update() {
     else if (Input::GetKeyDown(KeyCode::P) && isIntroEnd && !TutorialDue() && !waitChooseRevive) TogglePause();
 }
 
+int UIController::TopShownDepth(PrefabName except) const {
+    int top = INT_MIN;
+    for (const auto& [name, obj] : objectDict) {
+        if (name == except || name == PrefabName::UI_AlertMessage || !obj->activeInHierarchy()) continue;
+        std::vector<UIPanel*> panels;
+        obj->GetComponentsInChildren<UIPanel>(panels);
+        if (panels.empty()) top = std::max(top, static_cast<int>(name));
+        for (const UIPanel* p : panels) top = std::max(top, p->depth);
+    }
+    return top;
+}
+
 void UIController::LateUpdate() {
+    // Toasts are read over whatever is shown, the quest and attendance popups included.
+    if (auto it = objectDict.find(PrefabName::UI_AlertMessage); it != objectDict.end())
+        if (auto* p = it->second->GetComponent<UIPanel>())
+            p->depth = std::max(static_cast<int>(PrefabName::UI_AlertMessage), TopShownDepth(PrefabName::UI_AlertMessage) + 1);
     // The dim overlay sits just below the top-most screen shown, whatever that is.
     if (!shadowObj || !shadowObj->activeSelf()) return;
     int top = INT_MIN;
@@ -306,6 +326,10 @@ void UIController::ViewUI(PrefabName name) {
     }
     stackWindows.push_back(name);
     if (IsOverlayPopup(name)) {
+        // A popup opened over a popup of a higher number (the ad notice over the quests or the
+        // attendance) would be drawn, and pressed, under it.
+        if (auto* p = GetObject(name)->GetComponent<UIPanel>())
+            p->depth = std::max(static_cast<int>(name), TopShownDepth(name) + 1);
         Show(name, true);
         SetBlur(true);
         return;
@@ -355,9 +379,11 @@ void UIController::CloseUI(PrefabName name) {
         return;
     }
     if (name == PrefabName::UI_ADWarning) {
-        SetBlur(false);
         Show(PrefabName::UI_ADWarning, false);
         if (!stackWindows.empty()) stackWindows.pop_back();
+        // A popup the notice was opened from (the quests, the attendance) keeps its dim overlay,
+        // which also keeps the lobby below it from taking presses.
+        SetBlur(!stackWindows.empty() && IsOverlayPopup(stackWindows.back()));
         return;
     }
     // A generic close always closes the top screen, whatever name it carries.
@@ -428,7 +454,8 @@ void UIController::OnChangeState(const GameStateInfo& info) {
             ShowObject(touchedPanel, false);
             Show(PrefabName::InGameUI_Main, false);
             const int played = services().playingCount ? services().playingCount() : 0;
-            if (played < apprateUI_ViewCount || PlayerPrefs::HasKey("AppRate")) {
+            // Without a rate prompt to show, the run ends as any other rather than on an empty screen.
+            if (played < apprateUI_ViewCount || UI_RateAPP::Answered() || !GetObject(PrefabName::UI_RateAPP)) {
                 Show(PrefabName::InGameUI_DeathScene, true);
             } else {
                 SetBlur(true);

@@ -92,6 +92,8 @@ public:
 
 private:
     GameObject* ParentField(PrefabName name) const;
+    // The highest panel depth of the screens shown, `except` and the toast layer left out.
+    int TopShownDepth(PrefabName except) const;
     // Shows or hides a screen; in-run overlays through their parent objects.
     void Show(PrefabName name, bool on);
     void ShowObject(GameObject* object, bool on);

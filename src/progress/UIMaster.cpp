@@ -8,10 +8,13 @@
 
 #include "core/Culture.h"
 #include "core/KpUtil.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/ui/UIButton.h"
 #include "engine/ui/UIPanel.h"
 #include "tables/TableManager.h"
 
@@ -63,4 +66,9 @@ void UIMaster::OnClick(UIButton* button, std::function<void()> action) {
 
 void UIMaster::SetCoinText(UILabel* label, int coins) {
     KpUtil::SetText(label, Culture::FormatNumber(static_cast<int64_t>(coins)));
+}
+
+void UIMaster::FitMainBgToSmallScreen(GameObject* mainBg) {
+    const Vec2 size = Engine::Get().renderer().outputSize();
+    if (mainBg && size.x == 427.0f && size.y == 569.0f) mainBg->localScale = {2.0f, 1.5f, 2.0f};
 }

@@ -42,4 +42,6 @@ protected:
     static void OnClick(UIButton* button, std::function<void()> action);
     // The coin balance as every screen shows it ("n0").
     static void SetCoinText(UILabel* label, int coins);
+    // On the old 427 × 569 pixel screens the big background is stretched to (2, 1.5, 2).
+    static void FitMainBgToSmallScreen(GameObject* mainBg);
 };

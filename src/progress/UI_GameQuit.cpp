@@ -5,6 +5,7 @@
 #include "engine/ui/UIAnchor.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
+#include "progress/DataManager.h"
 
 void UI_GameQuit::BindTemplate(TemplateBinder& binder) {
     UIMaster::BindTemplate(binder);
@@ -19,12 +20,17 @@ void UI_GameQuit::BindTemplate(TemplateBinder& binder) {
 void UI_GameQuit::Awake() {
     UIMaster::Awake();
     KpUtil::Resize3vs4<UIAnchor>(&gameObject());
-    OnClick(confirmButton, [] { Engine::Get().RequestQuit(); });
+    OnClick(confirmButton, [] {
+        // The progress is written before the loop ends, whether or not a root manager saves on quit.
+        DataManager::SetUserData();
+        Engine::Get().RequestQuit();
+    });
     OnClick(backButton, [] { RequestClose(PrefabName::UI_GameQuit); });
 }
 
 void UI_GameQuit::OnEnable() {
     SetCaption(titleLabel, "lobby_0017");
     SetCaption(textLabel, "lobby_0028");
-    // The button captions come from CaptionSetters on the labels and their shadow labels.
+    SetCaption(confirmLabel, "btn_0001");
+    SetCaption(backLabel, "btn_0002");
 }

@@ -4,8 +4,6 @@
 
 #include "core/Culture.h"
 #include "core/KpUtil.h"
-#include "engine/Engine.h"
-#include "engine/render/RenderBackend.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/ui/UIAnchor.h"
@@ -15,7 +13,7 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIScrollView.h"
 #include "engine/ui/UISprite.h"
-#include "progress/DataManager.h"
+#include "progress/LoginBonus.h"
 #include "progress/UIController.h"
 #include "services/GameServiceManager.h"
 #include "tables/CharacterSpriteName.h"
@@ -98,13 +96,7 @@ void UI_Ranking::Awake() {
     if (myRankRoot) myRankSlot = NewSlot(myRankRoot);
     if (UiRankingSlot* first = gridObject ? NewSlot(gridObject) : nullptr) rankSlotList.push_back(first);
     if (gridObject) scrollStartY_ = gridObject->localPosition.y;
-    if (rewardContent) {
-        // A tap on the opened chest puts it away once its animation is over.
-        if (auto* dim = rewardContent->FindDeep("Dim"); dim && dim->GetComponent<UIButton>())
-            OnClick(dim->GetComponent<UIButton>(), [this] {
-                if (!reward.gachaAnim || !reward.gachaAnim->IsPlaying()) Show(rewardContent, false);
-            });
-    }
+    GachaReward::PutAwayOnTap(reward, rewardContent);
     OnClick(LoginButton, [this] { OnClickButton_LoginTry(); });
     OnClick(closeButton, [this] {
         PlaySound("SFX_2");
@@ -115,10 +107,7 @@ void UI_Ranking::Awake() {
     });
 }
 
-void UI_Ranking::Start() {
-    const Vec2 size = Engine::Get().renderer().outputSize();
-    if (MainBg && size.x == 427 && size.y == 569) MainBg->localScale = {2.0f, 1.5f, 2.0f};
-}
+void UI_Ranking::Start() { FitMainBgToSmallScreen(MainBg); }
 
 void UI_Ranking::OnEnable() {
     SetCaption(titleLabel, "ranking_0001");
@@ -191,9 +180,8 @@ void UI_Ranking::ShowList() {
 }
 
 void UI_Ranking::Update() {
-    const bool claimed = DataManager::GetData().commonInfo.LoginBonus;
-    Show(LoginReward, !claimed);
-    if (LoginButton) LoginButton->gameObject().SetActive(!claimed || !GameServiceManager::IsLogin());
+    Show(LoginReward, LoginBonus::BadgeVisible());
+    if (LoginButton) LoginButton->gameObject().SetActive(LoginBonus::ButtonVisible());
     // The list scrolls between its first row at the top and its last row at the bottom.
     if (gridObject && grid) {
         size_t visible = 0;
@@ -203,24 +191,4 @@ void UI_Ranking::Update() {
     }
 }
 
-void UI_Ranking::GiveBonus() {
-    UserData::CommonInfo& info = DataManager::GetData().commonInfo;
-    if (info.LoginBonus) return;
-    info.LoginBonus = true;
-    Show(rewardContent, true);
-    GachaReward::Open(reward, [](const GachaReward::Drawn&) {});
-}
-
-void UI_Ranking::OnClickButton_LoginTry() {
-    if (GameServiceManager::IsLogin()) {
-        GiveBonus();
-        return;
-    }
-    KpUtil::SendGameEvent_NEW(GameEventType::LoadingUIControl, true);
-    ComponentRef<UI_Ranking> self(this);
-    GameServiceManager::Instance()->Login([self](bool ok) {
-        if (UI_Ranking* me = self.get(); me && ok) me->GiveBonus();
-        if (!ok) GameServiceManager::Alert("warning_0002");
-        KpUtil::SendGameEvent_NEW(GameEventType::LoadingUIControl, false);
-    });
-}
+void UI_Ranking::OnClickButton_LoginTry() { LoginBonus::Try(*this, reward, rewardContent); }

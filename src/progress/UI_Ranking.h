@@ -76,7 +76,6 @@ public:
 
 private:
     Routine DisplayRoutine();
-    void GiveBonus();
     UiRankingSlot* NewSlot(GameObject* parent);
     static constexpr float kViewHeight = 560.0f;  // the list's visible height
     float scrollStartY_ = 0.0f;

@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/World.h"
 #include "engine/platform/Clipboard.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/UrlOpener.h"
@@ -37,6 +38,11 @@ std::string ForPeople(const std::string& path) {
 
 bool UI_Share::Present(const ShareRequest& request) {
     request_ = request;
+    // A second share while the sheet is up (a quick double press) shows the new one in place.
+    if (UI_Share* shown = World::Get().FindObjectOfType<UI_Share>()) {
+        shown->Refresh();
+        return true;
+    }
     KpUtil::SendGameEvent_NEW(GameEventType::View_UI, PrefabName::UI_Share);
     return true;
 }
@@ -75,7 +81,9 @@ void UI_Share::Awake() {
     });
 }
 
-void UI_Share::OnEnable() {
+void UI_Share::OnEnable() { Refresh(); }
+
+void UI_Share::Refresh() {
     savedPath_.clear();
     SetCaption(titleLabel, kTitleCaption);
     KpUtil::SetText(textLabel, request_.text);

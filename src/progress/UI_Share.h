@@ -50,6 +50,7 @@ public:
     static std::optional<std::string> SaveCopy(const std::string& source, const std::string& folder);
 
 private:
+    void Refresh();
     void ShowImage();
 
     static inline ShareRequest request_;

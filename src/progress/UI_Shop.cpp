@@ -219,15 +219,17 @@ void UI_Shop::OpenTab(CharType familyType) {
     }
     RefreshCount();
     StopAllRoutines();
-    const int selected = DataManager::GetData().characterInfo.currentCharacter;
-    if (FindCard(family, selected)) StartRoutine(CenterLater(family, selected));
+    StartRoutine(CenterLater(family, DataManager::GetData().characterInfo.currentCharacter));
 }
 
 Routine UI_Shop::CenterLater(int family, int idx) {
     co_await RealSeconds{kCenterDelay};
-    Item_CharacterList* card = FindCard(family, idx);
-    if (card && lists[static_cast<size_t>(family)])
-        lists[static_cast<size_t>(family)]->CenterOn(&card->gameObject());
+    UIScrollView* list = lists[static_cast<size_t>(family)];
+    if (!list) co_return;
+    // A family without the character in use opens on the card in the middle of its list, as a
+    // centring list does by itself; otherwise the tab would show no character and no button.
+    if (Item_CharacterList* card = FindCard(family, idx)) list->CenterOn(&card->gameObject());
+    else if (!currentCharacterTable && !list->isDragging()) list->Recenter();  // unless the player chose first
 }
 
 void UI_Shop::OnDragStep() {

@@ -3,9 +3,9 @@
 #include "core/GameEventType.h"
 #include "core/KpUtil.h"
 #include "engine/Log.h"
-#include "engine/PlayerPrefs.h"
 #include "engine/platform/UrlOpener.h"
 #include "services/AnalyticsManager.h"
+#include "services/GameLinks.h"
 #include "services/OnlineServices.h"
 #include "services/RankingManager.h"
 #include "tables/TableManager.h"
@@ -97,18 +97,9 @@ void GameServiceManager::OpenCloudSelection(bool saving, std::function<void(bool
     });
 }
 
-namespace {
-// A link setting of the build: the stored value, else the built-in one.
-std::string LinkSetting(const char* key, const char* builtIn) {
-    return PlayerPrefs::IsOpen() && PlayerPrefs::HasKey(key) ? PlayerPrefs::GetString(key) : std::string(builtIn);
-}
-}  // namespace
-
 std::string GameServiceManager::StoreLink() {
-    return LinkSetting(kStoreSchemeKey, kDefaultStoreScheme) + "details?id=" + kPackageId;
+    return GameLinks::Get(GameLink::StoreScheme) + "details?id=" + kPackageId;
 }
-
-std::string GameServiceManager::StoreWebLink() { return LinkSetting(kStoreWebBaseKey, kDefaultStoreWebBase) + kPackageId; }
 
 void GameServiceManager::GoStore() { UrlOpener::Open(StoreLink()); }
 

@@ -37,16 +37,9 @@ public:
     void LoadCloud(std::function<void(bool)> fail);
     void GoStore();
 
-    // The store page link: "{scheme}details?id={package}"; both are settings of the build.
+    // The store page link: "{scheme}details?id={package}"; the scheme is a link setting (GameLinks).
     static std::string StoreLink();
-    static constexpr const char* kStoreSchemeKey = "StoreLinkScheme";
-    static constexpr const char* kDefaultStoreScheme = "market://";
     static constexpr const char* kPackageId = "com.skyhop.game";
-    // The store page as a web address, for texts that people outside the game follow (a share):
-    // "{base}{package}"; the base is a setting of the build.
-    static std::string StoreWebLink();
-    static constexpr const char* kStoreWebBaseKey = "StoreWebLink";
-    static constexpr const char* kDefaultStoreWebBase = "https://play.google.com/store/apps/details?id=";
 
     // Toast of a caption (the player's language).
     static void Alert(const std::string& captionKey);

@@ -7,7 +7,7 @@ namespace {
 TEST(GameOptionsTest, ParsesTheHeadlessRunnerFlags) {
     std::string error;
     auto o = ParseGameOptions({"--headless", "--frames", "180", "--seed", "7", "--report", "r.json", "--press",
-                               "360,640@12", "--key", "Escape@30", "--size", "1080x2340"},
+                               "360,640@12", "--key", "Escape@30", "--drag", "600,500:120,500@40", "--size", "1080x2340"},
                               error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
@@ -16,15 +16,20 @@ TEST(GameOptionsTest, ParsesTheHeadlessRunnerFlags) {
     EXPECT_EQ(o->report, "r.json");
     EXPECT_EQ(o->width, 1080);
     EXPECT_EQ(o->height, 2340);
-    ASSERT_EQ(o->script.size(), 2u);
+    ASSERT_EQ(o->script.size(), 3u);
     EXPECT_EQ(o->script[0].position, (Vec2{360, 640}));
     EXPECT_EQ(o->script[0].frame, 12);
     EXPECT_EQ(o->script[1].key, KeyCode::Escape);
+    EXPECT_EQ(o->script[2].kind, ScriptedInput::Kind::Drag);
+    EXPECT_EQ(o->script[2].position, (Vec2{600, 500}));
+    EXPECT_EQ(o->script[2].to, (Vec2{120, 500}));
+    EXPECT_EQ(o->script[2].frame, 40);
 }
 
 TEST(GameOptionsTest, RejectsBadValuesWithAMessage) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frames"}, {"--frames", "-3"}, {"--size", "720"}, {"--press", "1,2"}, {"--key", "Nope@3"}, {"--wat"}};
+        {"--frames"}, {"--frames", "-3"}, {"--size", "720"}, {"--press", "1,2"}, {"--key", "Nope@3"}, {"--wat"},
+        {"--drag", "1,2@3"}, {"--drag", "1,2:3@4"}, {"--drag", "1,2:3,4"}};
     for (const auto& args : bad) {
         std::string error;
         EXPECT_FALSE(ParseGameOptions(args, error)) << args[0];

@@ -98,6 +98,16 @@ TEST(RunBotTest, AJumpIntoTheVoidIsNamedSoAndTheRunEndsAtTheDeath) {
     }
 }
 
+TEST(RunBotTest, TheBotAnswersTheRatePromptAtTheSixthGameOverAndPlaysOn) {
+    TempDir dir;
+    const auto report = dir.path / "r.json";
+    ASSERT_EQ(RunSkyhop("--bot --bot-skill 0.3 --bot-revive no --runs 7 --frames 40000 --seed 2 --report '" +
+                            report.string() + "'",
+                        dir.path),
+              0);
+    EXPECT_EQ(Read(report)["run"]["runsFinished"], 7) << "the prompt in front of the sixth death scene was answered";
+}
+
 TEST(InputRecordingTest, TextRoundTripsAndBadFilesAreRefused) {
     InputRecording r;
     r.seed = 7;

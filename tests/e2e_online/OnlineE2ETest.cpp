@@ -25,6 +25,7 @@
 #include "progress/UIController.h"
 #include "progress/UI_AlertMessage.h"
 #include "progress/UI_CloudAlarm.h"
+#include "progress/UI_Config.h"
 #include "progress/UI_Ranking.h"
 #include "progress/UI_SavedGames.h"
 #include "services/AnalyticsManager.h"
@@ -260,14 +261,29 @@ TEST_P(OnlineE2ETest, TheSignInBonusIsGivenOnce) {
     EXPECT_EQ(DataManager::GetData().ToJsonText(), afterFirst);
     EXPECT_FALSE(screen->LoginReward->activeSelf());
     EXPECT_FALSE(screen->LoginButton->gameObject().activeSelf()) << "claimed and signed in";
+
+    // The settings screen offers the same bonus: claimed, so its sign-in button is gone too.
+    KpUtil::SendGameEvent_NEW(GameEventType::Close_UI, PrefabName::UI_Ranking);
+    KpUtil::SendGameEvent_NEW(GameEventType::View_UI, PrefabName::UI_Config);
+    Settle(2);
+    UI_Config* settings = World::Get().FindObjectOfType<UI_Config>();
+    ASSERT_TRUE(settings);
+    EXPECT_FALSE(settings->loginIcon->activeSelf());
+    settings->loginButton->Click();
+    Settle(3 * 60);
+    EXPECT_EQ(DataManager::GetData().ToJsonText(), afterFirst);
 }
 
 TEST_P(OnlineE2ETest, TheDialogAndTheSelectionPopupSaveAndLoadTheOneSlot) {
     GameServiceManager::progress().showSaveUI = [] { CloudSaveSystem::Instance().showSaveUI(); };
     GameServiceManager::progress().showLoadUI = [] { CloudSaveSystem::Instance().showLoadUI(); };
-    auto openDialog = [this](GameEventType alarm) {
-        KpUtil::SendGameEvent_NEW(GameEventType::View_UI, PrefabName::UI_CloudAlarm);
-        KpUtil::SendGameEvent(alarm, nullptr);
+    // The player's way in: the settings screen's cloud buttons.
+    KpUtil::SendGameEvent_NEW(GameEventType::View_UI, PrefabName::UI_Config);
+    Settle(2);
+    UI_Config* settings = World::Get().FindObjectOfType<UI_Config>();
+    ASSERT_TRUE(settings);
+    auto openDialog = [this, settings](GameEventType alarm) {
+        (alarm == GameEventType::ViewAlarm_CloudSave ? settings->cloudSaveButton : settings->cloudLoadButton)->Click();
         Settle(2);
         return World::Get().FindObjectOfType<UI_CloudAlarm>();
     };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 
@@ -93,6 +94,30 @@ TEST_F(PlatformBackendsTest, ScriptedInputArrivesOnItsFrameAndPressesReleaseNext
     EXPECT_EQ(seen, (std::vector<std::string>{"press@2:100", "release@3", "escape@3"}));
     EXPECT_EQ(KeyCodeFromName("back"), KeyCode::Escape);
     EXPECT_EQ(KeyCodeFromName("nope"), KeyCode::None);
+}
+
+TEST_F(PlatformBackendsTest, AScriptedDragHoldsThePointerAlongItsLineAndReleasesAtItsEnd) {
+    Input::SetScript({{ScriptedInput::Kind::Drag, 2, {600, 500}, KeyCode::None, {120, 500}},
+                      {ScriptedInput::Kind::Drag, 30, {100, 100}, KeyCode::None, {100, 700}},
+                      {ScriptedInput::Kind::Press, 32, {50, 50}, KeyCode::None}});
+    std::vector<float> xs;
+    std::vector<std::string> ends;
+    for (int64_t frame = 1; frame <= 34; ++frame) {
+        Input::ApplyScript(frame);
+        ends.insert(ends.end(), Input::Presses().size(), "press@" + std::to_string(frame));
+        for (const auto& r : Input::Releases())
+            ends.push_back("release@" + std::to_string(frame) + ":" + std::to_string(int(r.position.y)));
+        if (frame <= 2 + ScriptedInput::kDragFrames && Input::PointerPosition()) xs.push_back(Input::PointerPosition()->x);
+        Input::EndFrame();
+    }
+    ASSERT_EQ(xs.size(), static_cast<size_t>(ScriptedInput::kDragFrames));
+    EXPECT_EQ(xs.front(), 600.0f);
+    EXPECT_EQ(xs[ScriptedInput::kDragFrames / 2], 360.0f);  // half-way on the half-way frame
+    EXPECT_TRUE(std::is_sorted(xs.rbegin(), xs.rend()));
+    // The first drag ends where it was aimed; the second is cut short by a new press, and that
+    // press is released on the next frame as any other.
+    EXPECT_EQ(ends, (std::vector<std::string>{"press@2", "release@14:500", "press@30", "press@32", "release@32:200",
+                                              "release@33:50"}));
 }
 
 }  // namespace

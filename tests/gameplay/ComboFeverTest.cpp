@@ -15,6 +15,7 @@
 #include "gameplay/Item_FeverCoin.h"
 #include "gameplay/Item_Foothold.h"
 #include "gameplay/PlayerController.h"
+#include "presentation/AccessibilityOptions.h"
 #include "progress/DataManager.h"
 #include "support/EngineFixture.h"
 #include "tables/TableManager.h"
@@ -119,6 +120,14 @@ protected:
     GameObject* overlay = nullptr;
     GameObject* character = nullptr;
 };
+
+TEST_F(FeverTest, WithReducedMotionThePhaseRunsWithoutTheOverlay) {
+    AccessibilityOptions::SetReducedMotion(true);
+    for (int i = 0; i < 10; ++i) fever->AddFeverPoint(1);
+    EXPECT_TRUE(fever->IsFeverTime());
+    EXPECT_FALSE(overlay->activeSelf()) << "no full-screen flash";
+    EXPECT_EQ(watcher->Count(GameEventType::Fever_Start), 1u);
+}
 
 TEST_F(FeverTest, TheTenthPointStartsThePhaseAndAnotherPointRestartsItAtFullLength) {
     EXPECT_FALSE(overlay->activeSelf());

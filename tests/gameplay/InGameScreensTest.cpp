@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "gameplay/InGameUI_NextRound.h"
 #include "gameplay/InGameUI_Pause.h"
 #include "gameplay/InGameUI_Tutorial.h"
+#include "presentation/AccessibilityOptions.h"
 #include "presentation/AudioManager.h"
 #include "progress/UIControllerFixture.h"
 
@@ -110,6 +112,29 @@ TEST_F(InGameScreensTest, TheHudFollowsScoreCoinsAndTheBest) {
     EXPECT_EQ(hud->shownScore(), 12345);
     KpUtil::SendGameEvent_NEW(GameEventType::Update_Coin, int32_t{1300});
     EXPECT_EQ(Text(hud->coinLabel), "1,300");
+}
+
+TEST_F(InGameScreensTest, LargerHudTextScalesEveryHudLabelAndSwitchesBackAtTheNextShow) {
+    StartRun();
+    InGameUI_Main* hud = Hud();
+    const int scoreSize = hud->scoreLabel->fontSize;
+    const Vec2 coinBox = hud->coinLabel->size;
+    const float coinRightEdge = hud->coinLabel->gameObject().localPosition.x + coinBox.x * 0.5f;
+    EXPECT_FLOAT_EQ(hud->textScale(), 1.0f) << "off by default";
+    AccessibilityOptions::SetLargeHudText(true);
+    hud->gameObject().SetActive(false);
+    hud->gameObject().SetActive(true);
+    const float k = AccessibilityOptions::kLargeHudTextScale;
+    EXPECT_EQ(hud->scoreLabel->fontSize, static_cast<int>(std::lround(scoreSize * k)));
+    EXPECT_FLOAT_EQ(hud->coinLabel->size.x, coinBox.x * k);
+    EXPECT_FLOAT_EQ(hud->coinLabel->gameObject().localPosition.x + hud->coinLabel->size.x * 0.5f, coinRightEdge)
+        << "the right-aligned coins keep their right edge";
+    AccessibilityOptions::SetLargeHudText(false);
+    hud->gameObject().SetActive(false);
+    hud->gameObject().SetActive(true);
+    EXPECT_EQ(hud->scoreLabel->fontSize, scoreSize) << "back to the template's size, not shrunk twice";
+    EXPECT_EQ(hud->coinLabel->size, coinBox);
+    EXPECT_FLOAT_EQ(hud->coinLabel->gameObject().localPosition.x + coinBox.x * 0.5f, coinRightEdge);
 }
 
 TEST_F(InGameScreensTest, BoostBadgesShowTheUpgradeValueOfTheBoostInUse) {

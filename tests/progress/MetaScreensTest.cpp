@@ -181,6 +181,13 @@ TEST_F(ShopTest, ListsCentreOnTheSelectedCharacterAndArrowsStepThroughTheFamily)
     shop->leftArrow->Click();  // from no card: the last one
     StepFrames(60);
     EXPECT_EQ(shop->currentCharacterTable->idx, 21);
+    // A family without the character in use settles on the card in the middle of its list.
+    shop->OpenTab(CharType::SPECIAL);
+    StepFrames(60);
+    ASSERT_TRUE(shop->currentCharacterTable);
+    EXPECT_EQ(shop->currentCharacterTable->type, CharType::SPECIAL);
+    EXPECT_EQ(shop->lists[2]->centeredObject(), shop->centeredObj);
+    EXPECT_TRUE(shop->submitButton->gameObject().activeSelf());
 }
 
 TEST_F(ShopTest, ADragClearsTheChoiceAndTheListSpringsOntoTheNearestCard) {

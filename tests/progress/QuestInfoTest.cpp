@@ -4,7 +4,6 @@
 
 #include "ProgressFixture.h"
 #include "engine/PlayerPrefs.h"
-#include "progress/QuestCounter.h"
 
 namespace {
 
@@ -54,9 +53,15 @@ protected:
                 quests->currentProgressIndex = static_cast<int32_t>(i);
         ASSERT_EQ(quests->CurrentQuest()->quest_id, id);
     }
+    // What the run's controller does at a state change: count by the current quest's type.
+    void Check(GameState state) {
+        const auto* q = quests->CurrentQuest();
+        const Quest_Node* row = q ? q->GetQuestTableData() : nullptr;
+        quests->CheckQuest(state, row ? row->quest_type : UserActionType::GSCORE);
+    }
     // A run as the run's state changes announce it: Ready, then the results at GameOver.
     void Play(const RunOf& r) {
-        QuestCounter::CheckQuest(GameState::Ready);
+        Check(GameState::Ready);
         auto& c = data->commonInfo;
         c.lastScore = r.score;
         c.lastCoin = r.coins;
@@ -64,8 +69,8 @@ protected:
         c.usedBoostItemIndex = r.boost;
         c.enableRevive = r.revived;
         data->characterInfo.currentCharacter = r.character;
-        QuestCounter::CheckQuest(GameState::InPlay_Idle);  // counts nothing
-        QuestCounter::CheckQuest(GameState::GameOver);
+        Check(GameState::InPlay_Idle);  // counts nothing
+        Check(GameState::GameOver);
     }
     int Count() const { return quests->CurrentQuest()->GetCurrentCount(); }
 
@@ -181,7 +186,7 @@ TEST_F(QuestInfoTest, AllClearStateNeitherMovesNorPaysTwice) {
     quests->progressList.clear();
     EXPECT_TRUE(quests->IsAllClearQuest());
     EXPECT_EQ(quests->CurrentQuest(), nullptr);
-    QuestCounter::CheckQuest(GameState::GameOver);  // nothing to count, nothing breaks
+    Check(GameState::GameOver);  // nothing to count, nothing breaks
 }
 
 TEST_F(QuestInfoTest, RefreshAlignsTheListWithAChangedTable) {

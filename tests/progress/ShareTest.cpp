@@ -26,6 +26,7 @@
 #include "progress/SharedImage.h"
 #include "progress/UIControllerFixture.h"
 #include "progress/UI_Share.h"
+#include "services/GameLinks.h"
 #include "services/GameServiceManager.h"
 #include "support/ScopedEnv.h"
 
@@ -129,7 +130,7 @@ TEST_F(ShareTest, TheScreenshotIsTheFrameAsDrawnAndASecondShareReplacesIt) {
 }
 
 TEST_F(ShareTest, TheTextIsTheCaptionWithTheLastScoreAndTheStorePage) {
-    const std::string link = "https://play.google.com/store/apps/details?id=com.skyhop.game";
+    const std::string link = GameServiceManager::StoreLink();
     struct Case {
         int32_t score;
         const char* caption;
@@ -144,13 +145,14 @@ TEST_F(ShareTest, TheTextIsTheCaptionWithTheLastScoreAndTheStorePage) {
         DataManager::GetData().commonInfo.lastScore = c.score;
         EXPECT_EQ(SharedImage::ShareText(c.caption), c.text);
     }
-    PlayerPrefs::SetString(GameServiceManager::kStoreWebBaseKey, "https://store.example/app/");
+    // The store page's address is the build's setting.
+    PlayerPrefs::SetString(GameLinks::SettingKey(GameLink::StoreScheme), "https://store.example/");
     EXPECT_EQ(SharedImage::ShareText("share_0002"),
-              "Climb the sky with me in Skyhop! My last run: 42 points. https://store.example/app/com.skyhop.game");
+              "Climb the sky with me in Skyhop! My last run: 42 points. https://store.example/details?id=com.skyhop.game");
     Platform::SetLanguageOverride("ko");
     DataManager::GetData().commonInfo.lastScore = 0;
     EXPECT_EQ(SharedImage::ShareText("share_0001"),
-              "Skyhop에서 0점을 기록했어요! 더 높이 오를 수 있나요? https://store.example/app/com.skyhop.game");
+              "Skyhop에서 0점을 기록했어요! 더 높이 오를 수 있나요? https://store.example/details?id=com.skyhop.game");
 }
 
 TEST_F(ShareTest, ThePromotionalPictureIsKoreanOnlyOnAKoreanSystem) {
@@ -195,6 +197,12 @@ TEST_F(ShareSheetTest, ItShowsThePictureAndTheTextAndClosesBackToTheScreenBelow)
     ASSERT_NE(sheet->imageTexture->texture(), nullptr);
     EXPECT_FLOAT_EQ(sheet->imageTexture->size.y, UI_Share::kImageBox.y);  // a portrait picture fills the height
     EXPECT_FLOAT_EQ(sheet->imageTexture->size.x, UI_Share::kImageBox.y * 720.0f / 1280.0f);
+    // Shared again while it is up (a double press): the same sheet shows the newer share.
+    DataManager::GetData().commonInfo.lastScore = 78;
+    ShareScreenShotStatic::Capture(&ShareScreenShotStatic::SendScrenShot);
+    StepFrames(3);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"UI_Main", "UI_Share"}));
+    EXPECT_NE(sheet->textLabel->text.find("78 points"), std::string::npos);
     BackKey();
     EXPECT_FALSE(Shows("UI_Share"));
     EXPECT_EQ(Stack(), (std::vector<std::string>{"UI_Main"}));

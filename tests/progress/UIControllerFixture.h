@@ -21,8 +21,7 @@ protected:
         UIController::RegisterScreens();
         // Screens of later parts: a bare panel at the screen's depth is enough for the stack.
         for (const auto& [name, depth] : std::vector<std::pair<std::string, int>>{
-                 {"UI_Config", 101}, {"UI_Currency", 104}, {"UI_GameOver", 107},
-                 {"UI_RateAPP", 106}, {"UI_Attend", 210}, {"UI_ADWarning", 118}})
+                 {"UI_Currency", 104}, {"UI_GameOver", 107}, {"UI_Attend", 210}, {"UI_ADWarning", 118}})
             UITemplates::Register(name, R"({"name": ")" + name + R"(", "panel": {"depth": )" + std::to_string(depth) + "}}");
         UIController::services().playingCount = [this] { return playCount; };
     }

@@ -43,8 +43,9 @@ protected:
 };
 
 TEST_F(UIControllerScreensTest, EveryScreenTemplateBuildsWithAllItsWidgets) {
-    const std::vector<std::string> ours = {"UI_AlertMessage", "UI_ChestOdds", "UI_GameQuit", "UI_Intro",
-                                           "UI_Main",         "UI_Popup_AD",  "UI_Popup_Info", "UI_Title"};
+    const std::vector<std::string> ours = {"UI_AlertMessage", "UI_ChestOdds",  "UI_Config",     "UI_Credit",
+                                           "UI_GameQuit",     "UI_Intro",      "UI_Main",       "UI_Popup_AD",
+                                           "UI_Popup_Info",   "UI_RateAPP",    "UI_Title"};
     for (const std::string& name : ours) {
         SCOPED_TRACE(name);
         std::vector<std::string> errors;
@@ -119,8 +120,12 @@ TEST_F(UIControllerScreensTest, TheQuitPromptsConfirmQuitsAndBackReturns) {
     EXPECT_EQ(Visible(), S{"UI_Main"});
     BackKey();
     EXPECT_FALSE(Engine::Get().quitRequested());
+    DataManager::GetData().commonInfo.coin = 4321;  // not yet written
     quit->confirmButton->Click();
     EXPECT_TRUE(Engine::Get().quitRequested());
+    const auto stored = UserData::FromJsonText(PlayerPrefs::GetString("UserData"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->commonInfo.coin, 4321) << "quitting writes the progress first";
 }
 
 class IntroTest : public UIControllerScreensTest {

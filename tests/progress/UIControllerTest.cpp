@@ -92,6 +92,30 @@ TEST_F(UIControllerTest, StackedScreensHideTheOneBelowOverlayPopupsDoNot) {
     EXPECT_FALSE(ui->blurOn());
 }
 
+TEST_F(UIControllerTest, TheAdNoticeAndToastsStandOverTheQuestPopupWhichKeepsItsDim) {
+    Boot();
+    StepFrames(1);
+    const int toastBase = ui->GetObject(PrefabName::UI_AlertMessage)->GetComponent<UIPanel>()->depth;
+    EXPECT_EQ(toastBase, 109) << "over the lobby the toast layer keeps its own depth";
+    View(PrefabName::UI_Quest);
+    View(PrefabName::UI_ADWarning);
+    StepFrames(1);
+    const auto depth = [this](PrefabName n) { return ui->GetObject(n)->GetComponent<UIPanel>()->depth; };
+    EXPECT_GT(depth(PrefabName::UI_ADWarning), depth(PrefabName::UI_Quest)) << "drawn and pressed above the quests";
+    EXPECT_GT(depth(PrefabName::UI_AlertMessage), depth(PrefabName::UI_ADWarning));
+    EXPECT_EQ(Visible().back(), "UI_ADWarning");
+
+    Close(PrefabName::UI_ADWarning);  // the ad was chosen or refused
+    EXPECT_EQ(Stack(), (S{"UI_Main", "UI_Quest"}));
+    EXPECT_TRUE(ui->blurOn()) << "the quest popup still dims the lobby and keeps its presses";
+    Close(PrefabName::UI_Quest);
+    View(PrefabName::UI_ADWarning);  // from the lobby itself
+    Close(PrefabName::UI_ADWarning);
+    EXPECT_FALSE(ui->blurOn());
+    StepFrames(1);
+    EXPECT_EQ(depth(PrefabName::UI_AlertMessage), 109);
+}
+
 TEST_F(UIControllerTest, RequestsThatCannotOpenAScreenChangeNothing) {
     Boot();
     struct Case {
@@ -100,7 +124,7 @@ TEST_F(UIControllerTest, RequestsThatCannotOpenAScreenChangeNothing) {
     };
     const std::vector<Case> cases = {
         {"a member that is no screen", [] { View(PrefabName::Item_Foothold); }},
-        {"a screen without a template", [] { View(PrefabName::UI_Credit); }},
+        {"a screen without a template", [] { View(PrefabName::UI_Cloud); }},
         {"closing a member that is no screen", [] { Close(PrefabName::Item_Character); }},
     };
     for (const Case& c : cases) {

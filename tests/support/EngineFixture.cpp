@@ -13,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/ui/UITweener.h"
 
 void EngineFixture::SetUp() {
     std::random_device rd;
@@ -31,6 +32,7 @@ void EngineFixture::SetUp() {
     GameEventSubject::ResetForTests();
     Physics::Get().Reset();
     Input::Reset();
+    UITweener::reducedMotion = false;
     Engine& engine = Engine::Get();
     engine.SetRenderer(CreateHeadlessRenderBackend({720, 1280}));
     engine.SetAudio(CreateNullAudioBackend());

@@ -80,6 +80,31 @@ TEST_F(UIAnimationTest, TweensRunOnceLoopOrPingPongAndIgnoreTheTimeScale) {
     EXPECT_EQ(o->localScale, Vec3::One()) << "a game-time tween waits while paused";
 }
 
+TEST_F(UIAnimationTest, WithReducedMotionTweensTakeHalfTheTimeAndPulsesRestAtTheirStart) {
+    UITweener::reducedMotion = true;
+    GameObject* o = GameObject::Create("o");
+    auto* move = TweenPosition::Begin(*o, 1.0f, {100, 0, 0});
+    StepFrames(15);
+    EXPECT_NEAR(o->localPosition.x, 50.0f, 0.5f) << "a quarter of the second: half of the way";
+    StepFrames(15);
+    EXPECT_FLOAT_EQ(o->localPosition.x, 100.0f);
+    EXPECT_FALSE(move->enabled());
+
+    GameObject* badge = GameObject::Create("badge");
+    auto* pulse = badge->AddComponent<TweenScale>();
+    pulse->from = {0.9f, 0.9f, 1.0f};
+    pulse->to = {1.1f, 1.1f, 1.0f};
+    pulse->duration = 0.6f;
+    pulse->style = UITweener::Style::PingPong;
+    for (int i = 0; i < 3; ++i) {
+        StepFrames(13);
+        EXPECT_EQ(badge->localScale, pulse->from) << "still after " << (i + 1) * 13 << " frames";
+    }
+    UITweener::reducedMotion = false;
+    StepFrames(9);
+    EXPECT_GT(badge->localScale.x, 0.9f) << "the pulse goes on once motion is back";
+}
+
 TEST_F(UIAnimationTest, ClipsSampleTheirKeysFireEventsAndReportTheEnd) {
     GameObject* o = GameObject::Create("toast");
     auto* sprite = o->AddComponent<UISprite>();

@@ -523,8 +523,9 @@ def share_image(lang):
     out += embed_many(logo(lang), 40, 60, 1.0)
     for i in range(5):
         out += plank_at(285 + ((i * 2) % 3 - 1) * 200, 1080 - i * 140, 1.0, "plate_wood%d" % (i % 6 + 1))
-    out += char(0, "Jump", "Foot_Jump_C", 320, 720, 1.5)
-    out += char(7, "Idle_1", "Foot_Idle", 60, 900, 1.4) + char(13, "Idle_1", "Foot_Idle", 500, 940, 1.4)
+    # the fox hops up past a plank; a friend stands on each of the lower two
+    out += char(0, "Jump", "Foot_Jump_C", 264, 500, 1.5)
+    out += char(7, "Idle_1", "Foot_Idle", 60, 900, 1.4) + char(13, "Idle_1", "Foot_Idle", 470, 760, 1.4)
     line = {"kr": "지금 바로 도전하세요!", "en": "How high can you hop?"}[lang]
     out += rect(110, 1150, 500, 84, 42, fill="#ff7a1c", stroke=OUTLINE, sw=6)
     out += text(360, 1206, line, 38, fill="#ffffff")

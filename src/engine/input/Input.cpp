@@ -76,13 +76,27 @@ void Input::ApplyScript(int64_t frame) {
         PushRelease(pointer_);
         releaseScriptedPress_ = false;
     }
+    if (drag_) {
+        const float t = static_cast<float>(++drag_->step) / static_cast<float>(ScriptedInput::kDragFrames);
+        const Vec2 at{drag_->from.x + (drag_->to.x - drag_->from.x) * t, drag_->from.y + (drag_->to.y - drag_->from.y) * t};
+        if (drag_->step < ScriptedInput::kDragFrames) {
+            PushMove(at);
+        } else {
+            PushRelease(drag_->to);
+            drag_.reset();
+        }
+    }
     for (KeyCode k : keysReleasedAtEnd_) std::erase(keysHeld_, k);
     keysReleasedAtEnd_.clear();
     while (scriptCursor_ < script_.size() && script_[scriptCursor_].frame <= frame) {
         const ScriptedInput& s = script_[scriptCursor_++];
-        if (s.kind == ScriptedInput::Kind::Press) {
+        if (s.kind == ScriptedInput::Kind::Press || s.kind == ScriptedInput::Kind::Drag) {
+            // A new press ends a drag still under way where it has got to.
+            if (drag_) PushRelease(pointer_);
+            drag_.reset();
             PushPress(s.position);
-            releaseScriptedPress_ = true;
+            if (s.kind == ScriptedInput::Kind::Drag) drag_ = ScriptedDrag{s.position, s.to};
+            else releaseScriptedPress_ = true;
         } else {
             PushKey(s.key, true);
             keysReleasedAtEnd_.push_back(s.key);
@@ -102,6 +116,7 @@ void Input::Reset() {
     keysReleasedAtEnd_.clear();
     script_.clear();
     scriptCursor_ = 0;
+    drag_.reset();
     pointerDown_ = false;
     releaseScriptedPress_ = false;
 }

@@ -19,11 +19,15 @@ struct PointerPress {
 };
 
 struct ScriptedInput {
-    enum class Kind { Press, Key };
+    enum class Kind { Press, Key, Drag };
+    // A drag moves the held pointer evenly from `position` to `to` over this many frames after
+    // the press, then releases it there: a quick flick, as a thumb makes one.
+    static constexpr int kDragFrames = 12;
     Kind kind = Kind::Press;
     int64_t frame = 0;  // delivered at the start of this frame (1-based)
     Vec2 position{};
     KeyCode key = KeyCode::None;
+    Vec2 to{};  // Drag: where the pointer is released
 };
 
 class Input {
@@ -42,7 +46,8 @@ public:
     static void PushMove(Vec2 canvasPos);
     static void PushKey(KeyCode key, bool down);
     static void SetScript(std::vector<ScriptedInput> script);
-    // Delivers scripted input due this frame; scripted presses are released the next frame.
+    // Delivers scripted input due this frame; scripted presses are released the next frame, and
+    // a scripted drag moves over the following frames before its release.
     static void ApplyScript(int64_t frame);
     static void EndFrame();
     static void Reset();
@@ -58,4 +63,9 @@ private:
     static inline Vec2 pointer_{};
     static inline bool pointerDown_ = false;
     static inline bool releaseScriptedPress_ = false;
+    struct ScriptedDrag {
+        Vec2 from{}, to{};
+        int step = 0;  // frames moved so far
+    };
+    static inline std::optional<ScriptedDrag> drag_;
 };

@@ -44,12 +44,17 @@ void UITweener::Sample(float f) {
 }
 
 void UITweener::Update() {
+    if (reducedMotion && style == Style::PingPong) {
+        Sample(0.0f);
+        return;
+    }
     const float dt = ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime();
     if (delayLeft_ > 0.0f) {
         delayLeft_ -= dt;
         if (delayLeft_ > 0.0f) return;
     }
-    const float step = duration > 0.0f ? dt / duration : 1.0f;
+    const float length = reducedMotion ? duration * kReducedDurationFactor : duration;
+    const float step = length > 0.0f ? dt / length : 1.0f;
     float f = factor_ + step * direction_;
     bool finished = false;
     switch (style) {

@@ -21,6 +21,11 @@ public:
     bool ignoreTimeScale = true;
     std::function<void()> onFinished;
 
+    // Reduced motion, for players who ask for less movement: tweens that run once or loop take
+    // `kReducedDurationFactor` of their time, and back-and-forth pulses rest at their start.
+    static inline bool reducedMotion = false;
+    static constexpr float kReducedDurationFactor = 0.5f;
+
     void Update() override;
     void OnEnable() override { delayLeft_ = delay; }
 
