@@ -1,9 +1,10 @@
 #pragma once
 // A headless player. It acts only through the game's input (presses on the screen, the jump
 // keys), reading the screen and the column as a player sees them: from the lobby it presses
-// Start, in a run it presses the side of the lowest reachable safe foothold, waits for fire and
-// signs to be safe to land on, taps sticky plates until free, and starts the next run when the
-// lobby is back. Skill below 1 makes it press late and now and then on the wrong side.
+// Start, in a run it presses the side of the lowest reachable safe foothold (a plain one before a
+// timed one), waits for fire and signs to be safe to land on, taps sticky plates until free, and
+// starts the next run when the lobby is back. Skill below 1 makes it press late, now and then on
+// the wrong side, and now and then without judging the footholds at all.
 #include <cstdint>
 #include <random>
 
