@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -65,6 +66,19 @@ Verdict Judge(const Item_Character& c, const Item_Foothold& f) {
     }
 }
 
+// A foothold with no timer or catch: it can be stood on for as long as the camera allows.
+bool Plain(Property p) {
+    switch (p) {
+        case Property::plate_brokenwood:
+        case Property::plate_fire:
+        case Property::plate_sign:
+        case Property::plate_sticky:
+        case Property::plate_timeup:
+        case Property::plate_thorn: return false;
+        default: return true;
+    }
+}
+
 Vec2 SideCanvasPoint(SpawnPosition side) {
     const Vec2 canvas = UIScreen::CanvasSize();
     const float third = canvas.x / 3.0f;
@@ -111,6 +125,7 @@ void RunBot::TickRun() {
     Item_Character* c = PlayerController::Character();
     if (!touch || !c || !touch->isEnableTouch() || touch->disableForJet || c->IsMoving()) {
         lateFrames_ = -1;
+        looked_ = false;
         return;
     }
     // A jetpack on the plate is handed out after a short touch; a player waits for it.
@@ -131,17 +146,28 @@ void RunBot::TickRun() {
                 s.lowest = f;
     }
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    // Now and then a careless player jumps at whatever is nearest, hazard or not.
-    const bool careless = skill_ < 1.0f && lateFrames_ < 0 && unit(rng_) < (1.0f - skill_) * 0.3f;
+    // Now and then a careless player jumps at any foothold in reach, hazard or not. That is
+    // decided once per standing: drawn every frame, a wait for a flame to go out would almost
+    // surely end in a careless jump, and a decision dropped while the press waits would never
+    // be careless at all.
+    if (!looked_) {
+        looked_ = true;
+        careless_ = skill_ < 1.0f && unit(rng_) < (1.0f - skill_) * 0.3f;
+        anySide_ = std::uniform_int_distribution<int>(0, 2)(rng_);
+    }
+    if (careless_) std::rotate(sides.begin(), sides.begin() + anySide_, sides.end());
+    // Like a player, the bot goes for a jetpack in reach; otherwise for the lowest plate and, of
+    // plates side by side, for one that asks nothing of it (not for the first one from the left,
+    // which would put it on a timed plate beside a plain one a third of the time).
+    const auto rank = [&](const Item_Foothold& f) {
+        const bool jet = f.ShownItem() == RespawnItemType::JETPACK;
+        const bool timed = !careless_ && !Plain(f.GetFootholdProperty());
+        return std::tuple{!jet, f.GetLandingPosition().y, timed};
+    };
     Side* best = nullptr;
     for (Side& s : sides) {
-        if (!s.lowest || (!careless && Judge(*c, *s.lowest) != Verdict::Go)) continue;
-        // Like a player, the bot goes for a jetpack in reach; otherwise for the lowest plate.
-        const bool jet = s.lowest->ShownItem() == RespawnItemType::JETPACK;
-        const bool bestJet = best && best->lowest->ShownItem() == RespawnItemType::JETPACK;
-        if (!best || (jet && !bestJet) ||
-            (jet == bestJet && s.lowest->GetLandingPosition().y < best->lowest->GetLandingPosition().y))
-            best = &s;
+        if (!s.lowest || (!careless_ && Judge(*c, *s.lowest) != Verdict::Go)) continue;
+        if (!best || rank(*s.lowest) < rank(*best->lowest)) best = &s;
     }
     if (!best) return;  // nothing safe yet: a timer will open one, or the camera ends the run
     if (skill_ < 1.0f) {

@@ -1,9 +1,10 @@
 #pragma once
 // A headless player. It acts only through the game's input (presses on the screen, the jump
 // keys), reading the screen and the column as a player sees them: from the lobby it presses
-// Start, in a run it presses the side of the lowest reachable safe foothold, waits for fire and
-// signs to be safe to land on, taps sticky plates until free, and starts the next run when the
-// lobby is back. Skill below 1 makes it press late and now and then on the wrong side.
+// Start, in a run it presses the side of the lowest reachable safe foothold (a plain one before a
+// timed one), waits for fire and signs to be safe to land on, taps sticky plates until free, and
+// starts the next run when the lobby is back. Skill below 1 makes it press late, now and then on
+// the wrong side, and now and then without judging the footholds at all.
 #include <cstdint>
 #include <random>
 
@@ -24,4 +25,7 @@ private:
     float releaseX_ = 0.0f, releaseY_ = 0.0f;
     int cooldown_ = 0;   // frames before the next action
     int lateFrames_ = -1;  // a late press waiting
+    bool looked_ = false;    // the bot has looked at the footholds in reach since it landed
+    bool careless_ = false;  // ... and will jump without judging them
+    int anySide_ = 0;        // where a careless look starts (rows hold their footholds side by side)
 };

@@ -41,11 +41,19 @@ void RunReport::ResetCounts() {
     deaths.clear();
     runStart = -1.0;
     runSeconds = 0.0;
+    diedAt = -1.0;
+    offerSeconds = 0.0;
+    playState = GameState::Invalid;
     deathCause.clear();
     deathKind.clear();
     deathRow = -1;
     lastKind.clear();
     lastRow = 0;
+}
+
+double RunReport::PlayedSeconds() {
+    if (runStart < 0.0) return runSeconds;
+    return (diedAt >= 0.0 ? diedAt : Time::time()) - runStart - offerSeconds;
 }
 
 void RunReport::NoteDeath(const std::string& cause) {
@@ -79,7 +87,7 @@ nlohmann::json RunReport::Build() {
             {"pickups", pickups},
             {"cameraY", BackGroundManager::Exists() ? BackGroundManager::Instance()->CameraY() : 0.0f},
             {"cameraSpeed", BackGroundManager::Exists() ? BackGroundManager::Instance()->cameraSpeed : 0.0f},
-            {"seconds", runStart >= 0.0 ? Time::time() - runStart : runSeconds},
+            {"seconds", PlayedSeconds()},
             {"deathCause", deathCause},
             {"deathKind", deathKind},
             {"deathRow", deathRow},
@@ -102,6 +110,9 @@ void RunReport::HandleGameEvent(GameEvent& ge) {
             PickupCount::Reset();
             runStart = -1.0;
             runSeconds = 0.0;
+            diedAt = -1.0;
+            offerSeconds = 0.0;
+            playState = GameState::Invalid;
             deathCause.clear();
             deathKind.clear();
             deathRow = -1;
@@ -119,19 +130,25 @@ void RunReport::HandleGameEvent(GameEvent& ge) {
         case GameEventType::Dead_Character: {
             const std::string cause = NameOf(kDeathNames, ge.ReadInt());
             ++deaths[cause];
+            if (diedAt < 0.0) diedAt = Time::time();
             // The dead zone in mid-jump is a jump at an empty side; standing, the camera left the character behind.
-            NoteDeath(cause == "DeadZone" && state == GameState::InPlay_Jumping ? "Void" : cause);
+            NoteDeath(cause == "DeadZone" && playState == GameState::InPlay_Jumping ? "Void" : cause);
             break;
         }
-        case GameEventType::Resurrection_Character: deathCause.clear(); break;
+        case GameEventType::Resurrection_Character:
+            deathCause.clear();
+            if (diedAt >= 0.0) offerSeconds += Time::time() - diedAt;
+            diedAt = -1.0;
+            break;
         case GameEventType::ChangeState:
             if (auto info = ge.ReadClass<GameStateInfo>()) {
                 state = info->currentState;
+                if (state == GameState::InPlay_Idle || state == GameState::InPlay_Jumping) playState = state;
                 if (info->beforeState == GameState::Ready && info->currentState == GameState::InPlay_Idle)
                     runStart = Time::time();
                 if (info->currentState == GameState::GameOver) {
                     ++runsFinished;
-                    if (runStart >= 0.0) runSeconds = Time::time() - runStart;
+                    runSeconds = PlayedSeconds();
                     runStart = -1.0;
                 }
             }

@@ -17,9 +17,15 @@ public:
     static inline int runsStarted = 0;
     static inline int runsFinished = 0;
     static inline std::map<std::string, int> deaths;
-    // The current or last run: its start on the game clock (while in play) or its length (after).
+    // The current or last run: its start on the game clock (while in play) or its length (after),
+    // counted to the death that ended it, without the time the revive offer stood open.
     static inline double runStart = -1.0;
     static inline double runSeconds = 0.0;
+    static inline double diedAt = -1.0;       // the game clock at the death of this life
+    static inline double offerSeconds = 0.0;  // from deaths to revives in this run
+    // The last state of play (standing or in a jump) before a death: the game over that a death
+    // may raise at once is announced before every listener has heard of the death.
+    static inline GameState playState = GameState::Invalid;
     // The first death of the current life, and the foothold last landed on.
     static inline std::string deathCause;
     static inline std::string deathKind;
@@ -37,4 +43,5 @@ public:
 
 private:
     static void NoteDeath(const std::string& cause);
+    static double PlayedSeconds();
 };

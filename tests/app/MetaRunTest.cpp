@@ -91,14 +91,16 @@ class BoostLevelTest : public MetaRunTest, public ::testing::WithParamInterface<
 TEST_P(BoostLevelTest, TheLevelsValueReachesTheRun) {
     const BoostCase c = GetParam();
     // Time-up plates and fever points sit high in the shipped column; here the second band has
-    // them on every main foothold so that the first seconds of climbing meet them.
+    // them on every main foothold (time-up plates on every foothold: the bot would take a plain
+    // one beside them) so that the first seconds of climbing meet them.
     if (c.boost == 6 || c.boost == 7)
         PatchDataTable([&](nlohmann::json& data) {
-            for (auto& row : data["foothold_list"])
-                if (row["gidx"] == 2) {
-                    if (c.boost == 6) row["fh_property"] = "plate_timeup";
-                    else row["respawn_item_type"] = "FEVERPOINT";
-                }
+            for (const char* list : {"foothold_list", "foothold_list_2nd", "foothold_list_3rd"})
+                for (auto& row : data[list])
+                    if (row["gidx"] == 2) {
+                        if (c.boost == 6) row["fh_property"] = "plate_timeup";
+                        else if (std::string(list) == "foothold_list") row["respawn_item_type"] = "FEVERPOINT";
+                    }
         });
     BootToLobby();
     ASSERT_EQ(TableManager::Instance()->GetItemUpgradeValue(c.boost, c.level), c.expected) << "the shipped curve";

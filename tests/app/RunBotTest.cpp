@@ -52,6 +52,35 @@ TEST(RunBotTest, FiveMinutesOfPlayReachStageThreeWithCoinsAndAFeverPhase) {
     EXPECT_LE(run["combo"].get<int>(), run["maxCombo"].get<int>());
 }
 
+// After the first-run tutorial (tapped through in an earlier session) a press at an empty side
+// jumps into the void. That is a Void death even when it ends the run at once, and a run lasts
+// until its death, not until the revive offer has timed out.
+TEST(RunBotTest, AJumpIntoTheVoidIsNamedSoAndTheRunEndsAtTheDeath) {
+    const std::string start = "--press 360,980@125 ";
+    const struct {
+        const char* name;
+        std::string presses;
+        int row;
+        double within;
+    } cases[] = {
+        {"from the start plate: no score, no offer", "--press 120,1024@200 ", 0, 1.0},
+        {"from row 1: the offer stands open first", "--press 360,1024@200 --press 120,1024@260 ", 1, 2.5},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        ASSERT_EQ(RunSkyhop(start + "--press 360,1024@200 --press 600,1024@260 --frames 400", dir.path), 0);
+        const auto report = dir.path / "r.json";
+        ASSERT_EQ(RunSkyhop(start + c.presses + "--frames 1500 --report '" + report.string() + "'", dir.path), 0);
+        const auto run = Read(report)["run"];
+        ASSERT_TRUE(run.is_object()) << c.name;
+        EXPECT_EQ(run["state"], "GameOver") << c.name;
+        EXPECT_EQ(run["deathCause"], "Void") << c.name;
+        EXPECT_EQ(run["deathRow"], c.row) << c.name;
+        EXPECT_GT(run["seconds"].get<double>(), 0.0) << c.name;
+        EXPECT_LT(run["seconds"].get<double>(), c.within) << c.name;
+    }
+}
+
 TEST(RunBotTest, TheBotAnswersTheRatePromptAtTheSixthGameOverAndPlaysOn) {
     TempDir dir;
     const auto report = dir.path / "r.json";

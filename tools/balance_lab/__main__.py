@@ -16,6 +16,9 @@ sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 from balance_lab import report, runner, stats  # noqa: E402
 
+# The figures of each run that --json keeps, for a closer look than the report's.
+RUN_FIELDS = ("seed", "seconds", "alive", "score", "stage", "highestRow", "coins", "deathCause", "deathKind",
+              "deathRow", "deathBand", "error")
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
@@ -119,7 +122,8 @@ def main(argv=None):
         with open(a.json, "w", encoding="utf-8") as f:
             json.dump({"wall_seconds": wall, "runs": total, "errors": len(errors),
                        "sets": [{"label": l, "skill": s, "summary": stats.summary(r, a.cap),
-                                 "death_bands": {b: dict(c) for b, c in stats.band_table(r).items()}}
+                                 "death_bands": {b: dict(c) for b, c in stats.band_table(r).items()},
+                                 "runs": [{k: run.get(k) for k in RUN_FIELDS} for run in r]}
                                 for l, s, r in sets],
                        "verdicts": [{"set": l, "target": n, "judged": j, "passed": o, "text": t}
                                     for l, v in verdicts for n, j, o, t in v]}, f, indent=1)

@@ -92,8 +92,8 @@ def judge(by_skill, stage_count, margin=0.0, cap=600.0):
         shares = cause_shares(s5)
         counted = [k for k, v in shares.items() if v >= CAUSE_FLOOR]
         top = max(shares.values(), default=0.0)
-        need = 4 if margin == 0.0 else 2
-        cap = 0.5 + margin
+        need = max(1, int(round(4 * (1.0 - margin))))
+        cap = 0.5 * (1.0 + margin)
         out.append(("skill 0.5 causes spread", True, len(counted) >= need and top <= cap,
                     "%d causes of >= %d %% each, largest %.0f %% (target >= %d causes, none above %.0f %%)"
                     % (len(counted), 100 * CAUSE_FLOOR, 100 * top, need, 100 * cap)))
@@ -106,7 +106,7 @@ def judge(by_skill, stage_count, margin=0.0, cap=600.0):
         for kind, n in kinds.items():
             if kind not in SAFE_KINDS and (worst is None or n / total > worst[2]):
                 worst = (band, kind, n / total)
-    cap = 0.5 + margin
+    cap = 0.5 * (1.0 + margin)
     if worst is None:
         out.append(("no band ruled by one kind", margin == 0.0, True, "no band with %d deaths" % BAND_MIN_DEATHS))
     else:
