@@ -71,7 +71,7 @@ TEST(RunBotTest, AJumpIntoTheVoidIsNamedSoAndTheRunEndsAtTheDeath) {
         ASSERT_EQ(RunSkyhop(start + "--press 360,1024@200 --press 600,1024@260 --frames 400", dir.path), 0);
         const auto report = dir.path / "r.json";
         ASSERT_EQ(RunSkyhop(start + c.presses + "--frames 1500 --report '" + report.string() + "'", dir.path), 0);
-        const auto run = Read(report)["run"];
+        const auto run = ReadReport(report)["run"];
         ASSERT_TRUE(run.is_object()) << c.name;
         EXPECT_EQ(run["state"], "GameOver") << c.name;
         EXPECT_EQ(run["deathCause"], "Void") << c.name;
