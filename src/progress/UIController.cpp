@@ -453,6 +453,9 @@ void UIController::OnChangeState(const GameStateInfo& info) {
             isReviveItem = false;
             ShowObject(touchedPanel, false);
             Show(PrefabName::InGameUI_Main, false);
+            // A first run can end halfway through the tutorial; its hint must not stay on the scene
+            // behind the results and the lobby. The next run shows it again from step 1.
+            Show(PrefabName::InGameUI_Tutorial, false);
             const int played = services().playingCount ? services().playingCount() : 0;
             // Without a rate prompt to show, the run ends as any other rather than on an empty screen.
             if (played < apprateUI_ViewCount || UI_RateAPP::Answered() || !GetObject(PrefabName::UI_RateAPP)) {

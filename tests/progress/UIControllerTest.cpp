@@ -242,6 +242,19 @@ TEST_F(UIControllerTest, TheFirstRunShowsTheTutorialAndTheBackKeyWaits) {
     EXPECT_TRUE(ui->touchedPanel->activeSelf());
 }
 
+TEST_F(UIControllerTest, ARunThatEndsDuringTheTutorialTakesItsHintAwayAndTheNextRunShowsItAgain) {
+    Boot();
+    SendState(GameState::Init, GameState::Ready);
+    SendState(GameState::Ready, GameState::InPlay_Idle);
+    ASSERT_TRUE(ui->InGameUI_Tutorial->activeSelf());
+    SendState(GameState::InPlay_Idle, GameState::GameOver);
+    EXPECT_FALSE(ui->InGameUI_Tutorial->activeSelf());
+    SendState(GameState::GameOver, GameState::Init);
+    SendState(GameState::Init, GameState::Ready);
+    SendState(GameState::Ready, GameState::InPlay_Idle);
+    EXPECT_TRUE(ui->InGameUI_Tutorial->activeSelf());
+}
+
 TEST_F(UIControllerTest, TheRatePromptReplacesTheDeathSceneOnceThePlayCountIsReached) {
     struct Case {
         int plays;
