@@ -39,6 +39,10 @@ std::string BandOfRow(int row) {
 void RunReport::ResetCounts() {
     landings = highestRow = runsStarted = runsFinished = 0;
     deaths.clear();
+    ResetRun("");
+}
+
+void RunReport::ResetRun(const std::string& startKind) {
     runStart = -1.0;
     runSeconds = 0.0;
     diedAt = -1.0;
@@ -47,7 +51,7 @@ void RunReport::ResetCounts() {
     deathCause.clear();
     deathKind.clear();
     deathRow = -1;
-    lastKind.clear();
+    lastKind = startKind;
     lastRow = 0;
 }
 
@@ -108,16 +112,7 @@ void RunReport::HandleGameEvent(GameEvent& ge) {
         case GameEventType::OnClickButton_GameStart:
             ++runsStarted;
             PickupCount::Reset();
-            runStart = -1.0;
-            runSeconds = 0.0;
-            diedAt = -1.0;
-            offerSeconds = 0.0;
-            playState = GameState::Invalid;
-            deathCause.clear();
-            deathKind.clear();
-            deathRow = -1;
-            lastKind = "plate_wood2";  // the start plate
-            lastRow = 0;
+            ResetRun("plate_wood2");  // a run begins on the start plate
             break;
         case GameEventType::OnGroundedCharacter: {
             ++landings;

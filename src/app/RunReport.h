@@ -42,6 +42,8 @@ public:
     void HandleGameEvent(GameEvent& ge) override;
 
 private:
+    // What one run keeps; startKind is the foothold it begins on ("" when no run has begun).
+    static void ResetRun(const std::string& startKind);
     static void NoteDeath(const std::string& cause);
     static double PlayedSeconds();
 };

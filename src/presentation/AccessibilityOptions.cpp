@@ -5,7 +5,8 @@
 
 namespace AccessibilityOptions {
 
-bool ReducedMotion() { return KpUtil::PlayerPrefs_Get(kReducedMotionKey, false); }
+// The tweens hold the one live copy (loaded at boot by Apply), so a run asks no stored setting.
+bool ReducedMotion() { return UITweener::reducedMotion; }
 
 void SetReducedMotion(bool on) {
     KpUtil::PlayerPrefs_Set(kReducedMotionKey, on);
@@ -16,6 +17,6 @@ bool LargeHudText() { return KpUtil::PlayerPrefs_Get(kLargeHudTextKey, false); }
 
 void SetLargeHudText(bool on) { KpUtil::PlayerPrefs_Set(kLargeHudTextKey, on); }
 
-void Apply() { UITweener::reducedMotion = ReducedMotion(); }
+void Apply() { UITweener::reducedMotion = KpUtil::PlayerPrefs_Get(kReducedMotionKey, false); }
 
 }  // namespace AccessibilityOptions
