@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "RateLimiter.h"
+#include "ReplayVerifier.h"
 #include "Store.h"
 #include "TokenSigner.h"
 
@@ -38,6 +39,13 @@ struct ApiOptions {
     double addressPerSecond = 200, addressBurst = 400;  // 0 switches a limit off
     double playerPerSecond = 20, playerBurst = 60;
     std::function<int64_t()> nowMs;  // the wall clock unless a test scripts it
+    // Run uploads: the verifier reads them (none: the route answers 503), `onSubmission` wakes
+    // the verifier threads, each player may upload `runsPerSecond` (burst `runsBurst`), and no
+    // upload is taken while `maxQueuedRuns` wait for verification.
+    const ReplayVerifier* verifier = nullptr;
+    std::function<void()> onSubmission;
+    double runsPerSecond = 0.1, runsBurst = 6;
+    int64_t maxQueuedRuns = 10000;
 };
 
 class Api {
@@ -49,6 +57,8 @@ public:
     static constexpr size_t kMaxEventBatch = 100;             // events in one batch
     static constexpr int kMaxSlots = 4;                       // saved games per player
     static constexpr int kMaxListLimit = 100;
+    static constexpr size_t kMaxReplayBytes = 64 * 1024;      // one run replay, decoded
+    static constexpr size_t kMaxRunBody = 96 * 1024;          // its JSON body
 
     Api(Store& store, TokenSigner signer, ApiOptions options);
     ApiResponse Handle(const ApiRequest& request);
@@ -69,6 +79,9 @@ private:
     ApiResponse ReportAchievement(const ApiRequest&, const Caller&, const std::vector<std::string>&);
     ApiResponse ListAchievements(const ApiRequest&, const Caller&, const std::vector<std::string>&);
     ApiResponse SubmitScore(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse SubmitRun(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse RunStatus(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse BestReplay(const ApiRequest&, const Caller&, const std::vector<std::string>&);
     ApiResponse TopScores(const ApiRequest&, const Caller&, const std::vector<std::string>&);
     ApiResponse ListSaves(const ApiRequest&, const Caller&, const std::vector<std::string>&);
     ApiResponse OpenSave(const ApiRequest&, const Caller&, const std::vector<std::string>&);
@@ -88,6 +101,7 @@ private:
     ApiOptions options_;
     RateLimiter byAddress_;
     RateLimiter byPlayer_;
+    RateLimiter runsByPlayer_;
 };
 
 // Checks the typed fields of a "Version" document and answers their stored JSON text; nullopt

@@ -118,7 +118,9 @@ public:
     }
     std::string Name() const override { return "postgresql"; }
     std::string Dialect(const std::string& key) const override {
-        return key == "blob" ? "BYTEA" : "SELECT pg_advisory_xact_lock(7135001)";
+        if (key == "blob") return "BYTEA";
+        if (key == "serial") return "BIGSERIAL PRIMARY KEY";
+        return "SELECT pg_advisory_xact_lock(7135001)";
     }
 
     // Single-statement reads run in autocommit; writes get one transaction.

@@ -138,7 +138,11 @@ public:
         checkpointThread_.join();
     }
     std::string Name() const override { return "sqlite"; }
-    std::string Dialect(const std::string& key) const override { return key == "blob" ? "BLOB" : "SELECT 1"; }
+    std::string Dialect(const std::string& key) const override {
+        if (key == "blob") return "BLOB";
+        if (key == "serial") return "INTEGER PRIMARY KEY AUTOINCREMENT";
+        return "SELECT 1";  // the migration lock: the one writer already serialises
+    }
 
     void Transaction(bool write, const std::function<void(SqlConnection&)>& work) override {
         if (!write) {

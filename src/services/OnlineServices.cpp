@@ -132,6 +132,57 @@ void OnlineServices::ReportLeaderboardScore(int64_t score, const std::string& id
          [done = std::move(done)](const WebResponse& r) { done(r.ok()); });
 }
 
+namespace {
+std::optional<RunSubmission> SubmissionOf(const WebResponse& r) {
+    auto body = r.transferOk ? BodyOf(r) : std::nullopt;
+    if (!body || !(*body)["submission"].is_number_integer() || !(*body)["state"].is_string()) return std::nullopt;
+    RunSubmission s;
+    s.id = (*body)["submission"].get<int64_t>();
+    s.state = (*body)["state"].get<std::string>();
+    s.claimedScore = body->value("claimed_score", int64_t{0});
+    s.score = body->value("score", int64_t{0});
+    if (auto e = body->find("error"); e != body->end() && e->is_object()) s.code = e->value("code", "");
+    return s;
+}
+}  // namespace
+
+void OnlineServices::UploadRun(const std::string& id, const std::string& replay, uint32_t salt,
+                               std::function<void(bool, RunSubmission)> done) {
+    if (!LocalUserAuthenticated()) return FailSoon([done = std::move(done)] { done(false, {}); });
+    const json body = {{"replay", KpCipher::Base64Encode(replay)}, {"salt", salt}};
+    Call("POST", "/v1/leaderboards/" + WebRequest::EscapeSegment(id) + "/runs", body.dump(), true,
+         [done = std::move(done)](const WebResponse& r) {
+             auto s = SubmissionOf(r);
+             if (!s && r.transferOk) LOG_WARN("online services: run upload refused ({}: {})", r.Describe(), r.body.substr(0, 200));
+             done(s.has_value(), s.value_or(RunSubmission{}));
+         });
+}
+
+void OnlineServices::GetRun(int64_t submission, std::function<void(bool, RunSubmission)> done) {
+    if (!LocalUserAuthenticated()) return FailSoon([done = std::move(done)] { done(false, {}); });
+    Call("GET", "/v1/runs/" + std::to_string(submission), "", true, [done = std::move(done)](const WebResponse& r) {
+        auto s = r.ok() ? SubmissionOf(r) : std::nullopt;
+        done(s.has_value(), s.value_or(RunSubmission{}));
+    });
+}
+
+void OnlineServices::GetVerifiedRun(const std::string& id, const std::string& playerId,
+                                    std::function<void(bool, VerifiedRun)> done) {
+    Call("GET", "/v1/leaderboards/" + WebRequest::EscapeSegment(id) + "/replays/" + WebRequest::EscapeSegment(playerId),
+         "", true, [done = std::move(done)](const WebResponse& r) {
+             auto body = r.ok() ? BodyOf(r) : std::nullopt;
+             std::optional<std::string> bytes;
+             if (body && (*body)["replay"].is_string()) bytes = KpCipher::Base64Decode((*body)["replay"].get<std::string>());
+             if (!bytes) return done(false, {});
+             VerifiedRun run;
+             run.playerId = body->value("player_id", "");
+             run.score = body->value("score", int64_t{0});
+             run.character = body->value("character", 0);
+             run.replay = std::move(*bytes);
+             done(true, std::move(run));
+         });
+}
+
 void OnlineServices::OpenSavedGame(const std::string& name, std::function<void(bool, SavedGameHandle)> done) {
     if (!LocalUserAuthenticated()) return FailSoon([done = std::move(done)] { done(false, {}); });
     Call("GET", "/v1/saves/" + WebRequest::EscapeSegment(name), "", true,

@@ -1,5 +1,6 @@
 // The storage contract, run against each engine.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <thread>
@@ -109,12 +110,59 @@ TEST(StoreSchema, ReopeningKeepsDataAndVersion) {
     std::string dir = mkdtemp(pattern);
     {
         auto store = OpenStore("", dir, 2);
-        EXPECT_EQ(store->SchemaVersion(), 2);
+        EXPECT_EQ(store->SchemaVersion(), 3);
         store->SetRank({"p", "n", 1, 1, 0});
     }
     auto again = OpenStore("", dir, 2);
-    EXPECT_EQ(again->SchemaVersion(), 2);
+    EXPECT_EQ(again->SchemaVersion(), 3);
     EXPECT_TRUE(again->GetRank("p"));
     std::filesystem::remove_all(dir);
 }
 }  // namespace
+
+namespace {
+// A database as the previous release left it (schema 2; the tables the step after it changes).
+const char* kSchema2 = R"(
+    CREATE TABLE schema_version (version INTEGER NOT NULL); INSERT INTO schema_version VALUES (1), (2);
+    CREATE TABLE players (id TEXT PRIMARY KEY, device_id TEXT NOT NULL UNIQUE, display_name TEXT NOT NULL,
+                          secret_hash TEXT NOT NULL, created_ms BIGINT NOT NULL);
+    CREATE TABLE scores (board TEXT NOT NULL, player_id TEXT NOT NULL, score BIGINT NOT NULL,
+                         updated_ms BIGINT NOT NULL, PRIMARY KEY (board, player_id));
+    CREATE TABLE rank_docs (player_id TEXT PRIMARY KEY, nick TEXT NOT NULL, score INTEGER NOT NULL,
+                            date_ms BIGINT NOT NULL, icon INTEGER NOT NULL);
+    INSERT INTO players VALUES ('old', 'device-old', 'Oldtimer', 'h', 0);
+    INSERT INTO scores VALUES ('lb', 'old', 4000, 5);
+    INSERT INTO rank_docs VALUES ('old', 'Oldie', 4000, 5, 3);)";
+}  // namespace
+
+TEST(StoreSchema, AnOlderDatabaseMigratesKeepingItsScores) {
+    char pattern[] = "/tmp/skyhop-schema-XXXXXX";
+    std::string dir = mkdtemp(pattern);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir + "/skyhop.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, kSchema2, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    auto store = OpenStore("", dir, 2);
+    EXPECT_EQ(store->SchemaVersion(), 3);
+    EXPECT_EQ(store->TopScores("lb", 10).at(0).score, 4000) << "an older best stays on the board";
+    EXPECT_EQ(store->GetRank("old")->score, 4000);
+    EXPECT_FALSE(store->BestSubmission("lb", "old")) << "with no verified run behind it";
+    // A lower verified run leaves the older best; a higher one takes its place, replay and all.
+    for (int64_t score : {3000, 5000}) {
+        SubmissionRow row{};
+        row.board = "lb", row.playerId = "old", row.state = "pending", row.claimedScore = score;
+        row.digest = "d" + std::to_string(score), row.replay = "r", row.contentVersion = "1";
+        ASSERT_GT(store->AddSubmission(row), 0);
+        auto claimed = store->ClaimSubmission(10, 1000);
+        ASSERT_TRUE(claimed);
+        SubmissionVerdict verdict;
+        verdict.verified = true, verdict.score = score, verdict.character = 1;
+        EXPECT_TRUE(store->FinishSubmission(claimed->id, verdict, 20));
+    }
+    EXPECT_EQ(store->TopScores("lb", 10).at(0).score, 5000);
+    EXPECT_EQ(store->BestSubmission("lb", "old")->claimedScore, 5000);
+    EXPECT_EQ(store->GetRank("old")->nick, "Oldie");
+    EXPECT_EQ(store->GetRank("old")->score, 5000);
+    std::filesystem::remove_all(dir);
+}
