@@ -54,8 +54,7 @@ int main(int argc, char** argv) {
     TestStore store(engine, "/tmp");
     TestVerifier reader;
     ChildVerifier verifier({child}, reader);
-    ApiOptions options = TestApiOptions();
-    options.verifier = &verifier;
+    ApiOptions options = TestApiOptions(verifier);
     options.runsPerSecond = 0;
     options.nowMs = WallMs;
     VerificationSettings settings;

@@ -58,9 +58,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (IsSkipped()) return;
-        ApiOptions options = TestApiOptions();
-        options.verifier = &verifier;
-        api = std::make_unique<TestApi>(**store, options);
+        api = std::make_unique<TestApi>(**store, TestApiOptions(verifier));
         SeedVersionDocument(**store, *api->clock, "1.0.0");
     }
     TestVerifier verifier;

@@ -25,9 +25,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (IsSkipped()) return;
-        ApiOptions options = TestApiOptions();
-        options.verifier = &verifier;
-        api = std::make_unique<TestApi>(**store, options);
+        api = std::make_unique<TestApi>(**store, TestApiOptions(verifier));
         queue = std::make_unique<VerificationQueue>(**store, verifier, VerificationSettings{},
                                                     [c = api->clock] { return c->load(); });
     }
@@ -173,8 +171,7 @@ TEST_P(RunSubmissions, UploadsAreCheckedAndLimited) {
               200);
 
     // Per-player upload rate, and a full queue answers busy instead of growing.
-    ApiOptions options = TestApiOptions();
-    options.verifier = &verifier;
+    ApiOptions options = TestApiOptions(verifier);
     options.runsPerSecond = 0.1;
     options.runsBurst = 2;
     options.maxQueuedRuns = 3;

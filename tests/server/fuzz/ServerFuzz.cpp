@@ -133,8 +133,7 @@ int main(int argc, char** argv) {
     TestStore store(engine, "/dev/shm");
     FaultyStore faulty(*store);
     TestVerifier verifier;
-    ApiOptions options = TestApiOptions();
-    options.verifier = &verifier;
+    ApiOptions options = TestApiOptions(verifier);
     TestApi api(faulty, options);
     auto own = api.SignIn("fuzz-device-own");
     auto other = api.SignIn("fuzz-device-other");

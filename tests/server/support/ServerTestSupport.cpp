@@ -81,6 +81,12 @@ ApiOptions TestApiOptions() {
     return options;
 }
 
+ApiOptions TestApiOptions(const ReplayVerifier& verifier) {
+    ApiOptions options = TestApiOptions();
+    options.verifier = &verifier;
+    return options;
+}
+
 TestApi::TestApi(Store& store, ApiOptions options) {
     auto c = clock;
     options.nowMs = [c] { return c->load(); };

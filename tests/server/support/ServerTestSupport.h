@@ -172,6 +172,9 @@ struct TestApi {
 };
 
 ApiOptions TestApiOptions();
+class ReplayVerifier;
+// The same, with runs read by `verifier` (so players' scores come only from verified runs).
+ApiOptions TestApiOptions(const ReplayVerifier& verifier);
 
 // A stand-in for the game's simulation, for the server's own tests: a "replay" is a JSON object
 // {"content", "seed", "claim", "actual", "character", "spin"?, "tag"?}; it verifies when the content is
