@@ -458,22 +458,16 @@ ApiResponse Api::SubmitScore(const ApiRequest& request, const Caller& caller,
                              const std::vector<std::string>& args) {
     if (!options_.leaderboardIds.count(args[0])) return Error(404, "not_found", "no such leaderboard");
     // A player's score counts only as the outcome of a verified run; the operator may still set one.
-    // (A server built without the run simulation still takes players' scores as posted.)
-    const bool isAdmin = caller.kind == Caller::Kind::Admin;
-    if (!isAdmin && options_.verifier)
+    if (caller.kind != Caller::Kind::Admin)
         return Error(403, "replay_required", "scores are taken as run replays (POST …/runs)");
     auto body = ParseBody(request.body, kMaxJsonString);
     if (!body) return Error(400, "bad_json", "the body is not a JSON object within the limits");
     auto score = IntField(*body, "score", 0, INT64_MAX);
     if (!score) return Error(400, "bad_score", "score must be an integer from 0 to 2^63-1");
-    std::string player = caller.playerId;
-    if (isAdmin) {
-        auto named = StringField(*body, "player_id");
-        if (!named || !store_.FindPlayer(*named)) return Error(404, "not_found", "no such player_id");
-        player = *named;
-        spdlog::info("leaderboard {}: the operator submitted {} for player {}", args[0], *score, player);
-    }
-    int64_t best = store_.SubmitScore(args[0], player, *score, Now());
+    auto player = StringField(*body, "player_id");
+    if (!player || !store_.FindPlayer(*player)) return Error(404, "not_found", "no such player_id");
+    spdlog::info("leaderboard {}: the operator submitted {} for player {}", args[0], *score, *player);
+    int64_t best = store_.SubmitScore(args[0], *player, *score, Now());
     return Json(200, {{"leaderboard", args[0]}, {"best", best}, {"improved", best == *score}});
 }
 
@@ -502,7 +496,7 @@ ApiResponse Api::SubmitRun(const ApiRequest& request, const Caller& caller, cons
     auto replay = KpCipher::Base64Decode(*encoded);
     if (!replay) return Error(400, "bad_replay", "replay is not Base64");
     if (replay->size() > kMaxReplayBytes)
-        return Error(413, "replay_too_large", "a run replay holds at most 64 KiB");
+        return Error(413, "replay_too_large", "a run replay holds at most 256 KiB");
     std::string error;
     auto facts = options_.verifier->Inspect(*replay, error);
     if (!facts) return Error(400, "bad_replay", error);
@@ -693,7 +687,7 @@ ApiResponse Api::SetDocument(const ApiRequest& request, const Caller& caller,
         if (!row) return Error(400, "bad_document", error);
         row->playerId = id;
         // The owner writes Nick, Date and Icon; Score comes from verified runs (or the operator).
-        if (isAdmin || !options_.verifier) store_.SetRank(*row);
+        if (isAdmin) store_.SetRank(*row);
         else store_.SetRankKeepingScore(*row);
         return Json(200, RankDocument(*store_.GetRank(id)));
     }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "RateLimiter.h"
-#include "ReplayVerifier.h"
+#include "RunVerifier.h"
 #include "Store.h"
 #include "TokenSigner.h"
 
@@ -42,7 +42,7 @@ struct ApiOptions {
     // Run uploads: the verifier reads them (none: the route answers 503), `onSubmission` wakes
     // the verifier threads, each player may upload `runsPerSecond` (burst `runsBurst`), and no
     // upload is taken while `maxQueuedRuns` wait for verification.
-    const ReplayVerifier* verifier = nullptr;
+    const RunVerifier* verifier = nullptr;
     std::function<void()> onSubmission;
     double runsPerSecond = 0.1, runsBurst = 6;
     int64_t maxQueuedRuns = 10000;
@@ -57,8 +57,8 @@ public:
     static constexpr size_t kMaxEventBatch = 100;             // events in one batch
     static constexpr int kMaxSlots = 4;                       // saved games per player
     static constexpr int kMaxListLimit = 100;
-    static constexpr size_t kMaxReplayBytes = 64 * 1024;      // one run replay, decoded
-    static constexpr size_t kMaxRunBody = 96 * 1024;          // its JSON body
+    static constexpr size_t kMaxReplayBytes = 256 * 1024;     // one run replay, decoded (about an hour of presses)
+    static constexpr size_t kMaxRunBody = 384 * 1024;         // its JSON body
 
     Api(Store& store, TokenSigner signer, ApiOptions options);
     ApiResponse Handle(const ApiRequest& request);

@@ -44,7 +44,7 @@ struct Pipe {
 };
 }  // namespace
 
-ChildVerifier::ChildVerifier(std::vector<std::string> command, const ReplayVerifier& inner)
+ChildVerifier::ChildVerifier(std::vector<std::string> command, const RunVerifier& inner)
     : command_(std::move(command)), inner_(inner) {}
 
 std::optional<ReplayFacts> ChildVerifier::Inspect(const std::string& replay, std::string& error) const {
@@ -138,7 +138,9 @@ SubmissionVerdict ChildVerifier::Verify(const std::string& replay, const VerifyB
                           WIFSIGNALED(status) ? "the verifier stopped on signal " + std::to_string(WTERMSIG(status))
                                               : "the verifier exited with " + std::to_string(WEXITSTATUS(status)));
     } else {
-        const auto j = nlohmann::json::parse(answer, nullptr, false);
+        // The verdict is the last line; anything the simulation printed before it is not ours.
+        while (!answer.empty() && answer.back() == '\n') answer.pop_back();
+        const auto j = nlohmann::json::parse(answer.substr(answer.rfind('\n') + 1), nullptr, false);
         if (j.is_discarded() || !j.is_object() || !j.contains("verified")) {
             verdict = Refused(refusal::kVerifierFailed, "the verifier's answer does not read");
         } else {
@@ -153,7 +155,7 @@ SubmissionVerdict ChildVerifier::Verify(const std::string& replay, const VerifyB
     return verdict;
 }
 
-int ChildVerifier::RunChild(ReplayVerifier& verifier, const VerifyBudget& budget) {
+int ChildVerifier::RunChild(RunVerifier& verifier, const VerifyBudget& budget) {
     const rlim_t seconds = static_cast<rlim_t>(std::ceil(std::max(0.01, budget.cpuSeconds)));
     const rlimit cpu{seconds, seconds + 1};  // SIGXCPU at the soft limit, SIGKILL one second later
     setrlimit(RLIMIT_CPU, &cpu);

@@ -6,22 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "ReplayVerifier.h"
+#include "RunVerifier.h"
 
-class ChildVerifier : public ReplayVerifier {
+class ChildVerifier : public RunVerifier {
 public:
     // `command` is the child's argv (the executable and its verify-replay arguments; the budget
     // is appended); `inner` answers Inspect.
-    ChildVerifier(std::vector<std::string> command, const ReplayVerifier& inner);
+    ChildVerifier(std::vector<std::string> command, const RunVerifier& inner);
 
     std::optional<ReplayFacts> Inspect(const std::string& replay, std::string& error) const override;
     SubmissionVerdict Verify(const std::string& replay, const VerifyBudget& budget) override;
 
     // The child's side: applies the CPU limit, reads a replay from stdin, verifies it with
     // `verifier` and prints the verdict as one JSON line. Answers the process exit code.
-    static int RunChild(ReplayVerifier& verifier, const VerifyBudget& budget);
+    static int RunChild(RunVerifier& verifier, const VerifyBudget& budget);
 
 private:
     std::vector<std::string> command_;
-    const ReplayVerifier& inner_;
+    const RunVerifier& inner_;
 };

@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "ReplayVerifier.h"
+#include "RunVerifier.h"
 
-// Nullopt-like nullptr (with a log line) when the content folder's tables do not load.
-std::unique_ptr<ReplayVerifier> MakeSimulationVerifier(const std::string& contentDir);
+// Verifies against the tables of `contentDir` (this build's content version). One verification at
+// a time per process (the simulation's engine is a process singleton): the server runs each in a
+// child process (ChildVerifier), and reads uploads with Inspect alone.
+std::unique_ptr<RunVerifier> MakeSimulationVerifier(const std::string& contentDir);

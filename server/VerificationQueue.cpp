@@ -2,7 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
-VerificationQueue::VerificationQueue(Store& store, ReplayVerifier& verifier, VerificationSettings settings,
+VerificationQueue::VerificationQueue(Store& store, RunVerifier& verifier, VerificationSettings settings,
                                      std::function<int64_t()> nowMs)
     : store_(store), verifier_(verifier), settings_(settings), nowMs_(std::move(nowMs)) {}
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "ReplayVerifier.h"
+#include "RunVerifier.h"
 #include "Store.h"
 
 struct VerificationSettings {
@@ -22,7 +22,7 @@ struct VerificationSettings {
 
 class VerificationQueue {
 public:
-    VerificationQueue(Store& store, ReplayVerifier& verifier, VerificationSettings settings,
+    VerificationQueue(Store& store, RunVerifier& verifier, VerificationSettings settings,
                       std::function<int64_t()> nowMs);
     ~VerificationQueue();
 
@@ -38,7 +38,7 @@ private:
     void Work();
 
     Store& store_;
-    ReplayVerifier& verifier_;
+    RunVerifier& verifier_;
     VerificationSettings settings_;
     std::function<int64_t()> nowMs_;
     std::mutex mutex_;

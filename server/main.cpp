@@ -299,7 +299,9 @@ int main(int argc, char** argv) {
     std::optional<ChildVerifier> verifier;
     std::optional<VerificationQueue> queue;
     if (simulation) {
-        verifier.emplace(std::vector<std::string>{"/proc/self/exe", "verify-replay", "--content", contentDir},
+        // The child's own log (the game's boot and run) stays at warnings, on the server's stderr.
+        verifier.emplace(std::vector<std::string>{"/proc/self/exe", "verify-replay", "--content", contentDir,
+                                                  "--log-level", "warn"},
                          *simulation);
         VerificationSettings settings;
         settings.workers = static_cast<int>(verifiers);

@@ -1,6 +1,7 @@
 #include "app/RunRecorder.h"
 
 #include <algorithm>
+#include <random>
 
 #include "app/ReplayStore.h"
 #include "app/RunReport.h"
@@ -11,9 +12,13 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "gameplay/InGameUI_Tutorial.h"
+#include "gameplay/RunSeed.h"
 #include "gameplay/TouchController.h"
 #include "progress/DataManager.h"
 #include "progress/UIController.h"
+#include "services/GameServiceManager.h"
+#include "services/OnlineServices.h"
+#include "services/RankingManager.h"
 #include "tables/TableManager.h"
 
 void RunRecorder::Awake() {
@@ -44,6 +49,12 @@ void RunRecorder::Begin() {
     r.content = AssetBundleManager::kApplicationVersion;
     r.tables = TableManager::Exists() ? TableManager::Instance()->tablesHash : 0;
     r.seed = Random::runSeed();
+    runPlayer_.clear();
+    for (const auto& [seed, salt] : boundSeeds_)
+        if (seed == r.seed && seed == RunSeedFor(OnlineServices::LocalUserId(), salt)) {
+            runPlayer_ = OnlineServices::LocalUserId();
+            runSalt_ = salt;
+        }
     const UserData& d = DataManager::GetData();
     r.profile.character = d.characterInfo.currentCharacter;
     for (const auto& [type, level] : d.commonInfo.boostItemLevels) r.profile.levels[type] = level;
@@ -53,8 +64,22 @@ void RunRecorder::Begin() {
     Note(RunReplay::Kind::Start, 0);
 }
 
+void RunRecorder::PinSeedForPlayer() {
+    const std::string& player = OnlineServices::LocalUserId();
+    if (player.empty()) return;
+    // A pin stays until a layout takes it; then the next layout gets a fresh one.
+    if (pinnedFor_ == player && Random::runSeed() != RunSeedFor(player, pinnedSalt_)) return;
+    // The salt only has to be one the player's own game drew; it is not part of the simulation.
+    pinnedSalt_ = std::random_device{}();
+    pinnedFor_ = player;
+    Random::PinNextRunSeed(RunSeedFor(player, pinnedSalt_));
+    boundSeeds_.emplace_back(RunSeedFor(player, pinnedSalt_), pinnedSalt_);
+    if (boundSeeds_.size() > 4) boundSeeds_.erase(boundSeeds_.begin());
+}
+
 void RunRecorder::LateUpdate() {
     if (endTick_ >= 0) Finish();
+    if (OnlineServices::LocalUserAuthenticated()) PinSeedForPlayer();
 }
 
 void RunRecorder::Finish() {
@@ -71,6 +96,9 @@ void RunRecorder::Finish() {
     ++finishedRuns;
     if (keepReplays) ReplayStore::Keep(r);
     lastFinished = r;
+    // A run seeded for the signed-in player may prove a new best: the results hand it to the ranking.
+    if (!runPlayer_.empty() && runPlayer_ == OnlineServices::LocalUserId())
+        RankingManager::lastRun = FinishedRun{r.ToText(), runSalt_, static_cast<int32_t>(r.outcome.score)};
     if (onFinished) onFinished(r);
 }
 

@@ -107,7 +107,8 @@ public:
         GameManager::Pump();
         return out;
     }
-    // Signs a device in and sets its RANK document.
+    // Signs a device in and sets its RANK document (its Score as the operator: a player's own
+    // write keeps the Score its verified runs set).
     void OtherPlayerScores(const std::string& device, const std::string& nick, int score) {
         json signIn = json::parse(Request("POST", "/v1/auth/device", {{"device_id", device}}).body, nullptr, false);
         ASSERT_TRUE(signIn.is_object() && signIn.contains("token"));
@@ -116,7 +117,16 @@ public:
                        {"Date", {{"timestamp", "2026-12-01T10:00:00Z"}}},
                        {"Icon", {{"integer", 2}}}};
         WebResponse r = Request("PUT", "/v1/documents/RANK/" + signIn["player_id"].get<std::string>(),
-                                {{"fields", fields}}, signIn["token"]);
+                                {{"fields", fields}}, kAdminToken);
+        ASSERT_TRUE(r.ok()) << r.body;
+    }
+    // The operator's repair of a player's ranking Score.
+    void SetRankScore(const std::string& playerId, const std::string& nick, int score) {
+        json fields = {{"Nick", {{"string", nick}}},
+                       {"Score", {{"integer", score}}},
+                       {"Date", {{"timestamp", "2026-12-01T09:00:00Z"}}},
+                       {"Icon", {{"integer", 1}}}};
+        WebResponse r = Request("PUT", "/v1/documents/RANK/" + playerId, {{"fields", fields}}, kAdminToken);
         ASSERT_TRUE(r.ok()) << r.body;
     }
     static constexpr const char* kAdminToken = "e2e-operator-token-0123456789";

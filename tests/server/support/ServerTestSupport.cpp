@@ -81,7 +81,7 @@ ApiOptions TestApiOptions() {
     return options;
 }
 
-ApiOptions TestApiOptions(const ReplayVerifier& verifier) {
+ApiOptions TestApiOptions(const RunVerifier& verifier) {
     ApiOptions options = TestApiOptions();
     options.verifier = &verifier;
     return options;

@@ -172,15 +172,15 @@ struct TestApi {
 };
 
 ApiOptions TestApiOptions();
-class ReplayVerifier;
+class RunVerifier;
 // The same, with runs read by `verifier` (so players' scores come only from verified runs).
-ApiOptions TestApiOptions(const ReplayVerifier& verifier);
+ApiOptions TestApiOptions(const RunVerifier& verifier);
 
 // A stand-in for the game's simulation, for the server's own tests: a "replay" is a JSON object
 // {"content", "seed", "claim", "actual", "character", "spin"?, "tag"?}; it verifies when the content is
 // "1.0.0" and the claim equals "actual" (what the re-simulation would compute); "spin" burns CPU
 // until the budget stops it.
-class TestVerifier : public ReplayVerifier {
+class TestVerifier : public RunVerifier {
 public:
     std::optional<ReplayFacts> Inspect(const std::string& replay, std::string& error) const override;
     SubmissionVerdict Verify(const std::string& replay, const VerifyBudget& budget) override;

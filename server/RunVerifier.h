@@ -42,9 +42,9 @@ inline constexpr const char* kForeign = "foreign_replay";          // the seed i
 inline constexpr const char* kVerifierFailed = "verifier_failed";  // the verifier itself stopped
 }  // namespace refusal
 
-class ReplayVerifier {
+class RunVerifier {
 public:
-    virtual ~ReplayVerifier() = default;
+    virtual ~RunVerifier() = default;
     // Reads the replay's header and claim without simulating; nullopt (and `error`) when it is not
     // shaped as a run replay.
     virtual std::optional<ReplayFacts> Inspect(const std::string& replay, std::string& error) const = 0;
