@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Skyhop needs to build, test and play. Safe to run again:
 # it only calls apt-get when something is missing.
+#   install-deps.sh [--packaging]
 set -euo pipefail
 
 PACKAGES=(
@@ -12,7 +13,12 @@ PACKAGES=(
   libcpp-httplib-dev libpq-dev postgresql curl
   libnotify-dev xdg-user-dirs xdg-utils
   python3 python3-matplotlib xvfb xauth
+  appstream desktop-file-utils
 )
+# --packaging: also what building and checking the .deb packages takes (scripts/test-packages.sh)
+if [ "${1:-}" = "--packaging" ]; then
+  PACKAGES+=(dpkg-dev debootstrap lintian)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
