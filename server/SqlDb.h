@@ -48,5 +48,13 @@ public:
     virtual std::string Dialect(const std::string& key) const = 0;
 };
 
-std::unique_ptr<SqlEngine> OpenSqliteEngine(const std::string& path, int poolSize);
-std::unique_ptr<SqlEngine> OpenPostgresEngine(const std::string& url, int poolSize);
+// How long a request waits on the database before it is answered 503: for a free pooled
+// connection, for a lock (PostgreSQL), and for one statement (PostgreSQL).
+struct SqlTimeouts {
+    int acquireMs = 2000;
+    int lockMs = 2000;
+    int statementMs = 5000;
+};
+
+std::unique_ptr<SqlEngine> OpenSqliteEngine(const std::string& path, int poolSize, const SqlTimeouts& timeouts = {});
+std::unique_ptr<SqlEngine> OpenPostgresEngine(const std::string& url, int poolSize, const SqlTimeouts& timeouts = {});

@@ -117,9 +117,10 @@ private:
 // group's COMMIT has reached the disk. One flush then covers many acknowledged writes.
 class SqliteEngine : public SqlEngine {
 public:
-    SqliteEngine(const std::string& path, int poolSize)
+    SqliteEngine(const std::string& path, int poolSize, const SqlTimeouts& timeouts)
         : writer_(std::make_unique<SqliteConnection>(path)),
           checkpointer_(std::make_unique<SqliteConnection>(path)) {
+        readers_.SetAcquireTimeout(timeouts.acquireMs);
         for (int i = 0; i < poolSize; ++i) readers_.Add(std::make_unique<SqliteConnection>(path));
         // Copying the log back into the database file costs flushes of its own; done on the
         // writer it would stall a whole commit group, so another thread does it in between.
@@ -138,7 +139,11 @@ public:
         checkpointThread_.join();
     }
     std::string Name() const override { return "sqlite"; }
-    std::string Dialect(const std::string& key) const override { return key == "blob" ? "BLOB" : "SELECT 1"; }
+    // One writer at a time already: no row locks and no migration lock are needed.
+    std::string Dialect(const std::string& key) const override {
+        if (key == "blob") return "BLOB";
+        return key == "for_update" ? "" : "SELECT 1";
+    }
 
     void Transaction(bool write, const std::function<void(SqlConnection&)>& work) override {
         if (!write) {
@@ -241,6 +246,6 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<SqlEngine> OpenSqliteEngine(const std::string& path, int poolSize) {
-    return std::make_unique<SqliteEngine>(path, poolSize);
+std::unique_ptr<SqlEngine> OpenSqliteEngine(const std::string& path, int poolSize, const SqlTimeouts& timeouts) {
+    return std::make_unique<SqliteEngine>(path, poolSize, timeouts);
 }
