@@ -311,6 +311,8 @@ Api::Api(Store& store, TokenSigner signer, ApiOptions options)
 const std::vector<Api::Route>& Api::Routes() {
     static const std::vector<Route> routes = {
         {"GET", {"v1", "health"}, Access::Public, 0, &Api::Health},
+        {"GET", {"v1", "health", "live"}, Access::Public, 0, &Api::Live},
+        {"GET", {"metrics"}, Access::Public, 0, &Api::MetricsText},
         {"POST", {"v1", "auth", "device"}, Access::Public, kMaxJsonBody, &Api::SignIn},
         {"GET", {"v1", "players", "me"}, Access::Player, 0, &Api::Me},
         {"DELETE", {"v1", "players", "me"}, Access::Player, 0, &Api::DeleteMe},
@@ -342,14 +344,18 @@ size_t Api::MaxBody() {
 }
 
 ApiResponse Api::Handle(const ApiRequest& request) {
+    const auto started = std::chrono::steady_clock::now();
     ApiResponse response;
+    const Route* route = nullptr;
     try {
-        response = Dispatch(request);
+        response = Dispatch(request, route);
     } catch (const StoreBusy& e) {
+        metrics_.CountStorageError("busy");
         spdlog::warn("storage busy on {} {}: {}", request.method, request.path, e.what());
         response = Error(503, "storage_busy", "the service's storage is busy; try again in a moment");
         response.headers.emplace_back("Retry-After", "1");
     } catch (const StoreError& e) {
+        metrics_.CountStorageError("failed");
         spdlog::error("storage failed on {} {}: {}", request.method, request.path, e.what());
         response = Error(503, "storage_unavailable", "the service cannot reach its storage; try again later");
         response.headers.emplace_back("Retry-After", "1");
@@ -357,10 +363,18 @@ ApiResponse Api::Handle(const ApiRequest& request) {
         spdlog::error("request {} {} failed: {}", request.method, request.path, e.what());
         response = Error(500, "internal", "the request could not be completed");
     }
+    // Counted by the route's pattern, never by the path a caller made up.
+    std::string label = "unmatched";
+    if (route) {
+        label = std::string(route->method) + " ";
+        for (const std::string& segment : route->pattern) label += "/" + segment;
+    }
+    metrics_.CountRequest(label, response.status,
+                          std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     return response;
 }
 
-ApiResponse Api::Dispatch(const ApiRequest& request) {
+ApiResponse Api::Dispatch(const ApiRequest& request, const Route*& matched) {
     if (int64_t wait = byAddress_.Take("a:" + request.remoteAddr, Now())) {
         ApiResponse r = Error(429, "rate_limited", "too many requests from this address");
         r.headers.emplace_back("Retry-After", std::to_string(wait));
@@ -401,12 +415,13 @@ ApiResponse Api::Dispatch(const ApiRequest& request) {
     if (!route)
         return pathKnown ? Error(405, "method_not_allowed", "this route does not take that method")
                          : Error(404, "not_found", "no such route");
+    matched = route;
     if (request.body.size() > route->maxBody && !(route->maxBody == 0 && request.body.empty()))
         return Error(413, "body_too_large", "the request body is too large for this route");
 
     // Authentication: a presented token must be valid everywhere but health and sign-in.
     Caller caller;
-    const bool open = route->handler == &Api::Health || route->handler == &Api::SignIn;
+    const bool open = route->handler == &Api::Health || route->handler == &Api::Live || route->handler == &Api::SignIn;
     if (!request.authorization.empty() && !open) {
         static const std::string bearer = "Bearer ";
         if (request.authorization.compare(0, bearer.size(), bearer) != 0)
@@ -474,11 +489,52 @@ std::string Api::IssueToken(const std::string& playerId, int64_t generation, int
     return signer_.Issue({playerId, generation, expiresAtSec});
 }
 
+// Readiness: whether this instance can do its work, storage writes included. A balancer sends
+// traffic elsewhere while it answers 503.
 ApiResponse Api::Health(const ApiRequest&, const Caller&, const std::vector<std::string>&) {
+    std::optional<std::string> notReady;
+    int schema = 0;
+    {
+        std::lock_guard<std::mutex> lock(readyMutex_);
+        const int64_t now = Now();
+        if (!readyAtMs_ || now - *readyAtMs_ >= 1000 || now < *readyAtMs_) {
+            notReady_ = store_.NotReady(now);
+            if (!notReady_) {
+                try {
+                    schema_ = store_.SchemaVersion();
+                } catch (const StoreError&) {
+                    notReady_ = "the storage does not answer";
+                }
+            }
+            readyAtMs_ = now;
+        }
+        notReady = notReady_;
+        schema = schema_;
+    }
+    if (notReady) {
+        ApiResponse r = Json(503, {{"status", "not_ready"}, {"storage", store_.EngineName()}, {"reason", *notReady}});
+        r.headers.emplace_back("Retry-After", "5");
+        return r;
+    }
     return Json(200, {{"status", "ok"},
                       {"storage", store_.EngineName()},
-                      {"schema", store_.SchemaVersion()},
+                      {"schema", schema},
                       {"time", FormatTimestamp(Now())}});
+}
+
+// Liveness: the process answers; nothing else is asked, so a slow database never gets it restarted.
+ApiResponse Api::Live(const ApiRequest&, const Caller&, const std::vector<std::string>&) {
+    return Json(200, {{"status", "ok"}});
+}
+
+// Loopback or the operator only: the figures say how busy the service is and what fails.
+ApiResponse Api::MetricsText(const ApiRequest& request, const Caller& caller, const std::vector<std::string>&) {
+    const bool loopback = request.remoteAddr == "127.0.0.1" || request.remoteAddr == "::1" ||
+                          request.remoteAddr == "::ffff:127.0.0.1";
+    if (!loopback && caller.kind != Caller::Kind::Admin)
+        return caller.kind == Caller::Kind::Anonymous ? Error(401, "unauthorized", "metrics need the admin token")
+                                                      : Error(403, "forbidden", "metrics need the admin token");
+    return {200, metrics_.Render(), {{"Content-Type", "text/plain; version=0.0.4"}}};
 }
 
 ApiResponse Api::SignIn(const ApiRequest& request, const Caller&, const std::vector<std::string>&) {

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Metrics.h"
 #include "RateLimiter.h"
 #include "Store.h"
 #include "TokenSigner.h"
@@ -57,6 +58,7 @@ public:
 
     Api(Store& store, TokenSigner signer, ApiOptions options);
     ApiResponse Handle(const ApiRequest& request);
+    Metrics& Counters() { return metrics_; }
     // The largest body any route takes (the HTTP front end refuses bigger ones before reading).
     static size_t MaxBody();
 
@@ -69,6 +71,8 @@ public:
 
 private:
     ApiResponse Health(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse Live(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse MetricsText(const ApiRequest&, const Caller&, const std::vector<std::string>&);
     ApiResponse SignIn(const ApiRequest&, const Caller&, const std::vector<std::string>&);
     ApiResponse Me(const ApiRequest&, const Caller&, const std::vector<std::string>&);
     ApiResponse ResetSecret(const ApiRequest&, const Caller&, const std::vector<std::string>&);
@@ -87,7 +91,7 @@ private:
     ApiResponse PostEvents(const ApiRequest&, const Caller&, const std::vector<std::string>&);
 
     static const std::vector<Route>& Routes();
-    ApiResponse Dispatch(const ApiRequest& request);
+    ApiResponse Dispatch(const ApiRequest& request, const Route*& matched);
     int64_t Now() const { return options_.nowMs(); }
     // The caller a bearer token names: the operator, or a player whose token is correctly signed,
     // unexpired and of the player's current generation. nullopt: 401.
@@ -107,6 +111,12 @@ private:
         int64_t readMs = 0;
     };
     static constexpr size_t kMaxCachedGenerations = 100000;
+    Metrics metrics_;
+    // The last readiness answer, kept a second so a balancer's checks cost one probe write a second.
+    std::mutex readyMutex_;
+    std::optional<int64_t> readyAtMs_;
+    std::optional<std::string> notReady_;
+    int schema_ = 0;
     std::mutex generationsMutex_;
     std::unordered_map<std::string, KnownGeneration> generations_;
 };

@@ -44,8 +44,12 @@ public:
     // Runs `work` on a pooled connection inside one transaction; a throw rolls it back and rethrows.
     // `write` asks for a write transaction (SQLite serialises writers).
     virtual void Transaction(bool write, const std::function<void(SqlConnection&)>& work) = 0;
-    // Engine-specific SQL: the "greatest of two" function and the byte column type.
+    // A write that frees space (a delete): it may still go through on a full disk.
+    virtual void FreeingTransaction(const std::function<void(SqlConnection&)>& work) { Transaction(true, work); }
+    // Engine-specific SQL: the byte column type, row locks, the migration lock.
     virtual std::string Dialect(const std::string& key) const = 0;
+    // Why the engine cannot take writes now, found without writing (a full disk), or nullopt.
+    virtual std::optional<std::string> NotReady() const { return std::nullopt; }
 };
 
 // How long a request waits on the database before it is answered 503: for a free pooled

@@ -34,8 +34,13 @@ const std::vector<std::string> kMigrations = {
     // or a deletion moves past.
     R"(CREATE INDEX events_received ON events (received_ms);
        ALTER TABLE players ADD COLUMN token_generation BIGINT NOT NULL DEFAULT 0;)",
+    // The readiness check's write.
+    R"(CREATE TABLE probes (id TEXT PRIMARY KEY, at_ms BIGINT NOT NULL);)",
 };
 
+const SqlStatement kProbe{
+    "probe",
+    "INSERT INTO probes (id, at_ms) VALUES ('ready', $1) ON CONFLICT (id) DO UPDATE SET at_ms = excluded.at_ms"};
 const SqlStatement kVersion{"version", "SELECT COALESCE(MAX(version), 0) FROM schema_version"};
 const SqlStatement kSetVersion{"set_version", "INSERT INTO schema_version (version) VALUES ($1)"};
 const SqlStatement kPlayerByDevice{
@@ -169,6 +174,17 @@ std::vector<SqlRow> SqlStore::Read(const SqlStatement& st, const std::vector<Sql
     return rows;
 }
 
+std::optional<std::string> SqlStore::NotReady(int64_t nowMs) {
+    if (auto reason = engine_->NotReady()) return reason;
+    try {
+        engine_->Transaction(true, [&](SqlConnection& c) { c.Run(kProbe, {nowMs}); });
+    } catch (const StoreError& e) {
+        spdlog::warn("storage: the readiness write failed: {}", e.what());
+        return "the storage does not take writes";
+    }
+    return std::nullopt;
+}
+
 int SqlStore::SchemaVersion() {
     return static_cast<int>(Read(kVersion, {}).at(0).Int(0));
 }
@@ -220,7 +236,7 @@ std::optional<int64_t> SqlStore::RevokeTokens(const std::string& playerId) {
 
 bool SqlStore::DeletePlayer(const std::string& playerId) {
     bool deleted = false;
-    engine_->Transaction(true, [&](SqlConnection& c) {
+    engine_->FreeingTransaction([&](SqlConnection& c) {
         for (const SqlStatement& st : kDeletePlayer) c.Run(st, {playerId});
         deleted = c.Changes() > 0;  // the last statement: the player's own row
     });
@@ -290,7 +306,7 @@ CommitOutcome SqlStore::CommitSave(const std::string& playerId, const std::strin
 
 bool SqlStore::DeleteSave(const std::string& playerId, const std::string& name) {
     bool deleted = false;
-    engine_->Transaction(true, [&](SqlConnection& c) {
+    engine_->FreeingTransaction([&](SqlConnection& c) {
         c.Run(kDeleteSave, {playerId, name});
         deleted = c.Changes() > 0;
     });

@@ -12,6 +12,7 @@ public:
 
     std::string EngineName() const override { return engine_->Name(); }
     int SchemaVersion() override;
+    std::optional<std::string> NotReady(int64_t nowMs) override;
 
     std::optional<PlayerRecord> FindPlayerByDevice(const std::string& deviceId) override;
     std::optional<PlayerRecord> FindPlayer(const std::string& playerId) override;

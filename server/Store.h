@@ -76,6 +76,8 @@ public:
     virtual ~Store() = default;
     virtual std::string EngineName() const = 0;
     virtual int SchemaVersion() = 0;
+    // Why the storage cannot take writes now (a full disk, a failed probe write), or nullopt.
+    virtual std::optional<std::string> NotReady(int64_t nowMs) = 0;
 
     // Players: created once per device; the device id is unique.
     virtual std::optional<PlayerRecord> FindPlayerByDevice(const std::string& deviceId) = 0;

@@ -46,6 +46,7 @@ options:
   --rate-per-address R     requests per second per address (200; 0 = off)
   --rate-per-player R      requests per second per player (20; 0 = off)
   --token-lifetime S       seconds a token stays valid (86400; at least 300)
+  --db-timeout MS          longest database statement; lock and pool waits 2/5 of it (5000)
   --log-level L            trace, debug, info, warn, error (info)
 )";
 
@@ -181,7 +182,8 @@ int main(int argc, char** argv) {
     mkdir(dataDir.c_str(), 0700);
     BlockStopSignals();
 
-    double port = 8080, threads = 64, pool = 16, perAddress = 200, perPlayer = 20, lifetime = 86400;
+    double port = 8080, threads = 64, pool = 16, perAddress = 200, perPlayer = 20, lifetime = 86400,
+           dbTimeout = 5000;
     struct NumberFlag {
         const char* name;
         double* out;
@@ -191,7 +193,8 @@ int main(int argc, char** argv) {
                                 {"pool", &pool},
                                 {"rate-per-address", &perAddress},
                                 {"rate-per-player", &perPlayer},
-                                {"token-lifetime", &lifetime}}) {
+                                {"token-lifetime", &lifetime},
+                                {"db-timeout", &dbTimeout}}) {
         if (flags->values.count(f.name) && !ParseNumber(flags->Get(f.name), *f.out)) {
             std::cerr << "skyhop-server: --" << f.name << " needs a non-negative number\n";
             return 2;
@@ -205,7 +208,9 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<Store> store;
     try {
-        store = OpenStore(flags->Get("db"), dataDir, std::max(1, static_cast<int>(pool)));
+        const int statementMs = std::max(100, static_cast<int>(dbTimeout));
+        const SqlTimeouts timeouts{statementMs * 2 / 5, statementMs * 2 / 5, statementMs};
+        store = OpenStore(flags->Get("db"), dataDir, std::max(1, static_cast<int>(pool)), timeouts);
         if (!flags->positional.empty() && flags->positional[0] == "config") return RunConfig(*flags, *store);
         if (!flags->positional.empty() && flags->positional[0] == "report") return RunReport(*flags, *store);
         if (!flags->positional.empty() && flags->positional[0] == "player") return RunPlayer(*flags, *store);

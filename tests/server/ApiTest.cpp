@@ -1,6 +1,9 @@
 // The routes: who may call what (on each engine), sign-in, validation, limits and faults.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "Crypto.h"
@@ -45,6 +48,8 @@ const MatrixRow kMatrix[] = {
     {"DELETE", "/v1/saves/game_save_name", "", {401, 401, 401, 200, 200, 403}},
     {"POST", "/v1/events", R"({"events":[{"id":"evt-0000001","name":"AppStart","at":1798000000000}]})",
      {401, 401, 401, 200, 200, 403}},
+    {"GET", "/v1/health/live", "", {200, 200, 200, 200, 200, 200}},
+    {"GET", "/metrics", "", {200, 401, 401, 200, 200, 200}},  // from loopback
     {"POST", "/v1/players/me/device-secret", "", {401, 401, 401, 200, 200, 403}},
     // The row above gave both players new secrets, which revoked the tokens they called with.
     {"DELETE", "/v1/players/me", "", {401, 401, 401, 401, 401, 403}},
@@ -448,6 +453,95 @@ TEST_F(ApiTest, StorageFaultsAreUniform503s) {
     EXPECT_EQ(r.status, 503);
     EXPECT_EQ(json::parse(r.body)["error"]["code"], "storage_busy");
     EXPECT_EQ(r.headers.at(0), (std::pair<std::string, std::string>{"Retry-After", "1"}));
+}
+
+TEST_F(ApiTest, ReadinessFollowsStorageAndLivenessDoesNot) {
+    FaultyStore faulty(*store);
+    TestApi over(faulty, TestApiOptions());
+    EXPECT_EQ(over.Call("GET", "/v1/health").status, 200);
+    faulty.failing = true;
+    EXPECT_EQ(over.Call("GET", "/v1/health").status, 200) << "the answer is kept a second";
+    *over.clock += 1000;
+    ApiResponse ready = over.Call("GET", "/v1/health");
+    EXPECT_EQ(ready.status, 503);
+    EXPECT_EQ(json::parse(ready.body)["status"], "not_ready");
+    EXPECT_EQ(over.Call("GET", "/v1/health/live").status, 200);
+    faulty.failing = false;
+    *over.clock += 1000;
+    EXPECT_EQ(over.Call("GET", "/v1/health").status, 200);
+}
+
+TEST_F(ApiTest, MetricsCountRoutesForLoopbackOrTheOperator) {
+    auto p = api.SignIn("device-metrics");
+    api.Call("GET", "/v1/saves/one", "", p.token);
+    api.Call("GET", "/v1/saves/two", "", p.token);
+    api.Call("GET", "/no/such/route");
+    ApiResponse m = api.Call("GET", "/metrics");
+    ASSERT_EQ(m.status, 200);
+    EXPECT_EQ(m.headers.at(0).second, "text/plain; version=0.0.4");
+    for (const char* line : {"skyhop_requests_total{route=\"GET /v1/saves/:name\",status=\"404\"} 2\n",
+                             "skyhop_requests_total{route=\"POST /v1/auth/device\",status=\"201\"} 1\n",
+                             "skyhop_requests_total{route=\"unmatched\",status=\"404\"} 1\n",
+                             "skyhop_request_duration_seconds_count{route=\"GET /v1/saves/:name\"} 2\n",
+                             "skyhop_request_duration_seconds_bucket{route=\"GET /v1/saves/:name\",le=\"+Inf\"} 2\n",
+                             "skyhop_storage_errors_total{kind=\"busy\"} 0\n", "# TYPE skyhop_open_connections gauge\n"})
+        EXPECT_NE(m.body.find(line), std::string::npos) << line << m.body;
+    EXPECT_EQ(m.body.find("/v1/saves/one"), std::string::npos) << "paths callers made up are not labels";
+
+    api.remoteAddr = "203.0.113.9";  // from elsewhere only the operator reads them
+    EXPECT_EQ(api.Call("GET", "/metrics").status, 401);
+    EXPECT_EQ(api.Call("GET", "/metrics", "", p.token).status, 403);
+    EXPECT_EQ(api.Call("GET", "/metrics", "", TestApi::kAdminToken).status, 200);
+}
+
+// A full disk: writes are refused whole, readiness says so, and space can still be freed through
+// the service. Mounts a small tmpfs, so it needs root; skipped otherwise.
+TEST(FullDisk, DeletesGoThroughAndReadinessFails) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a small tmpfs";
+    char pattern[] = "/tmp/skyhop-full-XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=24m") != 0) {
+        rmdir(dir.c_str());
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    }
+    struct Unmount {
+        std::string dir;
+        ~Unmount() {
+            umount2(dir.c_str(), MNT_DETACH);
+            rmdir(dir.c_str());
+        }
+    } unmount{dir};
+    TestStore store("sqlite", dir);
+    TestApi api(*store, TestApiOptions());
+    ASSERT_EQ(api.Call("GET", "/v1/health").status, 200);
+    const std::string body = json{{"data", KpCipher::Base64Encode(crypto::RandomBytes(900'000))}, {"play_time_ms", 1}}.dump();
+    struct Saved {
+        std::string token, playerId, slot;
+    };
+    std::vector<Saved> saved;
+    bool full = false;
+    for (int i = 0; i < 60 && !full; ++i) {
+        auto p = api.SignIn("device-full-" + std::to_string(1000 + i));
+        full = p.token.empty();
+        for (int s = 0; s < 4 && !full; ++s) {
+            const std::string slot = "slot" + std::to_string(s);
+            ApiResponse r = api.Call("PUT", "/v1/saves/" + slot, body, p.token);
+            full = r.status == 503;
+            if (!full) {
+                ASSERT_EQ(r.status, 200) << r.body;
+                saved.push_back({p.token, p.playerId, slot});
+            }
+        }
+    }
+    ASSERT_TRUE(full) << "the disk never filled";
+    ASSERT_GE(saved.size(), 2u);
+    *api.clock += 1000;
+    EXPECT_EQ(api.Call("GET", "/v1/health").status, 503);
+    ApiResponse freed = api.Call("DELETE", "/v1/saves/" + saved.back().slot, "", saved.back().token);
+    EXPECT_EQ(freed.status, 200) << freed.body;
+    EXPECT_FALSE((*store).OpenSave(saved.back().playerId, saved.back().slot));
+    saved.pop_back();
+    for (const Saved& s : saved) EXPECT_TRUE((*store).OpenSave(s.playerId, s.slot)) << "acknowledged and kept";
 }
 
 TEST_F(ApiTest, VersionDocumentTypesAndQueries) {

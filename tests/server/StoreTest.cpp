@@ -211,11 +211,11 @@ TEST(StoreSchema, ReopeningKeepsDataAndVersion) {
     std::string dir = mkdtemp(pattern);
     {
         auto store = OpenStore("", dir, 2);
-        EXPECT_EQ(store->SchemaVersion(), 3);
+        EXPECT_EQ(store->SchemaVersion(), 4);
         store->SetRank({"p", "n", 1, 1, 0});
     }
     auto again = OpenStore("", dir, 2);
-    EXPECT_EQ(again->SchemaVersion(), 3);
+    EXPECT_EQ(again->SchemaVersion(), 4);
     EXPECT_TRUE(again->GetRank("p"));
     std::filesystem::remove_all(dir);
 }

@@ -53,6 +53,10 @@ public:
     std::atomic<long> writes{0};
 
     std::string EngineName() const override { return inner_.EngineName(); }
+    std::optional<std::string> NotReady(int64_t now) override {
+        if (failing || busy) return "injected storage fault";
+        return inner_.NotReady(now);
+    }
     int SchemaVersion() override {
         return Call([&] { return inner_.SchemaVersion(); });
     }
@@ -149,6 +153,7 @@ struct TestApi {
 
     std::shared_ptr<std::atomic<int64_t>> clock = std::make_shared<std::atomic<int64_t>>(1'798'000'000'000LL);
     std::unique_ptr<Api> api;
+    std::string remoteAddr = "127.0.0.1";
     static constexpr const char* kAdminToken = "operator-token-for-tests-only";
 };
 
