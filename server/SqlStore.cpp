@@ -30,14 +30,39 @@ const std::vector<std::string> kMigrations = {
          player_id TEXT NOT NULL, id TEXT NOT NULL, name TEXT NOT NULL, params TEXT NOT NULL,
          at_ms BIGINT NOT NULL, received_ms BIGINT NOT NULL, PRIMARY KEY (player_id, id));
        CREATE INDEX events_at ON events (at_ms);)",
+    // Events are counted by the day they arrived; tokens carry a generation that a secret reset
+    // or a deletion moves past.
+    R"(CREATE INDEX events_received ON events (received_ms);
+       ALTER TABLE players ADD COLUMN token_generation BIGINT NOT NULL DEFAULT 0;)",
+    // The readiness check's write.
+    R"(CREATE TABLE probes (id TEXT PRIMARY KEY, at_ms BIGINT NOT NULL);)",
 };
 
+const SqlStatement kProbe{
+    "probe",
+    "INSERT INTO probes (id, at_ms) VALUES ('ready', $1) ON CONFLICT (id) DO UPDATE SET at_ms = excluded.at_ms"};
 const SqlStatement kVersion{"version", "SELECT COALESCE(MAX(version), 0) FROM schema_version"};
 const SqlStatement kSetVersion{"set_version", "INSERT INTO schema_version (version) VALUES ($1)"};
-const SqlStatement kPlayerByDevice{"player_by_device",
-                                   "SELECT id, display_name, secret_hash FROM players WHERE device_id = $1"};
+const SqlStatement kPlayerByDevice{
+    "player_by_device", "SELECT id, display_name, secret_hash, token_generation FROM players WHERE device_id = $1"};
 const SqlStatement kPlayerById{"player_by_id",
-                               "SELECT id, display_name, secret_hash FROM players WHERE id = $1"};
+                               "SELECT id, display_name, secret_hash, token_generation FROM players WHERE id = $1"};
+const SqlStatement kTokenGeneration{"token_generation", "SELECT token_generation FROM players WHERE id = $1"};
+const SqlStatement kReplaceSecret{
+    "replace_secret",
+    "UPDATE players SET secret_hash = $2, token_generation = token_generation + 1 WHERE id = $1 "
+    "RETURNING token_generation"};
+const SqlStatement kRevokeTokens{
+    "revoke_tokens", "UPDATE players SET token_generation = token_generation + 1 WHERE id = $1 RETURNING token_generation"};
+// Everything a player owns, then the player.
+const SqlStatement kDeletePlayer[] = {
+    {"delete_player_saves", "DELETE FROM saves WHERE player_id = $1"},
+    {"delete_player_achievements", "DELETE FROM achievements WHERE player_id = $1"},
+    {"delete_player_scores", "DELETE FROM scores WHERE player_id = $1"},
+    {"delete_player_rank", "DELETE FROM rank_docs WHERE player_id = $1"},
+    {"delete_player_events", "DELETE FROM events WHERE player_id = $1"},
+    {"delete_player", "DELETE FROM players WHERE id = $1"},
+};
 const SqlStatement kCreatePlayer{
     "create_player",
     "INSERT INTO players (id, device_id, display_name, secret_hash, created_ms) VALUES ($1, $2, $3, $4, $5) "
@@ -78,6 +103,9 @@ const SqlStatement kListSaves{
     "list_saves",
     "SELECT name, play_time_ms, modified_ms, length(data) FROM saves WHERE player_id = $1 ORDER BY name"};
 const SqlStatement kCountSaves{"count_saves", "SELECT COUNT(*) FROM saves WHERE player_id = $1"};
+// Taken before a new slot is counted, so two first commits of one player wait for each other
+// instead of both counting three slots and both writing a fifth.
+const char* kLockPlayerSql = "SELECT id FROM players WHERE id = $1{for_update}";
 const SqlStatement kSetRank{
     "set_rank",
     "INSERT INTO rank_docs (player_id, nick, score, date_ms, icon) VALUES ($1, $2, $3, $4, $5) "
@@ -100,11 +128,11 @@ const SqlStatement kAddEvent{
     "ON CONFLICT (player_id, id) DO NOTHING RETURNING id"};
 const SqlStatement kCountEvents{
     "count_events",
-    "SELECT at_ms / 86400000 AS day, name, COUNT(*) FROM events WHERE at_ms >= $1 "
-    "GROUP BY at_ms / 86400000, name ORDER BY day, name"};
+    "SELECT received_ms / 86400000 AS day, name, COUNT(*) FROM events WHERE received_ms >= $1 "
+    "GROUP BY received_ms / 86400000, name ORDER BY day, name"};
 
 PlayerRecord PlayerOf(const SqlRow& r) {
-    return {r.Text(0), r.Text(1), r.Text(2)};
+    return {r.Text(0), r.Text(1), r.Text(2), r.Int(3)};
 }
 SaveMeta SaveMetaOf(const SqlRow& r) {
     return {r.Text(0), r.Int(1), r.Int(2), r.Int(3)};
@@ -120,7 +148,9 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 }
 }  // namespace
 
-SqlStore::SqlStore(std::unique_ptr<SqlEngine> engine) : engine_(std::move(engine)) {
+SqlStore::SqlStore(std::unique_ptr<SqlEngine> engine)
+    : engine_(std::move(engine)),
+      lockPlayerSql_(ReplaceAll(kLockPlayerSql, "{for_update}", engine_->Dialect("for_update"))) {
     Migrate();
 }
 
@@ -142,6 +172,17 @@ std::vector<SqlRow> SqlStore::Read(const SqlStatement& st, const std::vector<Sql
     std::vector<SqlRow> rows;
     engine_->Transaction(false, [&](SqlConnection& c) { rows = c.Run(st, params); });
     return rows;
+}
+
+std::optional<std::string> SqlStore::NotReady(int64_t nowMs) {
+    if (auto reason = engine_->NotReady()) return reason;
+    try {
+        engine_->Transaction(true, [&](SqlConnection& c) { c.Run(kProbe, {nowMs}); });
+    } catch (const StoreError& e) {
+        spdlog::warn("storage: the readiness write failed: {}", e.what());
+        return "the storage does not take writes";
+    }
+    return std::nullopt;
 }
 
 int SqlStore::SchemaVersion() {
@@ -167,6 +208,39 @@ bool SqlStore::CreatePlayer(const std::string& deviceId, const PlayerRecord& pla
         created = c.Changes() == 1;
     });
     return created;
+}
+
+std::optional<int64_t> SqlStore::TokenGeneration(const std::string& playerId) {
+    auto rows = Read(kTokenGeneration, {playerId});
+    if (rows.empty()) return std::nullopt;
+    return rows[0].Int(0);
+}
+
+std::optional<int64_t> SqlStore::ReplaceSecret(const std::string& playerId, const std::string& secretHash) {
+    std::optional<int64_t> generation;
+    engine_->Transaction(true, [&](SqlConnection& c) {
+        auto rows = c.Run(kReplaceSecret, {playerId, secretHash});
+        generation = rows.empty() ? std::nullopt : std::optional<int64_t>(rows[0].Int(0));
+    });
+    return generation;
+}
+
+std::optional<int64_t> SqlStore::RevokeTokens(const std::string& playerId) {
+    std::optional<int64_t> generation;
+    engine_->Transaction(true, [&](SqlConnection& c) {
+        auto rows = c.Run(kRevokeTokens, {playerId});
+        generation = rows.empty() ? std::nullopt : std::optional<int64_t>(rows[0].Int(0));
+    });
+    return generation;
+}
+
+bool SqlStore::DeletePlayer(const std::string& playerId) {
+    bool deleted = false;
+    engine_->FreeingTransaction([&](SqlConnection& c) {
+        for (const SqlStatement& st : kDeletePlayer) c.Run(st, {playerId});
+        deleted = c.Changes() > 0;  // the last statement: the player's own row
+    });
+    return deleted;
 }
 
 int SqlStore::ReportAchievement(const std::string& playerId, const std::string& achievementId, int percent,
@@ -213,7 +287,10 @@ CommitOutcome SqlStore::CommitSave(const std::string& playerId, const std::strin
                                    const std::string& data, int64_t playTimeMs, int64_t nowMs, int maxSlots,
                                    SaveMeta& stored) {
     CommitOutcome outcome = CommitOutcome::Written;
+    const SqlStatement lockPlayer{"lock_player", lockPlayerSql_.c_str()};
     engine_->Transaction(true, [&](SqlConnection& c) {
+        outcome = CommitOutcome::Written;  // a retried transaction decides again
+        c.Run(lockPlayer, {playerId});
         if (c.Run(kSaveMeta, {playerId, name}).empty() &&
             c.Run(kCountSaves, {playerId}).at(0).Int(0) >= maxSlots) {
             outcome = CommitOutcome::SlotLimit;
@@ -229,7 +306,7 @@ CommitOutcome SqlStore::CommitSave(const std::string& playerId, const std::strin
 
 bool SqlStore::DeleteSave(const std::string& playerId, const std::string& name) {
     bool deleted = false;
-    engine_->Transaction(true, [&](SqlConnection& c) {
+    engine_->FreeingTransaction([&](SqlConnection& c) {
         c.Run(kDeleteSave, {playerId, name});
         deleted = c.Changes() > 0;
     });
@@ -273,12 +350,13 @@ std::optional<std::string> SqlStore::GetDocument(const std::string& collection, 
     return rows[0].Text(0);
 }
 
-std::unique_ptr<Store> OpenStore(const std::string& dbUrl, const std::string& dataDir, int poolSize) {
+std::unique_ptr<Store> OpenStore(const std::string& dbUrl, const std::string& dataDir, int poolSize,
+                                 const SqlTimeouts& timeouts) {
     if (dbUrl.rfind("postgresql://", 0) == 0 || dbUrl.rfind("postgres://", 0) == 0)
-        return std::make_unique<SqlStore>(OpenPostgresEngine(dbUrl, poolSize));
+        return std::make_unique<SqlStore>(OpenPostgresEngine(dbUrl, poolSize, timeouts));
     std::string path = dbUrl.empty() ? dataDir + "/skyhop.db" : dbUrl;
     if (path.rfind("sqlite://", 0) == 0) path = path.substr(9);
-    return std::make_unique<SqlStore>(OpenSqliteEngine(path, poolSize));
+    return std::make_unique<SqlStore>(OpenSqliteEngine(path, poolSize, timeouts));
 }
 
 int SqlStore::AddEvents(const std::vector<EventRow>& events) {

@@ -12,10 +12,15 @@ public:
 
     std::string EngineName() const override { return engine_->Name(); }
     int SchemaVersion() override;
+    std::optional<std::string> NotReady(int64_t nowMs) override;
 
     std::optional<PlayerRecord> FindPlayerByDevice(const std::string& deviceId) override;
     std::optional<PlayerRecord> FindPlayer(const std::string& playerId) override;
     bool CreatePlayer(const std::string& deviceId, const PlayerRecord& player) override;
+    std::optional<int64_t> TokenGeneration(const std::string& playerId) override;
+    std::optional<int64_t> ReplaceSecret(const std::string& playerId, const std::string& secretHash) override;
+    std::optional<int64_t> RevokeTokens(const std::string& playerId) override;
+    bool DeletePlayer(const std::string& playerId) override;
 
     int ReportAchievement(const std::string& playerId, const std::string& achievementId, int percent,
                           int64_t nowMs) override;
@@ -49,8 +54,10 @@ private:
     std::vector<SqlRow> Read(const SqlStatement& st, const std::vector<SqlValue>& params);
 
     std::unique_ptr<SqlEngine> engine_;
+    std::string lockPlayerSql_;
 };
 
 // "postgresql://…" or "postgres://…" opens PostgreSQL; anything else (or empty) is the SQLite
 // file `dataDir`/skyhop.db. Throws StoreError when the database cannot be opened.
-std::unique_ptr<Store> OpenStore(const std::string& dbUrl, const std::string& dataDir, int poolSize);
+std::unique_ptr<Store> OpenStore(const std::string& dbUrl, const std::string& dataDir, int poolSize,
+                                 const SqlTimeouts& timeouts = {});

@@ -11,11 +11,17 @@
 struct StoreError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// The storage did not answer in time (a held lock, a slow statement, no free connection): nothing
+// was written, and trying again in a moment is likely to work.
+struct StoreBusy : StoreError {
+    using StoreError::StoreError;
+};
 
 struct PlayerRecord {
     std::string id;
     std::string displayName;
     std::string secretHash;  // SHA-256 of the device secret, hex
+    int64_t tokenGeneration = 0;  // tokens of an older generation no longer sign the player in
 };
 
 struct ScoreRow {
@@ -70,12 +76,23 @@ public:
     virtual ~Store() = default;
     virtual std::string EngineName() const = 0;
     virtual int SchemaVersion() = 0;
+    // Why the storage cannot take writes now (a full disk, a failed probe write), or nullopt.
+    virtual std::optional<std::string> NotReady(int64_t nowMs) = 0;
 
     // Players: created once per device; the device id is unique.
     virtual std::optional<PlayerRecord> FindPlayerByDevice(const std::string& deviceId) = 0;
     virtual std::optional<PlayerRecord> FindPlayer(const std::string& playerId) = 0;
     // False when the device already has a player (a concurrent first sign-in won).
     virtual bool CreatePlayer(const std::string& deviceId, const PlayerRecord& player) = 0;
+    // The player's token generation; nullopt when there is no such player (deleted).
+    virtual std::optional<int64_t> TokenGeneration(const std::string& playerId) = 0;
+    // A new device secret (its hash) and the next generation, in one write; answers that
+    // generation, nullopt when there is no such player.
+    virtual std::optional<int64_t> ReplaceSecret(const std::string& playerId, const std::string& secretHash) = 0;
+    // The next generation alone: every token of the player stops working.
+    virtual std::optional<int64_t> RevokeTokens(const std::string& playerId) = 0;
+    // The player and everything of theirs; false when there was no such player.
+    virtual bool DeletePlayer(const std::string& playerId) = 0;
 
     // Achievements: progress only grows; answers the stored percent.
     virtual int ReportAchievement(const std::string& playerId, const std::string& achievementId, int percent,
@@ -107,6 +124,7 @@ public:
 
     // Analytics events: an id the player already sent is kept once. Answers how many were new.
     virtual int AddEvents(const std::vector<EventRow>& events) = 0;
-    // Counts per day and name of the events made at or after `sinceMs`, oldest day first.
+    // Counts per day and name of the events received at or after `sinceMs`, oldest day first (the
+    // game's own `at` is kept but not trusted: a client could date its events into any day).
     virtual std::vector<EventCount> CountEvents(int64_t sinceMs) = 0;
 };

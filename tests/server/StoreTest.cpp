@@ -1,7 +1,11 @@
 // The storage contract, run against each engine.
 #include <gtest/gtest.h>
 
+#include <libpq-fe.h>
+
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "ServerTestSupport.h"
@@ -101,19 +105,117 @@ TEST_P(StoreTest, ConcurrentWritersAllLand) {
     EXPECT_EQ(s().TopRanks(100).size(), 100u);
 }
 
+// The slot limit is decided inside the commit's transaction: sixteen first commits at once to
+// sixteen new slots of one player leave exactly the limit.
+TEST_P(StoreTest, SlotLimitHoldsUnderConcurrentCommits) {
+    for (int round = 0; round < 3; ++round) {
+        const std::string id = "p-race-" + std::to_string(round);
+        ASSERT_TRUE(s().CreatePlayer("dev-race-" + std::to_string(round), Player(id)));
+        std::atomic<int> written{0}, refused{0}, ready{0};
+        std::vector<std::thread> commits;
+        for (int t = 0; t < 16; ++t)
+            commits.emplace_back([&, t] {
+                ++ready;
+                while (ready < 16) std::this_thread::yield();
+                SaveMeta meta;
+                switch (s().CommitSave(id, "slot" + std::to_string(t), "data", 1, 1, 4, meta)) {
+                    case CommitOutcome::Written: ++written; break;
+                    case CommitOutcome::SlotLimit: ++refused; break;
+                    case CommitOutcome::KeptLonger: break;
+                }
+            });
+        for (auto& c : commits) c.join();
+        EXPECT_EQ(written, 4) << "round " << round;
+        EXPECT_EQ(refused, 12) << "round " << round;
+        EXPECT_EQ(s().ListSaves(id).size(), 4u) << "round " << round;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
+
+// PostgreSQL only: what a held lock or a lost serialisation check does to a request.
+class PostgresContention : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (TestPostgresUrl().empty())
+            GTEST_SKIP() << "PostgreSQL cases need SKYHOP_TEST_PG_URL (a scratch cluster; CI starts one)";
+        store = std::make_unique<TestStore>("postgresql", "/tmp", SqlTimeouts{2000, 300, 1000});
+        side = PQconnectdb(store->url().c_str());
+        ASSERT_EQ(PQstatus(side), CONNECTION_OK) << PQerrorMessage(side);
+    }
+    void TearDown() override { PQfinish(side); }
+    // SQL on a connection of the test's own, beside the store's pool.
+    std::string Sql(const std::string& sql) {
+        PGresult* r = PQexec(side, sql.c_str());
+        std::string out = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+        EXPECT_TRUE(PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK)
+            << sql << ": " << PQerrorMessage(side);
+        PQclear(r);
+        return out;
+    }
+    template <class F>
+    static std::string Outcome(F f) {
+        try {
+            f();
+            return "done";
+        } catch (const StoreBusy&) {
+            return "busy";
+        } catch (const StoreError& e) {
+            return std::string("failed: ") + e.what();
+        }
+    }
+    std::unique_ptr<TestStore> store;
+    PGconn* side = nullptr;
+};
+
+TEST_F(PostgresContention, AHeldLockIsAnsweredBusyInsteadOfWaitedOut) {
+    Sql("BEGIN");
+    Sql("LOCK TABLE rank_docs IN ACCESS EXCLUSIVE MODE");
+    auto write = std::async(std::launch::async, [&] { return Outcome([&] { (*store)->SetRank({"p", "n", 1, 1, 0}); }); });
+    auto read = std::async(std::launch::async, [&] { return Outcome([&] { (*store)->TopRanks(10); }); });
+    // Without timeouts both would wait as long as the lock is held: it is let go after a long
+    // while, so such a build fails here instead of hanging.
+    write.wait_for(std::chrono::seconds(30));
+    read.wait_for(std::chrono::seconds(30));
+    Sql("ROLLBACK");
+    EXPECT_EQ(write.get(), "busy");
+    EXPECT_EQ(read.get(), "busy");
+    EXPECT_EQ(Outcome([&] { (*store)->SetRank({"p", "n", 1, 1, 0}); }), "done");
+}
+
+TEST_F(PostgresContention, ALostSerialisationCheckIsRetriedABoundedNumberOfTimes) {
+    // Every write to rank_docs loses while the sequence (which no rollback resets) is below `n`.
+    auto loseFirst = [&](int n) {
+        Sql("CREATE OR REPLACE FUNCTION lose() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF nextval('losses') <= " + std::to_string(n) +
+            " THEN RAISE EXCEPTION 'lost' USING ERRCODE = 'serialization_failure'; END IF; RETURN NEW; END $$");
+    };
+    Sql("CREATE SEQUENCE losses");
+    loseFirst(2);
+    Sql("CREATE TRIGGER lose BEFORE INSERT OR UPDATE ON rank_docs FOR EACH ROW EXECUTE FUNCTION lose()");
+    EXPECT_EQ(Outcome([&] { (*store)->SetRank({"p", "n", 7, 1, 0}); }), "done");
+    ASSERT_TRUE((*store)->GetRank("p"));
+    EXPECT_EQ((*store)->GetRank("p")->score, 7);
+    EXPECT_EQ(Sql("SELECT last_value FROM losses"), "3");
+
+    Sql("ALTER SEQUENCE losses RESTART");
+    loseFirst(1000);
+    EXPECT_EQ(Outcome([&] { (*store)->SetRank({"p", "n", 9, 1, 0}); }), "busy");
+    EXPECT_EQ(Sql("SELECT last_value FROM losses"), "4") << "a bounded number of attempts";
+    EXPECT_EQ((*store)->GetRank("p")->score, 7);
+}
 
 TEST(StoreSchema, ReopeningKeepsDataAndVersion) {
     char pattern[] = "/tmp/skyhop-schema-XXXXXX";
     std::string dir = mkdtemp(pattern);
     {
         auto store = OpenStore("", dir, 2);
-        EXPECT_EQ(store->SchemaVersion(), 2);
+        EXPECT_EQ(store->SchemaVersion(), 4);
         store->SetRank({"p", "n", 1, 1, 0});
     }
     auto again = OpenStore("", dir, 2);
-    EXPECT_EQ(again->SchemaVersion(), 2);
+    EXPECT_EQ(again->SchemaVersion(), 4);
     EXPECT_TRUE(again->GetRank("p"));
     std::filesystem::remove_all(dir);
 }
