@@ -70,6 +70,14 @@ bool ParseKey(const std::string& v, ScriptedInput& out) {
 }
 
 // Whole numbers are read in base 10 only (CLI11 alone would read "010" as octal and "0x10" as hex).
+// The ten languages the captions are written in.
+constexpr const char* kLanguageCodes[] = {"en", "ko", "pt", "es", "fr", "de", "ja", "zh", "pl", "id"};
+std::string LanguageList() {
+    std::string out;
+    for (const char* code : kLanguageCodes) out += (out.empty() ? "" : ", ") + std::string(code);
+    return out;
+}
+
 const CLI::Validator kDecimal(
     [](std::string& v) {
         long long n = 0;
@@ -132,8 +140,17 @@ struct Parser {
                     return ParseSize(v, probe) ? std::string() : "want WxH with sides 64..8192, got " + v;
                 },
                 "", "size"));
-        app.add_option("--lang", o.lang, "language (en, ko, pt, es, fr, de, ja, zh, pl, id)")
-            ->type_name("CODE");
+        app.add_option("--lang", o.lang, "language (" + LanguageList() + ")")
+            ->type_name("CODE")
+            ->check(CLI::Validator(
+                [](std::string& v) {
+                    std::string lower;
+                    for (char c : v) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+                    for (const char* code : kLanguageCodes)
+                        if (lower == code) return std::string();
+                    return "want one of " + LanguageList() + ", got " + v;
+                },
+                "", "language"));
         press = app.add_option("--press", presses,
                                "scripted press at canvas point X,Y on frame FRAME (repeatable)")
                     ->type_name("X,Y@FRAME")

@@ -25,7 +25,23 @@ DateTime TimeUtils::NOW() {
     return dateTime.AddSeconds(Time::realtimeSinceStartup() - stopWatch);
 }
 
-DateTime TimeUtils::DeviceNow() { return KpUtil::GetTime().AddSeconds(static_cast<double>(tz())); }
+int64_t TimeUtils::LocalOffsetAt(const DateTime& utc) {
+    if (localOffsetOverride) return localOffsetOverride(utc);
+    if (tzOverride) return *tzOverride;
+    tzset();
+    const DateTime moment{utc.ticks, DateTime::Kind::Utc};
+    return (moment.ToLocalTime().ticks - moment.ticks) / DateTime::kTicksPerSecond;
+}
+
+DateTime TimeUtils::DeviceNow() {
+    const DateTime utc = KpUtil::GetTime();
+    return utc.AddSeconds(static_cast<double>(LocalOffsetAt(utc)));
+}
+
+DateTime TimeUtils::LocalNow() {
+    const DateTime utc = NOW().AddSeconds(-static_cast<double>(tz()));
+    return utc.AddSeconds(static_cast<double>(LocalOffsetAt(utc)));
+}
 
 std::string TimeUtils::TimeServer() {
     if (!serverOverride.empty()) return serverOverride;
@@ -104,6 +120,7 @@ void TimeUtils::ResetForTests() {
     serverOverride.clear();
     deviceUtcNow = nullptr;
     tzOverride.reset();
+    localOffsetOverride = nullptr;
     offsetSeconds = 0.0;
     ++requestSerial_;  // answers still on their way are dropped
     answer_.reset();
