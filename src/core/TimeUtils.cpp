@@ -53,7 +53,8 @@ std::optional<DateTime> TimeUtils::ParseHttpDate(const std::string& text) {
     if (text.empty()) return std::nullopt;
     const time_t t = curl_getdate(text.c_str(), nullptr);
     if (t < 0) return std::nullopt;
-    return DateTime::FromUnixSeconds(static_cast<double>(t), DateTime::Kind::Utc);
+    // A year past 9999 is no date the game can hold; it counts as no header at all.
+    return DateTime::TryFromUnixSeconds(static_cast<double>(t), DateTime::Kind::Utc);
 }
 
 void TimeUtils::SyncFromServicesDate(const std::optional<std::string>& dateHeader) {

@@ -6,6 +6,7 @@
 
 #include "engine/Log.h"
 #include "engine/Physics.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Renderable.h"
 #include "engine/Resources.h"
 #include "engine/Time.h"
@@ -196,6 +197,7 @@ void Engine::Frame(float unscaledDelta) {
     world.FlushDestroyed();
     audio().Update();
     NotificationCenter::Get().Update();
+    PlayerPrefs::RetryPending(Time::realtimeSinceStartup());  // a store that was busy gets its writes
     Input::EndFrame();
 }
 

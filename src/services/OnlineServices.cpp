@@ -1,6 +1,5 @@
 #include "services/OnlineServices.h"
 
-
 #include "core/GameManager.h"
 #include "core/KpCipher.h"
 #include "core/KpJson.h"
@@ -9,31 +8,14 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/platform/DeviceId.h"
+#include "services/ServicesAnswer.h"
 
 using nlohmann::json;
 
 namespace {
-std::optional<json> BodyOf(const WebResponse& r) {
-    json j = json::parse(r.body, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return std::nullopt;
-    return j;
-}
-
-StoreDocument DocumentOf(const json& j) {
-    StoreDocument d;
-    if (auto it = j.find("id"); it != j.end() && it->is_string()) d.id = it->get<std::string>();
-    if (auto it = j.find("fields"); it != j.end() && it->is_object()) d.fields = *it;
-    return d;
-}
-
-SavedGameHandle HandleOf(const json& j) {
-    SavedGameHandle h;
-    h.exists = true;
-    h.name = j.value("name", "");
-    h.playTimeMs = j.value("play_time_ms", int64_t{0});
-    h.modified = j.value("modified", "");
-    h.size = j.value("size", int64_t{0});
-    return h;
+// One line for an answer that does not read; the request then fails as if it had not arrived.
+void LogUnreadable(const char* what, const WebResponse& r, const std::string& why) {
+    LOG_WARN("online services: {} answer unreadable ({}): {}", what, why, r.body.substr(0, 120));
 }
 }  // namespace
 
@@ -87,8 +69,10 @@ void OnlineServices::Call(const std::string& method, const std::string& path, co
 void OnlineServices::CheckHealth(std::function<void(std::string)> done) {
     Call("GET", "/v1/health", "", false, [done = std::move(done)](const WebResponse& r) {
         if (!r.ok()) return done(r.transferOk ? "HTTP " + std::to_string(r.status) : "unavailable");
-        auto body = BodyOf(r);
-        done(body && body->value("status", "") == "ok" ? "ok" : "unreadable health answer");
+        std::string why;
+        auto status = ServicesAnswer::HealthStatus(r.body, why);
+        if (!status) return done("unreadable health answer (" + why + ")");
+        done(*status == "ok" ? "ok" : "status '" + status->substr(0, 40) + "'");
     });
 }
 
@@ -98,16 +82,20 @@ void OnlineServices::Authenticate(Done done) {
     const uint64_t session = session_;
     Call("POST", "/v1/auth/device", body.dump(), false, [done = std::move(done), session](const WebResponse& r) {
         if (session != session_) return done(false);
-        auto answer = r.ok() ? BodyOf(r) : std::nullopt;
-        if (!answer || !(*answer)["token"].is_string() || !(*answer)["player_id"].is_string()) {
+        if (!r.ok()) {
             if (r.transferOk) LOG_WARN("game service: sign-in refused ({}: {})", r.Describe(), r.body.substr(0, 200));
             return done(false);
         }
-        if (auto secret = answer->find("device_secret"); secret != answer->end() && secret->is_string())
-            PlayerPrefs::SetString(kSecretKey, secret->get<std::string>());
-        token_ = (*answer)["token"].get<std::string>();
-        playerId_ = (*answer)["player_id"].get<std::string>();
-        displayName_ = answer->value("display_name", playerId_);
+        std::string why;
+        auto answer = ServicesAnswer::ReadSignIn(r.body, why);
+        if (!answer) {
+            LogUnreadable("sign-in", r, why);
+            return done(false);
+        }
+        if (answer->deviceSecret) PlayerPrefs::SetString(kSecretKey, *answer->deviceSecret);
+        token_ = std::move(answer->token);
+        playerId_ = std::move(answer->playerId);
+        displayName_ = std::move(answer->displayName);
         LOG_INFO("game service: signed in as {}", displayName_);
         done(true);
     });
@@ -141,13 +129,14 @@ void OnlineServices::OpenSavedGame(const std::string& name, std::function<void(b
                  fresh.name = name;
                  return done(true, fresh);
              }
-             auto body = r.ok() ? BodyOf(r) : std::nullopt;
-             if (!body) return done(false, {});
-             SavedGameHandle h = HandleOf(*body);
-             auto data = KpCipher::Base64Decode(body->value("data", ""));
-             if (!data) return done(false, {});
-             h.data = std::move(*data);
-             done(true, std::move(h));
+             if (!r.ok()) return done(false, {});
+             std::string why;
+             auto h = ServicesAnswer::ReadSavedGame(r.body, why);
+             if (!h) {
+                 LogUnreadable("saved game", r, why);
+                 return done(false, {});
+             }
+             done(true, std::move(*h));
          });
 }
 
@@ -166,12 +155,14 @@ void OnlineServices::CommitSavedGame(const SavedGameHandle& handle, const std::s
 void OnlineServices::ListSavedGames(std::function<void(bool, std::vector<SavedGameHandle>)> done) {
     if (!LocalUserAuthenticated()) return FailSoon([done = std::move(done)] { done(false, {}); });
     Call("GET", "/v1/saves", "", true, [done = std::move(done)](const WebResponse& r) {
-        auto body = r.ok() ? BodyOf(r) : std::nullopt;
-        if (!body || !(*body)["saves"].is_array()) return done(false, {});
-        std::vector<SavedGameHandle> list;
-        for (const json& s : (*body)["saves"])
-            if (s.is_object()) list.push_back(HandleOf(s));
-        done(true, std::move(list));
+        if (!r.ok()) return done(false, {});
+        std::string why;
+        auto list = ServicesAnswer::ReadSaveList(r.body, why);
+        if (!list) {
+            LogUnreadable("saved-game list", r, why);
+            return done(false, {});
+        }
+        done(true, std::move(*list));
     });
 }
 
@@ -199,9 +190,14 @@ void OnlineServices::GetDocument(const std::string& collection, const std::strin
                                  std::function<void(bool, StoreDocument)> done) {
     Call("GET", "/v1/documents/" + WebRequest::EscapeSegment(collection) + "/" + WebRequest::EscapeSegment(id), "",
          false, [done = std::move(done)](const WebResponse& r) {
-             auto body = r.ok() ? BodyOf(r) : std::nullopt;
-             if (!body) return done(false, {});
-             done(true, DocumentOf(*body));
+             if (!r.ok()) return done(false, {});
+             std::string why;
+             auto doc = ServicesAnswer::ReadDocument(r.body, why);
+             if (!doc) {
+                 LogUnreadable("document", r, why);
+                 return done(false, {});
+             }
+             done(true, std::move(*doc));
          });
 }
 
@@ -211,30 +207,15 @@ void OnlineServices::QueryOrdered(const std::string& collection, const std::stri
                              "?order_by=" + WebRequest::EscapeSegment(orderBy) +
                              "&direction=desc&limit=" + std::to_string(limit);
     Call("GET", path, "", false, [done = std::move(done)](const WebResponse& r) {
-        auto body = r.ok() ? BodyOf(r) : std::nullopt;
-        if (!body || !(*body)["documents"].is_array()) return done(false, {});
-        std::vector<StoreDocument> list;
-        for (const json& d : (*body)["documents"])
-            if (d.is_object()) list.push_back(DocumentOf(d));
-        done(true, std::move(list));
+        if (!r.ok()) return done(false, {});
+        std::string why;
+        auto list = ServicesAnswer::ReadDocumentList(r.body, why);
+        if (!list) {
+            LogUnreadable("document list", r, why);
+            return done(false, {});
+        }
+        done(true, std::move(*list));
     });
-}
-
-std::optional<std::string> OnlineServices::FieldText(const json& typed) {
-    if (!typed.is_object() || typed.size() != 1) return std::nullopt;
-    const json& v = typed.begin().value();
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_boolean()) return v.get<bool>() ? "True" : "False";
-    if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
-    return std::nullopt;
-}
-
-std::optional<DateTime> OnlineServices::FieldTimestamp(const json& typed) {
-    if (!typed.is_object() || typed.size() != 1 || !typed.contains("timestamp") || !typed["timestamp"].is_string())
-        return std::nullopt;
-    auto when = kp::ParseIsoDate(typed["timestamp"].get<std::string>());
-    if (!when) return std::nullopt;
-    return when->ToUniversalTime();
 }
 
 json OnlineServices::TimestampField(const DateTime& utc) { return json{{"timestamp", kp::FormatIsoDate(utc)}}; }

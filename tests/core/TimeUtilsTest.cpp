@@ -106,6 +106,19 @@ TEST_F(TimeUtilsTest, AFailedSyncRetriesEveryTwoSecondsOfRealTime) {
     EXPECT_EQ(TimeUtils::NOW(), DateTime::FromParts(2026, 1, 1, 9));  // still the device clock
 }
 
+TEST_F(TimeUtilsTest, ADateBeyondTheYear9999IsNoDateAndTheDeviceClockStaysIn) {
+    EXPECT_TRUE(TimeUtils::ParseHttpDate("Fri, 31 Dec 9999 23:59:59 GMT"));
+    EXPECT_FALSE(TimeUtils::ParseHttpDate("Sun, 06 Nov 200000 08:49:37 GMT"));
+    TinyHttpServer server(tempDir(), "Sun, 06 Nov 200000 08:49:37 GMT");
+    ASSERT_TRUE(server.ok());
+    TimeUtils::serverOverride = server.address();
+    host->StartRoutine(TimeUtils::getUtcTime());
+    SettleFrame();
+    EXPECT_EQ(server.Total(), 1);
+    EXPECT_TRUE(host->HasRoutines());  // asks again later, as for a missing header
+    EXPECT_EQ(TimeUtils::NOW(), DateTime::FromParts(2026, 1, 1, 9));
+}
+
 TEST_F(TimeUtilsTest, ADeadServerIsAskedAgainAfterTwoSeconds) {
     TimeUtils::serverOverride = "127.0.0.1:" + std::to_string(TinyHttpServer::UnusedPort());
     const size_t before = WebRequest::Started();
