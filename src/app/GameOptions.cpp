@@ -106,6 +106,7 @@ bool ParseSize(const std::string& v, GameOptions& o) {
 struct Parser {
     CLI::App app{"Skyhop: climb an endless column of footholds.", "skyhop"};
     long long seed = -1;
+    long long stallSeed = -1;
     std::string size;
     std::vector<std::string> presses, keys, drags, views;
     CLI::Option* press = nullptr;
@@ -115,10 +116,10 @@ struct Parser {
     explicit Parser(GameOptions& o) {
         app.set_help_flag();  // --help is an ordinary flag, so a bad flag beside it is still reported
         app.add_flag("-h,--help", o.help, "print this help and exit");
-        app.add_flag("--headless", o.headless, "run without a window at a fixed 1/60 s per frame");
+        app.add_flag("--headless", o.headless, "run without a window, 1/60 s ticks on a scripted clock");
         app.add_flag("--offscreen", o.offscreen,
                      "like --headless, but draw into an image (for --screenshot)");
-        app.add_option("--frames", o.frames, "stop after N frames")
+        app.add_option("--frames", o.frames, "stop after N ticks (1/60 s each)")
             ->type_name("N")
             ->transform(kDecimal)
             ->check(CLI::Range(1LL, static_cast<long long>(INT_MAX)));
@@ -208,6 +209,18 @@ struct Parser {
         app.add_option("--record-input", o.recordInput,
                        "write every press and key with its frame number (a replay file)")
             ->type_name("FILE");
+        app.add_option("--display-hz", o.displayHz, "headless: the display rate a frame stands for (ticks stay 1/60 s)")
+            ->type_name("HZ")
+            ->check(CLI::Range(10, 500));
+        app.add_option("--stalls", stallSeed, "headless: random stalls between frames, from seed S")
+            ->type_name("S")
+            ->transform(kDecimal)
+            ->check(CLI::Range(0LL, static_cast<long long>(UINT_MAX)));
+        app.add_flag_callback(
+            "--no-vsync", [&o] { o.vsync = false; }, "a window does not wait for the display");
+        app.add_option("--verify-replay", o.verifyReplay,
+                       "re-simulate a run replay headless; exit 0 when its outcome holds, 1 naming what differs")
+            ->type_name("FILE");
         app.add_option("--replay", o.replay, "feed a recorded session back (its seed and frame count included)")
             ->type_name("FILE");
     }
@@ -233,6 +246,7 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
     }
     if (o.offscreen) o.headless = true;
     if (p.seed >= 0) o.seed = static_cast<unsigned>(p.seed);
+    if (p.stallSeed >= 0) o.stalls = static_cast<unsigned>(p.stallSeed);
     if (!p.size.empty()) ParseSize(p.size, o);
     // Scripted inputs keep the order in which they were given, presses, drags and keys mixed.
     struct Scripted {

@@ -201,7 +201,7 @@ void InGameUI_Main::HandleGameEvent(GameEvent& ge) {
             break;
         case GameEventType::Fever_Start:
             ShowObject(comboEffect, true);
-            SetCaption(comboLabel, "fever_000" + std::to_string(Random::Range(1, 5)));
+            SetCaption(comboLabel, "fever_000" + std::to_string(Random::cosmetic().Range(1, 5)));
             PlaySound("BGM_2");
             feverCount = 0;
             break;

@@ -54,7 +54,7 @@ std::optional<GachaReward::Drawn> GachaReward::Draw(const std::vector<Gacha_Node
         return Drawn{nullptr, Gacha_Node::RewardType::COIN, kAllOwnedCoins, 0};
     }
     for (;;) {
-        const int ticket = tickets[static_cast<size_t>(Random::Range(0, static_cast<int>(tickets.size())))];
+        const int ticket = tickets[static_cast<size_t>(Random::meta().Range(0, static_cast<int>(tickets.size())))];
         const Gacha_Node* row = RowOf(table, ticket);
         if (!row || IsOwnedCharacter(*row, owned)) continue;
         return Drawn{row, row->reward_type, row->reward_count, row->reward_id};

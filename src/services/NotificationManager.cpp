@@ -94,7 +94,7 @@ std::vector<NotificationManager::Planned> NotificationManager::Plan(
         if (d < 1) continue;
         Planned p{row.idx, row.type, d, tables->GetCaption(row.caption_name), {}};
         if (row.type == EnableType::time) {
-            const int pick = Random::Range(0, kDailyTextCount + 1);
+            const int pick = Random::meta().Range(0, kDailyTextCount + 1);
             p.text = tables->GetCaption(pick < kDailyTextCount ? std::string(kDailyTexts[pick])
                                                                : row.caption_desc);
         } else {

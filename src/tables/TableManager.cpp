@@ -105,6 +105,13 @@ std::string TableManager::LoadTables(const std::string& captionText, const std::
     const auto note = [&fault](std::string what) {
         if (fault.empty()) fault = std::move(what);
     };
+    // FNV-1a over the three texts, each closed by a NUL so moving bytes between them shows.
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (const std::string* text : {&captionText, &dataText, &soundText}) {
+        for (unsigned char c : *text) hash = (hash ^ c) * 0x100000001b3ull;
+        hash = (hash ^ 0u) * 0x100000001b3ull;
+    }
+    tablesHash = hash;
     TableContext_Sound sound;
     if (ParseTable(soundText, sound, source(DataTableList::DT_QH_Sound_xlsx)))
         sound_table = std::move(sound);

@@ -41,6 +41,8 @@ public:
     bool Init();
     // Parses the three texts and builds every index (Init without the boot check). A text that
     // does not read leaves its table empty (the data and sound tables absent), with a log line.
+    // A fingerprint of the three loaded table texts: a replay names the content it was played on.
+    uint64_t tablesHash = 0;
     // The answer is the first such fault, or a data table without the climb; empty when none.
     std::string LoadTables(const std::string& captionText, const std::string& dataText, const std::string& soundText,
                            bool buildUpgradeCurves = true);
@@ -112,7 +114,7 @@ const Node* TableManager::PickByRarity(const std::vector<const Node*>& candidate
     int64_t total = 0;
     for (const Node* c : candidates) total += c->rarity > 0 ? c->rarity : 0;
     if (total <= 0) return nullptr;
-    int64_t r = Random::Range(0, static_cast<int>(total > INT_MAX ? INT_MAX : total));
+    int64_t r = Random::layout().Range(0, static_cast<int>(total > INT_MAX ? INT_MAX : total));
     const Node* drawn = nullptr;
     for (const Node* c : candidates) {
         if (c->rarity <= 0) continue;

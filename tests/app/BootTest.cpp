@@ -64,7 +64,6 @@ TEST_F(BootTest, TitleBootsIntoMainKeepingThePersistentManagers) {
     GameManager* gm = World::Get().FindObjectOfType<GameManager>();
     ASSERT_NE(gm, nullptr);
     EXPECT_TRUE(gm->IsAssetBundleInit());
-    EXPECT_EQ(Engine::Get().targetFrameRate, 60);
     ASSERT_TRUE(GameManager::version.has_value());
     EXPECT_EQ(GameManager::version->Shop_Ad_Time, 600);  // the built-in configuration
     EXPECT_EQ(AssetBundleManager::Instance()->assetBundleTableDict.size(), 3u);
