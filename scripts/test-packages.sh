@@ -133,6 +133,8 @@ PY
     in_root test ! -e "$f" || fail "$f is still there after removal"
   done
   [ -s "$root/var/lib/skyhop-server/skyhop.db" ] || fail "removal took the server's data"
+  log "after removal: $(in_root dpkg-query -W -f='${db:Status-Status}' skyhop-server 2>/dev/null || echo gone)," \
+      "admin token $( [ -e "$root/etc/skyhop-server/admin-token" ] && echo kept || echo removed)"
   in_root dpkg --purge skyhop skyhop-server >/dev/null
   [ ! -e "$root/etc/skyhop-server" ] || fail "purge left /etc/skyhop-server"
   [ -s "$root/var/lib/skyhop-server/skyhop.db" ] || fail "purge took the server's data"
