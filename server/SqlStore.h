@@ -8,7 +8,8 @@
 
 class SqlStore : public Store {
 public:
-    explicit SqlStore(std::unique_ptr<SqlEngine> engine);
+    // `schemaUpTo` stops the migration at that version (tests of the steps); 0 runs them all.
+    explicit SqlStore(std::unique_ptr<SqlEngine> engine, int schemaUpTo = 0);
 
     std::string EngineName() const override { return engine_->Name(); }
     int SchemaVersion() override;
@@ -16,6 +17,13 @@ public:
     std::optional<PlayerRecord> FindPlayerByDevice(const std::string& deviceId) override;
     std::optional<PlayerRecord> FindPlayer(const std::string& playerId) override;
     bool CreatePlayer(const std::string& deviceId, const PlayerRecord& player) override;
+    std::optional<std::string> DeviceOwner(const std::string& deviceId) override;
+    std::vector<DeviceRow> ListDevices(const std::string& playerId) override;
+    RemoveDeviceOutcome RemoveDevice(const std::string& playerId, const std::string& deviceId) override;
+    void SetLinkCode(const std::string& playerId, const std::string& codeHash, int64_t expiresMs,
+                     int64_t nowMs) override;
+    std::optional<PlayerRecord> LinkDevice(const std::string& codeHash, int64_t nowMs, const std::string& deviceId,
+                                           const std::string& secretHash) override;
 
     int ReportAchievement(const std::string& playerId, const std::string& achievementId, int percent,
                           int64_t nowMs) override;
@@ -45,7 +53,7 @@ public:
     SqlEngine& Engine() { return *engine_; }
 
 private:
-    void Migrate();
+    void Migrate(int upTo);
     std::vector<SqlRow> Read(const SqlStatement& st, const std::vector<SqlValue>& params);
 
     std::unique_ptr<SqlEngine> engine_;
@@ -53,4 +61,5 @@ private:
 
 // "postgresql://…" or "postgres://…" opens PostgreSQL; anything else (or empty) is the SQLite
 // file `dataDir`/skyhop.db. Throws StoreError when the database cannot be opened.
-std::unique_ptr<Store> OpenStore(const std::string& dbUrl, const std::string& dataDir, int poolSize);
+std::unique_ptr<Store> OpenStore(const std::string& dbUrl, const std::string& dataDir, int poolSize,
+                                 int schemaUpTo = 0);

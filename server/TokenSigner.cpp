@@ -14,12 +14,13 @@ namespace {
 constexpr size_t kSecretBytes = 32;
 }
 
-std::string TokenSigner::Issue(const std::string& playerId, int64_t expiresAtSec) const {
-    std::string payload = "v1|" + playerId + "|" + std::to_string(expiresAtSec);
+std::string TokenSigner::Issue(const std::string& playerId, const std::string& deviceId,
+                               int64_t expiresAtSec) const {
+    std::string payload = "v2|" + playerId + "|" + deviceId + "|" + std::to_string(expiresAtSec);
     return crypto::Base64Url(payload) + "." + crypto::Base64Url(crypto::HmacSha256(secret_, payload));
 }
 
-std::optional<std::string> TokenSigner::Verify(const std::string& token, int64_t nowSec) const {
+std::optional<TokenSigner::Claims> TokenSigner::Verify(const std::string& token, int64_t nowSec) const {
     if (token.size() > 512) return std::nullopt;
     size_t dot = token.find('.');
     if (dot == std::string::npos) return std::nullopt;
@@ -27,15 +28,17 @@ std::optional<std::string> TokenSigner::Verify(const std::string& token, int64_t
     auto mac = crypto::FromBase64Url(std::string_view(token).substr(dot + 1));
     if (!payload || !mac || !crypto::SameBytes(*mac, crypto::HmacSha256(secret_, *payload)))
         return std::nullopt;
-    // Signed by us, so the layout holds; still read it strictly.
-    if (payload->rfind("v1|", 0) != 0) return std::nullopt;
-    size_t bar = payload->rfind('|');
-    if (bar <= 3) return std::nullopt;
+    // Signed by us, so the layout holds; still read it strictly. Tokens of the older layout named
+    // no device and are refused: the game signs in again.
+    if (payload->rfind("v2|", 0) != 0) return std::nullopt;
+    const size_t playerEnd = payload->find('|', 3);
+    const size_t bar = payload->rfind('|');
+    if (playerEnd == std::string::npos || playerEnd <= 3 || bar <= playerEnd + 1) return std::nullopt;
     int64_t expires = 0;
     const char* end = payload->data() + payload->size();
     auto [ptr, ec] = std::from_chars(payload->data() + bar + 1, end, expires);
     if (ec != std::errc{} || ptr != end || expires <= nowSec) return std::nullopt;
-    return payload->substr(3, bar - 3);
+    return Claims{payload->substr(3, playerEnd - 3), payload->substr(playerEnd + 1, bar - playerEnd - 1)};
 }
 
 std::string TokenSigner::LoadOrCreateSecret(const std::string& dataDir) {

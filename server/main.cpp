@@ -213,6 +213,9 @@ int main(int argc, char** argv) {
         spdlog::error("secret: {}", e.what());
         return 1;
     }
+    // Behind a balancer the per-address limit is off and every request shares one address.
+    options.linkLimitByAddress = perAddress > 0;
+    options.linkCodeKey = crypto::HmacSha256(secret, "skyhop link codes");
     Api api(*store, TokenSigner(secret), options);
     HttpSettings http;
     http.host = flags->Get("host", http.host);

@@ -40,7 +40,7 @@ std::string TestPostgresUrl() {
     return url ? url : "";
 }
 
-TestStore::TestStore(const std::string& engine, const std::string& base) {
+TestStore::TestStore(const std::string& engine, const std::string& base, int schemaUpTo) {
     std::string pattern = base + "/skyhop-server-test-XXXXXX";
     if (!mkdtemp(pattern.data())) throw StoreError("cannot make a folder under " + base);
     dir_ = pattern;
@@ -49,10 +49,18 @@ TestStore::TestStore(const std::string& engine, const std::string& base) {
         database_ = "skyhop_t_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" +
                     crypto::Sha256Hex(crypto::RandomBytes(4)).substr(0, 6);
         AdminSql("CREATE DATABASE " + database_);
-        store_ = OpenStore(WithDatabase(TestPostgresUrl(), database_), dir_, 4);
-    } else {
-        store_ = OpenStore("", dir_, 4);
+        url_ = WithDatabase(TestPostgresUrl(), database_);
     }
+    store_ = OpenStore(url_, dir_, 4, schemaUpTo);
+}
+
+void TestStore::Reopen() {
+    store_.reset();
+    store_ = OpenStore(url_, dir_, 4);
+}
+
+SqlEngine& TestStore::Engine() {
+    return static_cast<SqlStore&>(*store_).Engine();
 }
 
 TestStore::~TestStore() {
