@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config git clang libc++-dev libc++abi-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
   nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libsqlite3-dev libzip-dev libspdlog-dev libstb-dev libcli11-dev
   librsvg2-bin fonts-noto-cjk fonts-noto-core

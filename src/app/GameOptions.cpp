@@ -2,9 +2,10 @@
 
 #include <CLI/CLI.hpp>
 #include <cctype>
-#include <charconv>
 #include <climits>
 #include <string>
+
+#include "engine/StdCompat.h"
 
 namespace {
 bool ToInt(const std::string& s, long long& out) {
@@ -13,7 +14,7 @@ bool ToInt(const std::string& s, long long& out) {
 }
 
 bool ToFloat(const std::string& s, float& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto [p, ec] = stdx::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc{} && p == s.data() + s.size();
 }
 

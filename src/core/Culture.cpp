@@ -1,6 +1,7 @@
 #include "core/Culture.h"
 
-#include <charconv>
+#include "engine/StdCompat.h"
+
 #include <cmath>
 #include <clocale>
 #include <cstdio>
@@ -61,7 +62,7 @@ std::optional<T> ParseDecimal(std::string_view text) {
     const char* begin = NumberStart(s);
     if (!begin) return std::nullopt;
     T v = 0;
-    auto [ptr, ec] = std::from_chars(begin, s.data() + s.size(), v);
+    auto [ptr, ec] = stdx::from_chars(begin, s.data() + s.size(), v);
     if (ptr != s.data() + s.size()) return std::nullopt;
     if (ec == std::errc::result_out_of_range) {
         const auto d = Underflowed(begin);

@@ -1,11 +1,11 @@
 #include "core/KpJson.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "core/Culture.h"
+#include "engine/StdCompat.h"
 
 namespace kp {
 
@@ -83,7 +83,7 @@ float NarrowToFloat(double d) {
 
 std::string FloatText(float value) {
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::scientific);
+    auto [end, ec] = stdx::to_chars(buf, buf + sizeof(buf), value, stdx::chars_format::scientific);
     if (ec != std::errc{}) return "0.0";
     const std::string_view sci(buf, static_cast<size_t>(end - buf));  // "-d.ddde+XX", shortest
     const bool negative = sci.front() == '-';

@@ -4,7 +4,7 @@
 // Predicates given to Until capture only `this` and trivially copyable values (plain pointers,
 // numbers): g++ 12 destroys a closure's non-trivial captures (std::shared_ptr, std::string) twice
 // when the closure is built inside a co_await expression.
-#include <coroutine>
+#include "engine/StdCompat.h"
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -26,13 +26,13 @@ class Routine {
 public:
     struct promise_type {
         RoutineWait wait;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(stdx::coroutine_handle<promise_type>::from_promise(*this)); }
+        stdx::suspend_always initial_suspend() noexcept { return {}; }
+        stdx::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = stdx::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}

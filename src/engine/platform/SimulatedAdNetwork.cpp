@@ -24,8 +24,8 @@ public:
 constexpr const char* kBannerTemplate = "SimAd_Banner";
 constexpr const char* kInterstitialTemplate = "SimAd_Interstitial";
 constexpr const char* kRewardedTemplate = "SimAd_Rewarded";
-constexpr AdError kNoFill{3, "No fill"};
-constexpr AdError kOffline{2, "Network error"};
+const AdError kNoFill{3, "No fill"};
+const AdError kOffline{2, "Network error"};
 }  // namespace
 
 SimulatedAdNetwork::SimulatedAdNetwork() = default;
