@@ -92,24 +92,62 @@ void OnlineServices::CheckHealth(std::function<void(std::string)> done) {
     });
 }
 
-void OnlineServices::Authenticate(Done done) {
+namespace {
+json DeviceBody() {
     json body = {{"device_id", DeviceId::deviceUniqueIdentifier()}};
-    if (PlayerPrefs::IsOpen() && PlayerPrefs::HasKey(kSecretKey)) body["device_secret"] = PlayerPrefs::GetString(kSecretKey);
+    if (PlayerPrefs::IsOpen() && PlayerPrefs::HasKey(OnlineServices::kSecretKey))
+        body["device_secret"] = PlayerPrefs::GetString(OnlineServices::kSecretKey);
+    return body;
+}
+}  // namespace
+
+bool OnlineServices::TakeSignIn(const WebResponse& r) {
+    auto answer = r.ok() ? BodyOf(r) : std::nullopt;
+    if (!answer || !(*answer)["token"].is_string() || !(*answer)["player_id"].is_string()) return false;
+    if (auto secret = answer->find("device_secret"); secret != answer->end() && secret->is_string())
+        PlayerPrefs::SetString(kSecretKey, secret->get<std::string>());
+    token_ = (*answer)["token"].get<std::string>();
+    playerId_ = (*answer)["player_id"].get<std::string>();
+    displayName_ = answer->value("display_name", playerId_);
+    LOG_INFO("game service: signed in as {}", displayName_);
+    return true;
+}
+
+void OnlineServices::Authenticate(Done done) {
     const uint64_t session = session_;
-    Call("POST", "/v1/auth/device", body.dump(), false, [done = std::move(done), session](const WebResponse& r) {
+    Call("POST", "/v1/auth/device", DeviceBody().dump(), false, [done = std::move(done), session](const WebResponse& r) {
         if (session != session_) return done(false);
-        auto answer = r.ok() ? BodyOf(r) : std::nullopt;
-        if (!answer || !(*answer)["token"].is_string() || !(*answer)["player_id"].is_string()) {
+        if (!TakeSignIn(r)) {
             if (r.transferOk) LOG_WARN("game service: sign-in refused ({}: {})", r.Describe(), r.body.substr(0, 200));
             return done(false);
         }
-        if (auto secret = answer->find("device_secret"); secret != answer->end() && secret->is_string())
-            PlayerPrefs::SetString(kSecretKey, secret->get<std::string>());
-        token_ = (*answer)["token"].get<std::string>();
-        playerId_ = (*answer)["player_id"].get<std::string>();
-        displayName_ = answer->value("display_name", playerId_);
-        LOG_INFO("game service: signed in as {}", displayName_);
         done(true);
+    });
+}
+
+void OnlineServices::RequestLinkCode(std::function<void(bool, LinkCode)> done) {
+    if (!LocalUserAuthenticated()) return FailSoon([done = std::move(done)] { done(false, {}); });
+    Call("POST", "/v1/players/me/link-code", "", true, [done = std::move(done)](const WebResponse& r) {
+        auto body = r.ok() ? BodyOf(r) : std::nullopt;
+        if (!body || !(*body)["code"].is_string()) return done(false, {});
+        done(true, LinkCode{(*body)["code"].get<std::string>(), body->value("valid_seconds", int64_t{0})});
+    });
+}
+
+void OnlineServices::LinkToPlayer(const std::string& code, std::function<void(LinkResult)> done) {
+    json body = DeviceBody();
+    body["code"] = code;
+    // A sign-in still under way must not answer after the link and put the old player back; a
+    // refused link leaves the device signed in as it was.
+    const uint64_t session = ++session_;
+    Call("POST", "/v1/auth/link", body.dump(), false, [done = std::move(done), session](const WebResponse& r) {
+        if (session != session_) return done(LinkResult::Failed);
+        if (TakeSignIn(r)) return done(LinkResult::Linked);
+        if (r.transferOk) LOG_INFO("game service: link refused ({})", r.Describe());
+        if (r.transferOk && r.status == 429) return done(LinkResult::TooManyTries);
+        if (r.transferOk && r.status == 401 && r.body.find("bad_link_code") != std::string::npos)
+            return done(LinkResult::Refused);
+        done(LinkResult::Failed);
     });
 }
 
