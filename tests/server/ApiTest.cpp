@@ -56,6 +56,7 @@ const MatrixRow kMatrix[] = {
     // Open like the sign-in: any token is ignored, and a wrong code is refused for everyone.
     {"POST", "/v1/auth/link", R"({"device_id":"device-link-{who}","code":"ABCD-EFGH"})",
      {401, 401, 401, 401, 401, 401}},
+    {"POST", "/v1/auth/device", R"({"device_id":"device-new-{who}"})", {201, 201, 201, 201, 201, 201}},
     {"GET", "/v1/health/live", "", {200, 200, 200, 200, 200, 200}},
     {"GET", "/metrics", "", {200, 401, 401, 200, 200, 200}},  // from loopback
     {"POST", "/v1/players/me/device-secret", "", {401, 401, 401, 200, 200, 403}},
