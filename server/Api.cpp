@@ -9,6 +9,7 @@
 #include "Timestamp.h"
 #include "core/KpCipher.h"
 #include "core/KpJson.h"
+#include "core/LinkCodeText.h"
 #include "core/VersionCheck.h"
 #include "engine/Utf8.h"
 #include "engine/platform/FileText.h"
@@ -20,6 +21,7 @@ struct Api::Caller {
     enum class Kind { Anonymous, Player, Admin } kind = Kind::Anonymous;
     std::string playerId;
     int64_t generation = 0;
+    std::string deviceId;  // the device the player's token was issued to
 };
 
 // Who may call a route: anyone, a signed-in player, or the operator (an admin token). Routes
@@ -304,7 +306,8 @@ Api::Api(Store& store, TokenSigner signer, ApiOptions options)
       signer_(std::move(signer)),
       options_(std::move(options)),
       byAddress_(options_.addressPerSecond, options_.addressBurst),
-      byPlayer_(options_.playerPerSecond, options_.playerBurst) {
+      byPlayer_(options_.playerPerSecond, options_.playerBurst),
+      linkAttempts_(options_.linkPerSecond, options_.linkBurst) {
     if (!options_.nowMs) options_.nowMs = WallClockMs;
 }
 
@@ -314,9 +317,13 @@ const std::vector<Api::Route>& Api::Routes() {
         {"GET", {"v1", "health", "live"}, Access::Public, 0, &Api::Live},
         {"GET", {"metrics"}, Access::Public, 0, &Api::MetricsText},
         {"POST", {"v1", "auth", "device"}, Access::Public, kMaxJsonBody, &Api::SignIn},
+        {"POST", {"v1", "auth", "link"}, Access::Public, kMaxJsonBody, &Api::RedeemLinkCode},
         {"GET", {"v1", "players", "me"}, Access::Player, 0, &Api::Me},
         {"DELETE", {"v1", "players", "me"}, Access::Player, 0, &Api::DeleteMe},
         {"POST", {"v1", "players", "me", "device-secret"}, Access::Player, 0, &Api::ResetSecret},
+        {"POST", {"v1", "players", "me", "link-code"}, Access::Player, 0, &Api::IssueLinkCode},
+        {"GET", {"v1", "players", "me", "devices"}, Access::Player, 0, &Api::ListDevices},
+        {"DELETE", {"v1", "players", "me", "devices", ":device"}, Access::Player, 0, &Api::RemoveDevice},
         {"GET", {"v1", "achievements"}, Access::Player, 0, &Api::ListAchievements},
         {"POST", {"v1", "achievements", ":id"}, Access::Player, kMaxJsonBody, &Api::ReportAchievement},
         {"POST", {"v1", "leaderboards", ":id", "scores"}, Access::Player, kMaxJsonBody, &Api::SubmitScore},
@@ -421,7 +428,8 @@ ApiResponse Api::Dispatch(const ApiRequest& request, const Route*& matched) {
 
     // Authentication: a presented token must be valid everywhere but health and sign-in.
     Caller caller;
-    const bool open = route->handler == &Api::Health || route->handler == &Api::Live || route->handler == &Api::SignIn;
+    const bool open = route->handler == &Api::Health || route->handler == &Api::Live ||
+                      route->handler == &Api::SignIn || route->handler == &Api::RedeemLinkCode;
     if (!request.authorization.empty() && !open) {
         static const std::string bearer = "Bearer ";
         if (request.authorization.compare(0, bearer.size(), bearer) != 0)
@@ -457,8 +465,12 @@ std::optional<Api::Caller> Api::Authenticate(const std::string& token) {
     // A token of an older generation was revoked (a new device secret, or the player is gone).
     auto current = CurrentGeneration(claims->playerId);
     if (!current || *current != claims->generation) return std::nullopt;
+    // A device taken off the player (or moved to another) has its tokens end here, the player's
+    // other devices keep theirs.
+    if (store_.DeviceOwner(claims->deviceId) != claims->playerId) return std::nullopt;
     caller.kind = Caller::Kind::Player;
     caller.playerId = claims->playerId;
+    caller.deviceId = claims->deviceId;
     caller.generation = claims->generation;
     return caller;
 }
@@ -484,9 +496,10 @@ void Api::RememberGeneration(const std::string& playerId, std::optional<int64_t>
     generations_[playerId] = {generation, Now()};
 }
 
-std::string Api::IssueToken(const std::string& playerId, int64_t generation, int64_t& expiresAtSec) const {
+std::string Api::IssueToken(const std::string& playerId, const std::string& deviceId, int64_t generation,
+                            int64_t& expiresAtSec) const {
     expiresAtSec = Now() / 1000 + options_.tokenLifetimeSec;
-    return signer_.Issue({playerId, generation, expiresAtSec});
+    return signer_.Issue({playerId, deviceId, generation, expiresAtSec});
 }
 
 // Readiness: whether this instance can do its work, storage writes included. A balancer sends
@@ -537,36 +550,64 @@ ApiResponse Api::MetricsText(const ApiRequest& request, const Caller& caller, co
     return {200, metrics_.Render(), {{"Content-Type", "text/plain; version=0.0.4"}}};
 }
 
+ApiResponse Api::SignedIn(int status, const PlayerRecord& player, const std::string& deviceId,
+                          const std::string& newSecret) {
+    int64_t expires = 0;
+    const std::string token = IssueToken(player.id, deviceId, player.tokenGeneration, expires);
+    json out = {{"player_id", player.id},
+                {"display_name", player.displayName},
+                {"token_type", "Bearer"},
+                {"token", token},
+                {"expires_at", FormatTimestamp(expires * 1000)}};
+    if (!newSecret.empty()) out["device_secret"] = newSecret;
+    return Json(status, out);
+}
+
+namespace {
+struct DeviceCredentials {
+    std::string deviceId;
+    std::optional<std::string> secret;
+};
+
+// The device_id and device_secret of a sign-in body; the 400 that refuses them otherwise.
+std::optional<ApiResponse> ReadDevice(const json& body, DeviceCredentials& out) {
+    auto deviceId = StringField(body, "device_id");
+    if (!deviceId || !Matches(*deviceId, kIdPattern) || deviceId->size() < 8)
+        return Error(400, "bad_device_id", "device_id must be 8 to 128 of A-Z a-z 0-9 _ . : -");
+    auto secret = StringField(body, "device_secret");
+    if (body.contains("device_secret") && (!secret || secret->size() > 256))
+        return Error(400, "bad_device_secret", "device_secret must be a string");
+    out = {*deviceId, secret};
+    return std::nullopt;
+}
+
+bool SecretMatches(const DeviceCredentials& device, const std::string& hash) {
+    return device.secret && crypto::SameBytes(crypto::Sha256Hex(*device.secret), hash);
+}
+
+ApiResponse WrongSecret(const std::string& playerId) {
+    spdlog::warn("sign-in refused for player {}: wrong device secret", playerId);
+    return Error(401, "bad_device_secret", "this device is registered; present its device_secret");
+}
+
+// A new device secret: handed to the device once, kept only as its hash.
+std::string NewDeviceSecret() {
+    return crypto::Base64Url(crypto::RandomBytes(32));
+}
+}  // namespace
+
 ApiResponse Api::SignIn(const ApiRequest& request, const Caller&, const std::vector<std::string>&) {
     auto body = ParseBody(request.body, kMaxJsonString);
     if (!body) return Error(400, "bad_json", "the body is not a JSON object within the limits");
-    auto deviceId = StringField(*body, "device_id");
-    if (!deviceId || !Matches(*deviceId, kIdPattern) || deviceId->size() < 8)
-        return Error(400, "bad_device_id", "device_id must be 8 to 128 of A-Z a-z 0-9 _ . : -");
-    auto secret = StringField(*body, "device_secret");
-    if (body->contains("device_secret") && (!secret || secret->size() > 256))
-        return Error(400, "bad_device_secret", "device_secret must be a string");
+    DeviceCredentials device;
+    if (auto refused = ReadDevice(*body, device)) return *refused;
 
-    auto answer = [&](int status, const PlayerRecord& p, const std::string& newSecret) {
-        int64_t expires = 0;
-        std::string token = IssueToken(p.id, p.tokenGeneration, expires);
-        json out = {{"player_id", p.id},
-                    {"display_name", p.displayName},
-                    {"token_type", "Bearer"},
-                    {"token", token},
-                    {"expires_at", FormatTimestamp(expires * 1000)}};
-        if (!newSecret.empty()) out["device_secret"] = newSecret;
-        return Json(status, out);
-    };
     auto known = [&](const PlayerRecord& p) {
-        if (!secret || !crypto::SameBytes(crypto::Sha256Hex(*secret), p.secretHash)) {
-            spdlog::warn("sign-in refused for player {}: wrong device secret", p.id);
-            return Error(401, "bad_device_secret", "this device is registered; present its device_secret");
-        }
+        if (!SecretMatches(device, p.secretHash)) return WrongSecret(p.id);
         spdlog::info("sign-in: player {}", p.id);
-        return answer(200, p, "");
+        return SignedIn(200, p, device.deviceId, "");
     };
-    if (auto existing = store_.FindPlayerByDevice(*deviceId)) return known(*existing);
+    if (auto existing = store_.FindPlayerByDevice(device.deviceId)) return known(*existing);
 
     // A device we do not know gets a new player, whatever secret it presents.
     PlayerRecord player;
@@ -574,15 +615,15 @@ ApiResponse Api::SignIn(const ApiRequest& request, const Caller&, const std::vec
     std::string digits = crypto::Sha256Hex(crypto::RandomBytes(8));
     uint64_t n = std::stoull(digits.substr(0, 12), nullptr, 16) % 1000000;
     player.displayName = "Hopper" + std::to_string(100000 + n % 900000);
-    std::string newSecret = crypto::Base64Url(crypto::RandomBytes(32));
+    const std::string newSecret = NewDeviceSecret();
     player.secretHash = crypto::Sha256Hex(newSecret);
-    if (!store_.CreatePlayer(*deviceId, player)) {
+    if (!store_.CreatePlayer(device.deviceId, player)) {
         // Another first sign-in of this device won the race.
-        if (auto winner = store_.FindPlayerByDevice(*deviceId)) return known(*winner);
+        if (auto winner = store_.FindPlayerByDevice(device.deviceId)) return known(*winner);
         throw StoreError("player vanished after a racing create");
     }
     spdlog::info("sign-in: new player {} ({})", player.id, player.displayName);
-    return answer(201, player, newSecret);
+    return SignedIn(201, player, device.deviceId, newSecret);
 }
 
 ApiResponse Api::Me(const ApiRequest&, const Caller& caller, const std::vector<std::string>&) {
@@ -592,13 +633,17 @@ ApiResponse Api::Me(const ApiRequest&, const Caller& caller, const std::vector<s
 }
 
 ApiResponse Api::ResetSecret(const ApiRequest&, const Caller& caller, const std::vector<std::string>&) {
-    std::string secret = crypto::Base64Url(crypto::RandomBytes(32));
-    auto generation = store_.ReplaceSecret(caller.playerId, crypto::Sha256Hex(secret));
+    std::string secret = NewDeviceSecret();
+    // The calling device's secret; every token of the player ends, this device gets a new one.
+    auto generation = store_.ReplaceSecret(caller.playerId, caller.deviceId, crypto::Sha256Hex(secret));
+    if (!generation) {
+        RememberGeneration(caller.playerId, store_.TokenGeneration(caller.playerId));
+        return Error(404, "not_found", "this device no longer belongs to the player");
+    }
     RememberGeneration(caller.playerId, generation);
-    if (!generation) return Error(404, "not_found", "this player no longer exists");
     spdlog::info("device secret replaced: player {} (generation {})", caller.playerId, *generation);
     int64_t expires = 0;
-    std::string token = IssueToken(caller.playerId, *generation, expires);
+    std::string token = IssueToken(caller.playerId, caller.deviceId, *generation, expires);
     return Json(200, {{"player_id", caller.playerId},
                       {"device_secret", secret},
                       {"token_type", "Bearer"},
@@ -860,4 +905,104 @@ ApiResponse Api::PostEvents(const ApiRequest& request, const Caller& caller, con
     return Json(200, {{"stored", stored},
                       {"duplicates", static_cast<int>(rows.size()) - stored},
                       {"rejected", rejected}});
+}
+
+std::string MakeLinkCode() {
+    const std::string_view alphabet = LinkCodeText::kAlphabet;
+    // The largest multiple of the alphabet's size below 256: bytes above it are drawn again, so
+    // every character is equally likely.
+    const unsigned limit = 256 - 256 % alphabet.size();
+    std::string code;
+    while (code.size() < LinkCodeText::kLength)
+        for (unsigned char byte : crypto::RandomBytes(16))
+            if (byte < limit && code.size() < LinkCodeText::kLength) code += alphabet[byte % alphabet.size()];
+    return code;
+}
+
+std::string Api::LinkCodeHash(const std::string& code) const {
+    return crypto::Hex(crypto::HmacSha256(options_.linkCodeKey, code));
+}
+
+std::optional<ApiResponse> Api::LinkRateLimited(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) {
+        if (int64_t wait = linkAttempts_.Take(key, Now())) {
+            ApiResponse r = Error(429, "rate_limited", "too many link code attempts; try again later");
+            r.headers.emplace_back("Retry-After", std::to_string(wait));
+            return r;
+        }
+    }
+    return std::nullopt;
+}
+
+ApiResponse Api::IssueLinkCode(const ApiRequest& request, const Caller& caller, const std::vector<std::string>&) {
+    std::vector<std::string> keys = {"p:" + caller.playerId};
+    if (options_.linkLimitByAddress) keys.push_back("a:" + request.remoteAddr);
+    if (auto limited = LinkRateLimited(keys)) return *limited;
+    const std::string code = MakeLinkCode();
+    const int64_t expiresMs = Now() + options_.linkCodeLifetimeSec * 1000;
+    store_.SetLinkCode(caller.playerId, LinkCodeHash(code), expiresMs, Now());
+    spdlog::info("link code issued for player {}", caller.playerId);
+    return Json(201, {{"code", code},
+                      {"expires_at", FormatTimestamp(expiresMs)},
+                      {"valid_seconds", options_.linkCodeLifetimeSec}});
+}
+
+ApiResponse Api::RedeemLinkCode(const ApiRequest& request, const Caller&, const std::vector<std::string>&) {
+    auto body = ParseBody(request.body, kMaxJsonString);
+    if (!body) return Error(400, "bad_json", "the body is not a JSON object within the limits");
+    DeviceCredentials device;
+    if (auto refused = ReadDevice(*body, device)) return *refused;
+    auto typed = StringField(*body, "code");
+    if (!typed) return Error(400, "bad_json", "code must be a string");
+
+    // Limited before anything is looked up: per address, per device and per the device's
+    // player, so guessing costs time whoever asks.
+    auto current = store_.FindPlayerByDevice(device.deviceId);
+    std::vector<std::string> keys = {"d:" + device.deviceId};
+    if (options_.linkLimitByAddress) keys.push_back("a:" + request.remoteAddr);
+    if (current) keys.push_back("p:" + current->id);
+    if (auto limited = LinkRateLimited(keys)) return *limited;
+    if (current && !SecretMatches(device, current->secretHash)) return WrongSecret(current->id);
+
+    // One answer for a code that is malformed, unknown, used or expired: nothing in it says
+    // whether it ever belonged to a player.
+    auto refused = [] { return Error(401, "bad_link_code", "the link code is wrong, used or expired"); };
+    auto code = LinkCodeText::Normalize(*typed);
+    if (!code) return refused();
+    // A device we do not know yet joins with a new secret of its own.
+    const std::string newSecret = current ? "" : NewDeviceSecret();
+    auto player = store_.LinkDevice(LinkCodeHash(*code), Now(), device.deviceId,
+                                    current ? current->secretHash : crypto::Sha256Hex(newSecret));
+    if (!player) {
+        spdlog::info("link code refused for a device");
+        return refused();
+    }
+    if (current && current->id != player->id)
+        spdlog::info("device linked: it leaves player {} for player {}", current->id, player->id);
+    else
+        spdlog::info("device linked to player {}", player->id);
+    return SignedIn(200, *player, device.deviceId, newSecret);
+}
+
+ApiResponse Api::ListDevices(const ApiRequest&, const Caller& caller, const std::vector<std::string>&) {
+    json list = json::array();
+    for (const DeviceRow& d : store_.ListDevices(caller.playerId))
+        list.push_back({{"device_id", d.deviceId},
+                        {"added", FormatTimestamp(d.addedMs)},
+                        {"this_device", d.deviceId == caller.deviceId}});
+    return Json(200, {{"devices", list}});
+}
+
+ApiResponse Api::RemoveDevice(const ApiRequest&, const Caller& caller, const std::vector<std::string>& args) {
+    if (!Matches(args[0], kIdPattern))
+        return Error(400, "bad_device_id", "device ids are 8 to 128 of A-Z a-z 0-9 _ . : -");
+    switch (store_.RemoveDevice(caller.playerId, args[0])) {
+        case RemoveDeviceOutcome::Removed:
+            spdlog::info("player {} removed one of their devices", caller.playerId);
+            return Json(200, {{"removed", args[0]}});
+        case RemoveDeviceOutcome::NotFound: return Error(404, "not_found", "no device of this player has that id");
+        case RemoveDeviceOutcome::LastDevice:
+            return Error(409, "last_device", "a player keeps at least one device");
+    }
+    return Error(500, "internal", "the request could not be completed");
 }

@@ -53,8 +53,8 @@ TokenSigner::TokenSigner(std::vector<TokenKey> keys) : keys_(std::move(keys)) {
 
 std::string TokenSigner::Issue(const TokenClaims& claims) const {
     const TokenKey& key = keys_.front();
-    std::string payload = "v2|" + key.id + "|" + claims.playerId + "|" + std::to_string(claims.generation) + "|" +
-                          std::to_string(claims.expiresAtSec);
+    std::string payload = "v3|" + key.id + "|" + claims.playerId + "|" + claims.deviceId + "|" +
+                          std::to_string(claims.generation) + "|" + std::to_string(claims.expiresAtSec);
     return crypto::Base64Url(payload) + "." + crypto::Base64Url(crypto::HmacSha256(key.secret, payload));
 }
 
@@ -70,15 +70,19 @@ std::optional<TokenClaims> TokenSigner::Verify(const std::string& token, int64_t
     for (size_t bar; (bar = rest.find('|')) != std::string_view::npos; rest.remove_prefix(bar + 1))
         parts.push_back(rest.substr(0, bar));
     parts.push_back(rest);
-    if (parts.size() != 5 || parts[0] != "v2") return std::nullopt;
+    if (parts.size() != 6 || parts[0] != "v3") return std::nullopt;
     const TokenKey* key = nullptr;
     for (const TokenKey& k : keys_)
         if (k.id == parts[1]) key = &k;
     if (!key || !crypto::SameBytes(*mac, crypto::HmacSha256(key->secret, *payload))) return std::nullopt;
-    auto generation = Number(parts[3]);
-    auto expires = Number(parts[4]);
-    if (parts[2].empty() || !generation || !expires || *expires <= nowSec) return std::nullopt;
-    return TokenClaims{std::string(parts[2]), *generation, *expires};
+    auto generation = Number(parts[4]);
+    auto expires = Number(parts[5]);
+    if (parts[2].empty() || parts[3].empty() || !generation || !expires || *expires <= nowSec) return std::nullopt;
+    return TokenClaims{std::string(parts[2]), std::string(parts[3]), *generation, *expires};
+}
+
+std::string TokenSigner::DerivedKey(std::string_view purpose) const {
+    return crypto::HmacSha256(keys_.front().secret, purpose);
 }
 
 std::string TokenSigner::NewKeyLine() {

@@ -1,20 +1,23 @@
 #pragma once
 // Bearer tokens that verify themselves, so any instance can check any token without shared
 // state: base64url(payload) "." base64url(HMAC-SHA256(key, payload)), payload
-// "v2|{key id}|{player id}|{generation}|{expiry, Unix seconds}".
+// "v3|{key id}|{player id}|{device id}|{generation}|{expiry, Unix seconds}".
 //
 // The generation is the player's token generation when the token was issued: a device-secret
 // reset or a deletion bumps the stored one, and every token of an older generation stops working
-// (Api checks it on each request). Keys carry ids so a new key can be rolled in beside the old
-// ones: the first key signs, every key verifies, and a key is retired once the tokens it signed
-// have run out.
+// (Api checks it on each request). The device is named so that removing it from the player ends
+// its tokens alone (Api checks it still belongs to the player). Keys carry ids so a new key can be
+// rolled in beside the old ones: the first key signs, every key verifies, and a key is retired
+// once the tokens it signed have run out. Older layouts are refused: the game signs in again.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct TokenClaims {
     std::string playerId;
+    std::string deviceId;
     int64_t generation = 0;
     int64_t expiresAtSec = 0;
 };
@@ -37,6 +40,8 @@ public:
     // The claims of a well-formed token signed by one of the keys and not expired at `nowSec`.
     std::optional<TokenClaims> Verify(const std::string& token, int64_t nowSec) const;
     const std::string& SigningKeyId() const { return keys_.front().id; }
+    // A key for another purpose, derived from the signing key.
+    std::string DerivedKey(std::string_view purpose) const;
 
     // The keys in `dataDir`/token-keys (lines "ID SECRET", the secret base64url; '#' comments).
     // A data folder from before key ids has only `token-secret`: its key becomes the first line.

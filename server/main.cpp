@@ -252,6 +252,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     spdlog::info("tokens signed with key {}", signer->SigningKeyId());
+    // Behind a balancer the per-address limit is off and every request shares one address.
+    options.linkLimitByAddress = perAddress > 0;
+    // Link codes live minutes, so tying their key to the signing key costs only the codes
+    // outstanding when a new key is rolled in.
+    options.linkCodeKey = signer->DerivedKey("skyhop link codes");
     Api api(*store, *signer, options);
     HttpSettings http;
     http.host = flags->Get("host", http.host);

@@ -92,6 +92,10 @@ bool DataManager::SetUserDataString(const std::string& text) {
         return false;
     }
     if (!skipped.empty()) LOG_WARN("loaded progress was read with members skipped ({})", kp::JoinSkipped(skipped));
+    if (gameData) {
+        KpUtil::PlayerPrefs_Set(std::string(kReplacedKey), gameData->ToJsonText());
+        LOG_INFO("this device's progress is kept under \"{}\" before the loaded copy replaces it", kReplacedKey);
+    }
     Replace(std::move(*read));
     SetUserData();
     return true;

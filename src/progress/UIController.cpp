@@ -43,6 +43,7 @@
 #include "progress/UI_Upgrade.h"
 #include "progress/UiUpgradeSlot.h"
 #include "progress/UI_Ranking.h"
+#include "progress/UI_DeviceLink.h"
 #include "progress/UI_SavedGames.h"
 #include "progress/UI_Share.h"
 #include "progress/UI_Title.h"
@@ -148,6 +149,7 @@ void UIController::RegisterScreens() {
     UITemplates::RegisterComponent<UiRankingSlot>("UiRankingSlot");
     UITemplates::RegisterComponent<UI_CloudAlarm>("UI_CloudAlarm");
     UITemplates::RegisterComponent<UI_SavedGames>("UI_SavedGames");
+    UITemplates::RegisterComponent<UI_DeviceLink>("UI_DeviceLink");
     UITemplates::RegisterComponent<UI_GameQuit>("UI_GameQuit");
     UITemplates::RegisterComponent<UI_Config>("UI_Config");
     UITemplates::RegisterComponent<UI_Credit>("UI_Credit");

@@ -90,28 +90,75 @@ void OnlineServices::CheckHealth(std::function<void(std::string)> done) {
     });
 }
 
-void OnlineServices::Authenticate(Done done) {
+namespace {
+json DeviceBody() {
     json body = {{"device_id", DeviceId::deviceUniqueIdentifier()}};
-    if (PlayerPrefs::IsOpen() && PlayerPrefs::HasKey(kSecretKey)) body["device_secret"] = PlayerPrefs::GetString(kSecretKey);
+    if (PlayerPrefs::IsOpen() && PlayerPrefs::HasKey(OnlineServices::kSecretKey))
+        body["device_secret"] = PlayerPrefs::GetString(OnlineServices::kSecretKey);
+    return body;
+}
+}  // namespace
+
+bool OnlineServices::TakeSignIn(const WebResponse& r) {
+    if (!r.ok()) return false;
+    std::string why;
+    auto answer = ServicesAnswer::ReadSignIn(r.body, why);
+    if (!answer) {
+        LogUnreadable("sign-in", r, why);
+        return false;
+    }
+    if (answer->deviceSecret) PlayerPrefs::SetString(kSecretKey, *answer->deviceSecret);
+    token_ = std::move(answer->token);
+    playerId_ = std::move(answer->playerId);
+    displayName_ = std::move(answer->displayName);
+    LOG_INFO("game service: signed in as {}", displayName_);
+    return true;
+}
+
+void OnlineServices::Authenticate(Done done) {
     const uint64_t session = session_;
-    Call("POST", "/v1/auth/device", body.dump(), false, [done = std::move(done), session](const WebResponse& r) {
+    Call("POST", "/v1/auth/device", DeviceBody().dump(), false, [done = std::move(done), session](const WebResponse& r) {
         if (session != session_) return done(false);
-        if (!r.ok()) {
-            if (r.transferOk) LOG_WARN("game service: sign-in refused ({}: {})", r.Describe(), r.body.substr(0, 200));
+        if (!TakeSignIn(r)) {
+            if (!r.ok() && r.transferOk)
+                LOG_WARN("game service: sign-in refused ({}: {})", r.Describe(), r.body.substr(0, 200));
             return done(false);
         }
-        std::string why;
-        auto answer = ServicesAnswer::ReadSignIn(r.body, why);
-        if (!answer) {
-            LogUnreadable("sign-in", r, why);
-            return done(false);
-        }
-        if (answer->deviceSecret) PlayerPrefs::SetString(kSecretKey, *answer->deviceSecret);
-        token_ = std::move(answer->token);
-        playerId_ = std::move(answer->playerId);
-        displayName_ = std::move(answer->displayName);
-        LOG_INFO("game service: signed in as {}", displayName_);
         done(true);
+    });
+}
+
+void OnlineServices::RequestLinkCode(std::function<void(bool, LinkCode)> done) {
+    if (!LocalUserAuthenticated()) return FailSoon([done = std::move(done)] { done(false, {}); });
+    Call("POST", "/v1/players/me/link-code", "", true, [done = std::move(done)](const WebResponse& r) {
+        if (!r.ok()) return done(false, {});
+        // Read by type: an answer of another shape is a failed request, never a thrown error.
+        const json body = json::parse(r.body, nullptr, false);
+        const auto code = body.is_object() ? body.find("code") : body.end();
+        if (!body.is_object() || code == body.end() || !code->is_string()) {
+            LogUnreadable("link code", r, "no code text");
+            return done(false, {});
+        }
+        const auto valid = body.find("valid_seconds");
+        const int64_t seconds = valid != body.end() && valid->is_number_integer() ? valid->get<int64_t>() : 0;
+        done(true, LinkCode{code->get<std::string>(), seconds < 0 ? 0 : seconds});
+    });
+}
+
+void OnlineServices::LinkToPlayer(const std::string& code, std::function<void(LinkResult)> done) {
+    json body = DeviceBody();
+    body["code"] = code;
+    // A sign-in still under way must not answer after the link and put the old player back; a
+    // refused link leaves the device signed in as it was.
+    const uint64_t session = ++session_;
+    Call("POST", "/v1/auth/link", body.dump(), false, [done = std::move(done), session](const WebResponse& r) {
+        if (session != session_) return done(LinkResult::Failed);
+        if (TakeSignIn(r)) return done(LinkResult::Linked);
+        if (r.transferOk) LOG_INFO("game service: link refused ({})", r.Describe());
+        if (r.transferOk && r.status == 429) return done(LinkResult::TooManyTries);
+        if (r.transferOk && r.status == 401 && r.body.find("bad_link_code") != std::string::npos)
+            return done(LinkResult::Refused);
+        done(LinkResult::Failed);
     });
 }
 

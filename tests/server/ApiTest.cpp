@@ -10,6 +10,7 @@
 #include "ServerTestSupport.h"
 #include "Timestamp.h"
 #include "core/KpCipher.h"
+#include "core/LinkCodeText.h"
 
 using nlohmann::json;
 
@@ -48,6 +49,14 @@ const MatrixRow kMatrix[] = {
     {"DELETE", "/v1/saves/game_save_name", "", {401, 401, 401, 200, 200, 403}},
     {"POST", "/v1/events", R"({"events":[{"id":"evt-0000001","name":"AppStart","at":1798000000000}]})",
      {401, 401, 401, 200, 200, 403}},
+    {"POST", "/v1/players/me/link-code", "", {401, 401, 401, 201, 201, 403}},
+    {"GET", "/v1/players/me/devices", "", {401, 401, 401, 200, 200, 403}},
+    // Not the other player's device; the own player's only one.
+    {"DELETE", "/v1/players/me/devices/device-own-0001", "", {401, 401, 401, 404, 409, 403}},
+    // Open like the sign-in: any token is ignored, and a wrong code is refused for everyone.
+    {"POST", "/v1/auth/link", R"({"device_id":"device-link-{who}","code":"ABCD-EFGH"})",
+     {401, 401, 401, 401, 401, 401}},
+    {"POST", "/v1/auth/device", R"({"device_id":"device-new-{who}"})", {201, 201, 201, 201, 201, 201}},
     {"GET", "/v1/health/live", "", {200, 200, 200, 200, 200, 200}},
     {"GET", "/metrics", "", {200, 401, 401, 200, 200, 200}},  // from loopback
     {"POST", "/v1/players/me/device-secret", "", {401, 401, 401, 200, 200, 403}},
@@ -78,7 +87,7 @@ TEST_P(AuthMatrix, EveryRouteForEveryCaller) {
     const std::string tokens[kWhoCount] = {
         "",
         "not-a-token",
-        TokenSigner(std::string(32, 'k')).Issue({own.playerId, 0, *api->clock / 1000 - 1}),
+        TokenSigner(std::string(32, 'k')).Issue({own.playerId, "device-own-0001", 0, *api->clock / 1000 - 1}),
         other.token,
         own.token,
         TestApi::kAdminToken};
@@ -89,6 +98,7 @@ TEST_P(AuthMatrix, EveryRouteForEveryCaller) {
             if (size_t at = path.find("{A}"); at != std::string::npos) path.replace(at, 3, own.playerId);
             std::string body = row.body;
             if (body == "rank") body = RankBody(kWhoNames[who], 100 + who);
+            if (size_t at = body.find("{who}"); at != std::string::npos) body.replace(at, 5, kWhoNames[who]);
             if (body == "version")
                 body = json{{"fields", {{"Shop_Ad_Time", {{"integer", 100 + who}}}}}}.dump();
             std::string query = path == "/v1/documents/RANK" ? "order_by=Score" : "";
@@ -155,6 +165,144 @@ INSTANTIATE_TEST_SUITE_P(Engines, EventsApi, ::testing::Values("sqlite", "postgr
 INSTANTIATE_TEST_SUITE_P(Engines, AuthMatrix, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
 
+// Linking a second device to a player with a one-time code, and taking a device off again.
+class DeviceLinkApi : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped()) return;
+        api = std::make_unique<TestApi>(**store, TestApiOptions());
+    }
+    std::string NewCode(const std::string& token) {
+        ApiResponse r = api->Call("POST", "/v1/players/me/link-code", "", token);
+        EXPECT_EQ(r.status, 201) << r.body;
+        return json::parse(r.body).value("code", "");
+    }
+    ApiResponse Redeem(const std::string& code, const std::string& device, const std::string& secret = "") {
+        json body = {{"code", code}, {"device_id", device}};
+        if (!secret.empty()) body["device_secret"] = secret;
+        return api->Call("POST", "/v1/auth/link", body.dump());
+    }
+    int Me(const std::string& token) { return api->Call("GET", "/v1/players/me", "", token).status; }
+    std::unique_ptr<TestApi> api;
+};
+
+TEST_P(DeviceLinkApi, ASecondDeviceJoinsWithTheCodeOnceAndLeavesWhenRemoved) {
+    auto a = api->SignIn("device-a-0001"), b = api->SignIn("device-b-0002");
+    ApiResponse issued = api->Call("POST", "/v1/players/me/link-code", "", a.token);
+    ASSERT_EQ(issued.status, 201);
+    const json answer = json::parse(issued.body);
+    const std::string code = answer["code"];
+    EXPECT_EQ(code.size(), LinkCodeText::kLength);
+    EXPECT_EQ(code.find_first_not_of(LinkCodeText::kAlphabet), std::string::npos) << code;
+    EXPECT_EQ(answer["valid_seconds"], 600);
+    EXPECT_EQ(answer["expires_at"], FormatTimestamp(*api->clock + 600'000));
+
+    // Wrong, malformed and unknown codes, and a wrong device secret, link nothing.
+    const ApiResponse wrong = Redeem("ZZZZZZZZ", "device-b-0002", b.secret);
+    EXPECT_EQ(wrong.status, 401);
+    EXPECT_EQ(Redeem("not a code!", "device-b-0002", b.secret).body, wrong.body);
+    EXPECT_EQ(Redeem(code, "device-b-0002", "guess").status, 401);
+    EXPECT_EQ(Redeem(code, "device-b-0002").status, 401) << "a known device needs its secret";
+
+    // Typed as a person would (lower case, a dash) it links B to A; B's own player's token ends.
+    std::string typed = code.substr(0, 4) + "-" + code.substr(4);
+    for (char& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    ApiResponse linked = Redeem(typed, "device-b-0002", b.secret);
+    ASSERT_EQ(linked.status, 200) << linked.body;
+    const json asA = json::parse(linked.body);
+    EXPECT_EQ(asA["player_id"], a.playerId);
+    EXPECT_FALSE(asA.contains("device_secret")) << "B keeps its secret";
+    EXPECT_EQ(Me(b.token), 401);
+    EXPECT_EQ(Me(asA["token"]), 200);
+    EXPECT_EQ(Redeem(code, "device-b-0002", b.secret).body, wrong.body) << "used once";
+    // B's next sign-in with its own secret is A's player.
+    ApiResponse again = api->Call("POST", "/v1/auth/device", json{{"device_id", "device-b-0002"}, {"device_secret", b.secret}}.dump());
+    EXPECT_EQ(json::parse(again.body)["player_id"], a.playerId);
+
+    // An expired code is refused as a wrong one; a device never seen joins with a new secret.
+    const std::string late = NewCode(a.token);
+    *api->clock += 600'000;
+    EXPECT_EQ(Redeem(late, "device-c-0003").body, wrong.body);
+    ApiResponse fresh = Redeem(NewCode(a.token), "device-c-0003");
+    ASSERT_EQ(fresh.status, 200) << fresh.body;
+    const json asC = json::parse(fresh.body);
+    EXPECT_EQ(asC["player_id"], a.playerId);
+    ASSERT_TRUE(asC.contains("device_secret"));
+
+    // A's devices; removing B ends B's token, not A's; A keeps its last device.
+    json devices = json::parse(api->Call("GET", "/v1/players/me/devices", "", a.token).body)["devices"];
+    ASSERT_EQ(devices.size(), 3u) << devices;
+    EXPECT_EQ(devices[0]["device_id"], "device-a-0001");
+    EXPECT_TRUE(devices[0]["this_device"]);
+    EXPECT_FALSE(devices[1]["this_device"]);
+    EXPECT_EQ(api->Call("DELETE", "/v1/players/me/devices/device-b-0002", "", b.token).status, 401);
+    EXPECT_EQ(api->Call("DELETE", "/v1/players/me/devices/device-b-0002", "", a.token).status, 200);
+    EXPECT_EQ(Me(asA["token"]), 401);
+    EXPECT_EQ(Me(a.token), 200);
+    EXPECT_EQ(api->Call("DELETE", "/v1/players/me/devices/device-c-0003", "", asC["token"]).status, 200)
+        << "a device may take itself off";
+    EXPECT_EQ(api->Call("DELETE", "/v1/players/me/devices/device-a-0001", "", a.token).status, 409);
+    // The removed device signs in as a new player of its own.
+    EXPECT_EQ(api->Call("POST", "/v1/auth/device", json{{"device_id", "device-b-0002"}, {"device_secret", b.secret}}.dump()).status,
+              201);
+}
+
+// With several devices: a secret reset on one replaces only that device's secret but ends every
+// token of the player; deleting the player frees all their devices.
+TEST_P(DeviceLinkApi, ASecretResetIsPerDeviceAndDeletionFreesEveryDevice) {
+    auto a = api->SignIn("device-a-0001");
+    ApiResponse linked = Redeem(NewCode(a.token), "device-c-0003");
+    ASSERT_EQ(linked.status, 200) << linked.body;
+    const json asC = json::parse(linked.body);
+    auto signIn = [&](const std::string& device, const std::string& secret) {
+        return api->Call("POST", "/v1/auth/device", json{{"device_id", device}, {"device_secret", secret}}.dump());
+    };
+
+    ApiResponse reset = api->Call("POST", "/v1/players/me/device-secret", "", asC["token"]);
+    ASSERT_EQ(reset.status, 200) << reset.body;
+    const json fresh = json::parse(reset.body);
+    EXPECT_EQ(Me(a.token), 401) << "every token of the player ends";
+    EXPECT_EQ(Me(asC["token"]), 401);
+    EXPECT_EQ(Me(fresh["token"]), 200);
+    EXPECT_EQ(signIn("device-c-0003", asC["device_secret"]).status, 401);
+    EXPECT_EQ(signIn("device-c-0003", fresh["device_secret"]).status, 200);
+    ApiResponse again = signIn("device-a-0001", a.secret);
+    ASSERT_EQ(again.status, 200) << "the other device keeps its secret";
+    const std::string aToken = json::parse(again.body)["token"];
+    EXPECT_EQ(Me(aToken), 200);
+
+    ASSERT_EQ(api->Call("DELETE", "/v1/players/me", "", aToken).status, 200);
+    EXPECT_EQ(Me(fresh["token"]), 401);
+    EXPECT_EQ(signIn("device-c-0003", fresh["device_secret"]).status, 201) << "a new player of its own";
+    EXPECT_EQ(signIn("device-a-0001", a.secret).status, 201);
+}
+
+TEST_P(DeviceLinkApi, AskingAndGuessingAreRateLimited) {
+    // Guesses from one address are limited whatever device they claim to be.
+    auto guesses = [&](int from) {
+        int refused = 0;
+        while (refused < 30 && Redeem("ZZZZZZZZ", "device-guess-" + std::to_string(from + refused)).status == 401)
+            ++refused;
+        return refused;
+    };
+    EXPECT_EQ(guesses(1000), 10) << "the burst";
+    ApiResponse limited = Redeem("ZZZZZZZZ", "device-guess-5000");
+    EXPECT_EQ(limited.status, 429);
+    ASSERT_FALSE(limited.headers.empty());
+    EXPECT_EQ(limited.headers[0].first, "Retry-After");
+
+    // A player asking for code after code waits too.
+    *api->clock += 3600'000;
+    auto a = api->SignIn("device-a-0001");
+    int issued = 0;
+    while (issued < 20 && api->Call("POST", "/v1/players/me/link-code", "", a.token).status == 201) ++issued;
+    EXPECT_EQ(issued, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DeviceLinkApi, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
+
 class ApiTest : public ::testing::Test {
 protected:
     TestStore store{"sqlite"};
@@ -179,7 +327,7 @@ TEST_F(ApiTest, DeviceSignInCreatesOnceThenNeedsTheSecret) {
     EXPECT_EQ(k["player_id"], id);
     EXPECT_FALSE(k.contains("device_secret"));  // handed out once only
     EXPECT_EQ(json::parse(api.Call("GET", "/v1/players/me", "", k["token"]).body)["player_id"], id);
-    EXPECT_EQ((*store).FindPlayer(id)->secretHash, crypto::Sha256Hex(secret));  // only its hash is kept
+    EXPECT_EQ((*store).FindPlayerByDevice("device-1234")->secretHash, crypto::Sha256Hex(secret));  // only its hash
 
     for (const char* bad :
          {R"({"device_id":"short"})", R"({"device_id":"has space 123"})", R"({"device_id":5})", R"([1])",
@@ -242,17 +390,29 @@ TEST_F(ApiTest, TokensAreRevokedByASecretResetAndADeletion) {
 TEST(TokenSignerTest, KeysRollOverByTheirIds) {
     const TokenKey oldKey{"k-old", std::string(32, 'o')}, newKey{"k-new", std::string(32, 'n')};
     TokenSigner before({oldKey}), during({newKey, oldKey}), after({newKey});
-    const std::string issuedBefore = before.Issue({"p1", 3, 2000});
-    EXPECT_EQ(during.Verify(issuedBefore, 1000)->playerId, "p1");
-    EXPECT_EQ(during.Verify(issuedBefore, 1000)->generation, 3);
+    const std::string issuedBefore = before.Issue({"p1", "d1", 3, 2000});
+    auto claims = during.Verify(issuedBefore, 1000);
+    ASSERT_TRUE(claims);
+    EXPECT_EQ(claims->playerId, "p1");
+    EXPECT_EQ(claims->deviceId, "d1");
+    EXPECT_EQ(claims->generation, 3);
     EXPECT_FALSE(after.Verify(issuedBefore, 1000));
-    const std::string issuedDuring = during.Issue({"p1", 3, 2000});
+    const std::string issuedDuring = during.Issue({"p1", "d1", 3, 2000});
     EXPECT_EQ(after.Verify(issuedDuring, 1000)->playerId, "p1");
     EXPECT_FALSE(after.Verify(issuedDuring, 2000)) << "expired";
-    // A token naming the key it was signed by cannot be passed off as another key's.
-    std::string payload = "v2|k-new|p1|3|2000";
-    std::string forged = crypto::Base64Url(payload) + "." + crypto::Base64Url(crypto::HmacSha256(oldKey.secret, payload));
-    EXPECT_FALSE(during.Verify(forged, 1000));
+    // A token naming the key it was signed by cannot be passed off as another key's; correctly
+    // signed payloads of the earlier layouts (no device, or no key and generation) are refused.
+    auto signedBy = [](const TokenKey& key, const std::string& payload) {
+        return crypto::Base64Url(payload) + "." + crypto::Base64Url(crypto::HmacSha256(key.secret, payload));
+    };
+    for (const auto& [key, payload] : std::vector<std::pair<TokenKey, std::string>>{
+             {oldKey, "v3|k-new|p1|d1|3|2000"},
+             {newKey, "v2|k-new|p1|3|2000"},
+             {newKey, "v2|p1|d1|2000"},
+             {newKey, "v3|k-new|p1||3|2000"},
+             {newKey, "v3|k-new|p1|d1|3|2000|x"}})
+        EXPECT_FALSE(during.Verify(signedBy(key, payload), 1000)) << payload;
+    EXPECT_TRUE(during.Verify(signedBy(newKey, "v3|k-new|p1|d1|3|2000"), 1000));
 }
 
 TEST_F(ApiTest, RankDocumentsAreValidated) {

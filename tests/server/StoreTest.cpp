@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ServerTestSupport.h"
+#include "SqlDb.h"
 #include "SqlStore.h"
 
 namespace {
@@ -25,7 +26,8 @@ TEST_P(StoreTest, PlayersAreUniquePerDevice) {
     EXPECT_TRUE(s().CreatePlayer("dev-1", Player("p1")));
     EXPECT_FALSE(s().CreatePlayer("dev-1", Player("p2")));  // the first create of a device wins
     EXPECT_EQ(s().FindPlayerByDevice("dev-1")->id, "p1");
-    EXPECT_EQ(s().FindPlayer("p1")->secretHash, "hash-p1");
+    EXPECT_EQ(s().FindPlayerByDevice("dev-1")->secretHash, "hash-p1");
+    EXPECT_EQ(s().FindPlayer("p1")->displayName, "Name p1");
     EXPECT_FALSE(s().FindPlayer("p2"));
     EXPECT_FALSE(s().FindPlayerByDevice("dev-2"));
 }
@@ -131,6 +133,98 @@ TEST_P(StoreTest, SlotLimitHoldsUnderConcurrentCommits) {
     }
 }
 
+TEST_P(StoreTest, DevicesMoveBetweenPlayersAndAPlayerKeepsOne) {
+    ASSERT_TRUE(s().CreatePlayer("dev-a", Player("pa")));
+    ASSERT_TRUE(s().CreatePlayer("dev-b", Player("pb")));
+    EXPECT_EQ(s().DeviceOwner("dev-a"), "pa");
+    EXPECT_EQ(s().DeviceOwner("dev-x"), std::nullopt);
+
+    // A code is used once; an unknown hash and an expired code link nothing.
+    s().SetLinkCode("pa", "code-1", 1000, 0);
+    EXPECT_FALSE(s().LinkDevice("code-2", 10, "dev-b", "ignored"));
+    auto linked = s().LinkDevice("code-1", 10, "dev-b", "ignored");
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->id, "pa");
+    EXPECT_FALSE(s().LinkDevice("code-1", 11, "dev-c", "hash-c"));
+    EXPECT_EQ(s().DeviceOwner("dev-b"), "pa");
+    EXPECT_EQ(s().FindPlayerByDevice("dev-b")->secretHash, "hash-pb") << "a moved device keeps its secret";
+    s().SetLinkCode("pa", "code-3", 1000, 20);
+    EXPECT_FALSE(s().LinkDevice("code-3", 1000, "dev-c", "hash-c")) << "expired";
+    EXPECT_FALSE(s().LinkDevice("code-3", 500, "dev-c", "hash-c")) << "used up when found expired";
+    // A new code replaces the player's earlier one; a new device joins with its own secret.
+    s().SetLinkCode("pa", "code-4", 2000, 30);
+    s().SetLinkCode("pa", "code-5", 2000, 31);
+    EXPECT_FALSE(s().LinkDevice("code-4", 40, "dev-c", "hash-c"));
+    ASSERT_TRUE(s().LinkDevice("code-5", 40, "dev-c", "hash-c"));
+    EXPECT_EQ(s().FindPlayerByDevice("dev-c")->secretHash, "hash-c");
+
+    auto devices = s().ListDevices("pa");
+    ASSERT_EQ(devices.size(), 3u);
+    EXPECT_EQ(devices[0].deviceId, "dev-a");
+    EXPECT_EQ(devices[2].deviceId, "dev-c");
+    EXPECT_TRUE(s().ListDevices("pb").empty()) << "the device left its first player";
+
+    EXPECT_EQ(s().RemoveDevice("pb", "dev-a"), RemoveDeviceOutcome::NotFound) << "not theirs";
+    EXPECT_EQ(s().RemoveDevice("pa", "dev-b"), RemoveDeviceOutcome::Removed);
+    EXPECT_EQ(s().RemoveDevice("pa", "dev-b"), RemoveDeviceOutcome::NotFound);
+    EXPECT_EQ(s().RemoveDevice("pa", "dev-c"), RemoveDeviceOutcome::Removed);
+    EXPECT_EQ(s().RemoveDevice("pa", "dev-a"), RemoveDeviceOutcome::LastDevice);
+    EXPECT_EQ(s().DeviceOwner("dev-b"), std::nullopt);
+    // A removed device starts over as a player of its own.
+    EXPECT_TRUE(s().CreatePlayer("dev-b", Player("pb2")));
+}
+
+// A secret reset replaces the one device's secret and moves the player's generation; deleting
+// the player takes their devices and link code with them.
+TEST_P(StoreTest, SecretResetIsPerDeviceAndDeletionTakesTheDevices) {
+    ASSERT_TRUE(s().CreatePlayer("dev-a", Player("pa")));
+    s().SetLinkCode("pa", "code-1", 1000, 0);
+    ASSERT_TRUE(s().LinkDevice("code-1", 10, "dev-b", "hash-b"));
+    EXPECT_EQ(s().TokenGeneration("pa"), 0);
+    EXPECT_EQ(s().ReplaceSecret("pa", "dev-b", "hash-b2"), 1);
+    EXPECT_EQ(s().FindPlayerByDevice("dev-b")->secretHash, "hash-b2");
+    EXPECT_EQ(s().FindPlayerByDevice("dev-a")->secretHash, "hash-pa") << "the other device keeps its secret";
+    EXPECT_EQ(s().FindPlayerByDevice("dev-a")->tokenGeneration, 1);
+    EXPECT_EQ(s().ReplaceSecret("pa", "dev-x", "h"), std::nullopt) << "not the player's device";
+    EXPECT_EQ(s().TokenGeneration("pa"), 1) << "and nothing moved";
+
+    s().SetLinkCode("pa", "code-2", 1000, 20);
+    EXPECT_TRUE(s().DeletePlayer("pa"));
+    EXPECT_EQ(s().DeviceOwner("dev-a"), std::nullopt);
+    EXPECT_EQ(s().DeviceOwner("dev-b"), std::nullopt);
+    EXPECT_EQ(s().TokenGeneration("pa"), std::nullopt);
+    EXPECT_FALSE(s().LinkDevice("code-2", 30, "dev-c", "hash-c")) << "the code went with the player";
+    EXPECT_TRUE(s().CreatePlayer("dev-a", Player("pa2"))) << "the device is free again";
+}
+
+// Databases of the one-device-per-player schema, before and after token generations: their
+// players sign in as before, with their generation, and their saves stay.
+TEST_P(StoreTest, MigratingKeepsEarlierPlayersAndTheirSaves) {
+    for (int version : {2, 4}) {
+        SCOPED_TRACE("from schema " + std::to_string(version));
+        TestStore old(GetParam(), "/tmp", {}, version);
+        old.Engine().Transaction(true, [&](SqlConnection& c) {
+            c.Exec("INSERT INTO players (id, device_id, display_name, secret_hash, created_ms) "
+                   "VALUES ('p-old', 'dev-old-0001', 'Old', 'hash-old', 0)");
+            c.Exec("INSERT INTO saves (player_id, name, data, play_time_ms, modified_ms) "
+                   "VALUES ('p-old', 'game_save_name', 'abc', 5, 6)");
+            if (version >= 4) c.Exec("UPDATE players SET token_generation = 7 WHERE id = 'p-old'");
+        });
+        old.Reopen();
+        EXPECT_EQ(old->SchemaVersion(), 5);
+        auto player = old->FindPlayerByDevice("dev-old-0001");
+        ASSERT_TRUE(player);
+        EXPECT_EQ(player->id, "p-old");
+        EXPECT_EQ(player->displayName, "Old");
+        EXPECT_EQ(player->secretHash, "hash-old");
+        EXPECT_EQ(player->tokenGeneration, version >= 4 ? 7 : 0);
+        EXPECT_EQ(old->DeviceOwner("dev-old-0001"), "p-old");
+        EXPECT_EQ(old->ListDevices("p-old").size(), 1u);
+        EXPECT_EQ(old->OpenSave("p-old", "game_save_name")->data, "abc");
+        EXPECT_EQ(old->RevokeTokens("p-old"), version >= 4 ? 8 : 1);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
 
@@ -211,11 +305,11 @@ TEST(StoreSchema, ReopeningKeepsDataAndVersion) {
     std::string dir = mkdtemp(pattern);
     {
         auto store = OpenStore("", dir, 2);
-        EXPECT_EQ(store->SchemaVersion(), 4);
+        EXPECT_EQ(store->SchemaVersion(), 5);
         store->SetRank({"p", "n", 1, 1, 0});
     }
     auto again = OpenStore("", dir, 2);
-    EXPECT_EQ(again->SchemaVersion(), 4);
+    EXPECT_EQ(again->SchemaVersion(), 5);
     EXPECT_TRUE(again->GetRank("p"));
     std::filesystem::remove_all(dir);
 }

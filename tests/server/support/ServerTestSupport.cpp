@@ -40,7 +40,8 @@ std::string TestPostgresUrl() {
     return url ? url : "";
 }
 
-TestStore::TestStore(const std::string& engine, const std::string& base, const SqlTimeouts& timeouts) {
+TestStore::TestStore(const std::string& engine, const std::string& base, const SqlTimeouts& timeouts, int schemaUpTo)
+    : timeouts_(timeouts) {
     std::string pattern = base + "/skyhop-server-test-XXXXXX";
     if (!mkdtemp(pattern.data())) throw StoreError("cannot make a folder under " + base);
     dir_ = pattern;
@@ -50,10 +51,17 @@ TestStore::TestStore(const std::string& engine, const std::string& base, const S
                     crypto::Sha256Hex(crypto::RandomBytes(4)).substr(0, 6);
         AdminSql("CREATE DATABASE " + database_);
         url_ = WithDatabase(TestPostgresUrl(), database_);
-        store_ = OpenStore(url_, dir_, 4, timeouts);
-    } else {
-        store_ = OpenStore("", dir_, 4, timeouts);
     }
+    store_ = OpenStore(url_, dir_, 4, timeouts_, schemaUpTo);
+}
+
+void TestStore::Reopen() {
+    store_.reset();
+    store_ = OpenStore(url_, dir_, 4, timeouts_);
+}
+
+SqlEngine& TestStore::Engine() {
+    return static_cast<SqlStore&>(*store_).Engine();
 }
 
 TestStore::~TestStore() {

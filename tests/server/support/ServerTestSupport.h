@@ -11,6 +11,8 @@
 #include "SqlDb.h"
 #include "Store.h"
 
+class SqlEngine;
+
 // The PostgreSQL URL of the scratch cluster, or empty when none is configured.
 std::string TestPostgresUrl();
 
@@ -19,15 +21,20 @@ std::string TestPostgresUrl();
 class TestStore {
 public:
     // "sqlite" or "postgresql"; the SQLite file goes under `base` (/dev/shm skips disk flushes).
-    explicit TestStore(const std::string& engine, const std::string& base = "/tmp", const SqlTimeouts& timeouts = {});
+    explicit TestStore(const std::string& engine, const std::string& base = "/tmp", const SqlTimeouts& timeouts = {},
+                       int schemaUpTo = 0);
     ~TestStore();
     Store& operator*() { return *store_; }
     Store* operator->() { return store_.get(); }
     const std::string& dir() const { return dir_; }
     const std::string& url() const { return url_; }  // the PostgreSQL database, empty on SQLite
+    // Closes the store and opens the same database again, migrating it to the newest schema.
+    void Reopen();
+    SqlEngine& Engine();
 
 private:
     std::string dir_, database_, url_;
+    SqlTimeouts timeouts_;
     std::unique_ptr<Store> store_;
 };
 
@@ -74,14 +81,37 @@ public:
     std::optional<int64_t> TokenGeneration(const std::string& p) override {
         return Call([&] { return inner_.TokenGeneration(p); });
     }
-    std::optional<int64_t> ReplaceSecret(const std::string& p, const std::string& h) override {
-        return Write([&] { return inner_.ReplaceSecret(p, h); });
+    std::optional<int64_t> ReplaceSecret(const std::string& p, const std::string& d, const std::string& h) override {
+        return Write([&] { return inner_.ReplaceSecret(p, d, h); });
     }
     std::optional<int64_t> RevokeTokens(const std::string& p) override {
         return Write([&] { return inner_.RevokeTokens(p); });
     }
     bool DeletePlayer(const std::string& p) override {
         return Write([&] { return inner_.DeletePlayer(p); });
+    }
+    std::optional<std::string> DeviceOwner(const std::string& d) override {
+        return Call([&] { return inner_.DeviceOwner(d); });
+    }
+    std::vector<DeviceRow> ListDevices(const std::string& p) override {
+        return Call([&] { return inner_.ListDevices(p); });
+    }
+    RemoveDeviceOutcome RemoveDevice(const std::string& p, const std::string& d) override {
+        RemoveDeviceOutcome outcome = Call([&] { return inner_.RemoveDevice(p, d); });
+        writes += outcome == RemoveDeviceOutcome::Removed;
+        return outcome;
+    }
+    void SetLinkCode(const std::string& p, const std::string& h, int64_t expires, int64_t now) override {
+        Write([&] {
+            inner_.SetLinkCode(p, h, expires, now);
+            return 0;
+        });
+    }
+    std::optional<PlayerRecord> LinkDevice(const std::string& h, int64_t now, const std::string& d,
+                                           const std::string& s) override {
+        auto linked = Call([&] { return inner_.LinkDevice(h, now, d, s); });
+        writes += linked.has_value();
+        return linked;
     }
     int ReportAchievement(const std::string& p, const std::string& a, int pc, int64_t now) override {
         return Write([&] { return inner_.ReportAchievement(p, a, pc, now); });
