@@ -23,6 +23,7 @@
 #include "HttpFrontEnd.h"
 #include "SqlStore.h"
 #include "engine/platform/FileText.h"
+#include "engine/platform/Paths.h"
 
 namespace {
 const char* kUsage = R"(usage:
@@ -225,7 +226,7 @@ int main(int argc, char** argv) {
     }
 
     ApiOptions options;
-    if (!Api::LoadContentIds(flags->Get("content", SKYHOP_DEFAULT_CONTENT_DIR), options)) return 1;
+    if (!Api::LoadContentIds(flags->Get("content", Paths::FindContentDir("skyhop-server")), options)) return 1;
     if (auto file = flags->Get("admin-token-file"); !file.empty()) {
         auto token = ReadFileText(file);
         std::string trimmed = token.value_or("");

@@ -14,7 +14,9 @@
 #include "app/InputRecording.h"
 #include "app/RunBot.h"
 #include "app/RunScreenStandIn.h"
+#include "app/RunRecorder.h"
 #include "app/RunReport.h"
+#include "app/ReplayVerifier.h"
 #include "app/SceneBackdrop.h"
 #include "core/AppVersion.h"
 #include "core/AssetBundleManager.h"
@@ -31,9 +33,11 @@
 #include "engine/Report.h"
 #include "engine/Resources.h"
 #include "engine/Time.h"
+#include "engine/TickClock.h"
 #include "engine/World.h"
 #include "engine/platform/Notifications.h"
 #include "engine/platform/Clipboard.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/platform/FileText.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/UrlOpener.h"
@@ -84,6 +88,7 @@ void BuildMainScene() {
     GameObject::Create("RunReport")->AddComponent<RunReport>();
     GameObject::Create("RunScreenStandIn")->AddComponent<RunScreenStandIn>();
     GameObject::Create("LoopReport")->AddComponent<LoopReport>();
+    GameObject::Create("RunRecorder")->AddComponent<RunRecorder>();
 }
 
 // Keeps the aspect class and the canvas in step with a window the player resizes.
@@ -282,6 +287,20 @@ void AddMetaReportFields() {
     });
 }
 
+// Without a tick due the display still shows the latest one. A present that does not wait for
+// the display (no vertical sync: switched off, or a display server without it) is followed by
+// a nap to the display's next frame, so an idle screen does not spin a core.
+void PaceDisplay(Engine& engine, int ticksRun, std::chrono::steady_clock::time_point frameStart) {
+    using namespace std::chrono;
+    if (ticksRun == 0) engine.Present();
+    static const double refresh = [] {
+        SDL_DisplayMode mode{};
+        return SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? 1.0 / mode.refresh_rate
+                                                                                : Time::kTickSeconds;
+    }();
+    std::this_thread::sleep_until(frameStart + duration_cast<steady_clock::duration>(duration<double>(refresh)));
+}
+
 bool WriteReport(const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << Report::Build().dump(2) << '\n';
@@ -294,7 +313,7 @@ void RegisterGameScenes() {
     // Boot's start-ups once the tables are in; the audio, analytics, notification and social
     // start-ups follow the tables here as their managers land.
     GameManager::initManagers = [] {
-        TableManager::Instance()->Init();
+        if (!TableManager::Instance()->Init()) return;
         AudioManager::Instance()->Init();
         AccessibilityOptions::Apply();
         StartOnlineServices();
@@ -340,6 +359,7 @@ void RegisterGameScenes() {
 int RunGame(const GameOptions& o) {
     if (!o.dataDir.empty()) Paths::SetUserDataDir(o.dataDir);
     if (!o.contentDir.empty()) Paths::SetContentDir(o.contentDir);
+    if (!o.verifyReplay.empty()) return ReplayVerifier::VerifyFile(o.verifyReplay);
     if (!o.lang.empty()) Platform::SetLanguageOverride(o.lang);
     GameManager::defaultIsAssetBundle = o.assetBundle;
     AssetBundleManager::serverOverride = o.assetServer;
@@ -354,6 +374,10 @@ int RunGame(const GameOptions& o) {
         std::string error;
         const auto text = ReadFileText(o.replay);
         if (text) replay = InputRecording::FromText(*text, error);
+        if (replay && replay->contentVersion != AssetBundleManager::kApplicationVersion) {
+            error = "recorded with content " + replay->contentVersion + "; this is " + AssetBundleManager::kApplicationVersion;
+            replay.reset();
+        }
         if (!replay) {
             LOG_ERROR("replay '{}' not played: {}", o.replay, text ? error : std::string("cannot be read"));
             return 1;
@@ -398,6 +422,7 @@ int RunGame(const GameOptions& o) {
         config.height = o.height;
     }
     config.audio = o.audio && !o.headless;
+    config.vsync = o.vsync;
     // Without a display SDL would fall back to an invisible window and run for ever; an explicit
     // SDL_VIDEODRIVER is the player's choice.
     const auto set = [](const char* name) { const char* v = std::getenv(name); return v && *v; };
@@ -408,6 +433,19 @@ int RunGame(const GameOptions& o) {
                    stderr);
         return 2;
     }
+    // One game to a data folder: a second one would wait on the first's settings lock at every
+    // write and save over its progress.
+    DataFolderLock folderLock;
+    std::string lockError;
+    const auto held = folderLock.Acquire(Paths::UserDataDir(), lockError);
+    if (held == DataFolderLock::Result::HeldElsewhere) {
+        std::fprintf(stderr,
+                     "skyhop: another Skyhop is already running on the data folder '%s'; close it first, or give "
+                     "this one another folder with --data-dir\n",
+                     Paths::UserDataDir().c_str());
+        return 4;
+    }
+    if (held == DataFolderLock::Result::NoLockFile) LOG_WARN("data folder: {}", lockError);
     Engine& engine = Engine::Get();
     if (!engine.Init(config)) return 1;
     if (!PlayerPrefs::Open(Paths::UserData("settings.db")))
@@ -446,44 +484,51 @@ int RunGame(const GameOptions& o) {
     RegisterGameScenes();
     World::Get().LoadScene("Title");
 
+    // Fixed 1/60 s ticks from an accumulator; the display draws the latest tick at its own rate.
+    // A headless run stands for a display of --display-hz (with --stalls, random hitches).
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
-    int frame = 0;
+    TickClock ticks;
+    RandomStream stalls(o.stalls.value_or(0));
+    int tick = 0;
     // A player sees the title stay up when boot stops; a headless run (a script, CI) ends instead.
     const auto bootStopped = [&o] { return (o.headless || o.offscreen) && !GameManager::bootStopReason.empty(); };
-    while (!engine.quitRequested() && (frames < 0 || frame < frames) && !bootStopped()) {
+    while (!engine.quitRequested() && (frames < 0 || tick < frames) && !bootStopped()) {
         engine.PollPlatformEvents();
         if (!o.headless) FollowWindowSize();
-        float dt = 1.0f / 60.0f;
+        double elapsed = 0.0;
         if (scripted) {
             // On the scripted clock a frame is instant; let web answers arrive between frames so
             // a headless run sees the same sequence as a player does.
             WebRequest::WaitUntilIdle();
-            scripted->Advance(1.0 / 60.0);
+            elapsed = 1.0 / o.displayHz;
+            if (o.stalls && stalls.Range(0, 20) == 0) elapsed += stalls.Range(0.0f, 0.25f);
+            scripted->Advance(elapsed);
         } else {
             const auto now = clock::now();
-            dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+            elapsed = std::chrono::duration<double>(now - last).count();
             last = now;
         }
-        for (const auto& view : o.views)
-            if (view.frame == frame + 1) OpenScreen(view.screen);
-        for (int f : o.focusLoss)
-            if (f == frame) engine.SetApplicationFocus(false);
-        for (int f : o.focusGain)
-            if (f == frame) engine.SetApplicationFocus(true);
-        engine.Frame(dt);
-        ++frame;
-        if (!scripted && engine.targetFrameRate > 0) {
-            const auto frameEnd = last + std::chrono::microseconds(1'000'000 / engine.targetFrameRate);
-            std::this_thread::sleep_until(frameEnd);
+        int due = ticks.Advance(elapsed);
+        if (frames >= 0) due = std::min(due, frames - tick);
+        for (int i = 0; i < due; ++i) {
+            for (const auto& view : o.views)
+                if (view.frame == tick + 1) OpenScreen(view.screen);
+            for (int f : o.focusLoss)
+                if (f == tick) engine.SetApplicationFocus(false);
+            for (int f : o.focusGain)
+                if (f == tick) engine.SetApplicationFocus(true);
+            engine.Frame(static_cast<float>(Time::kTickSeconds), i == due - 1);
+            ++tick;
         }
+        if (!scripted) PaceDisplay(engine, due, last);
     }
 
     int code = 0;
     if (!o.screenshot.empty() && !engine.renderer().SaveScreenshot(o.screenshot)) code = 2;
     if (!o.report.empty() && !WriteReport(o.report)) code = 2;
     if (!o.recordInput.empty()) {
-        recording.frames = frame;
+        recording.frames = tick;
         std::ofstream out(o.recordInput, std::ios::binary | std::ios::trunc);
         out << recording.ToText();
         if (!out) {

@@ -111,7 +111,7 @@ void RunBot::Tick() {
 }
 
 void RunBot::TickLobby() {
-    auto* lobby = World::Get().FindObjectOfType<UI_Main>();
+    auto* lobby = lobby_.Shown();
     if (!lobby || !lobby->startButton || !lobby->startButton->gameObject().activeInHierarchy()) return;
     auto* widget = lobby->startButton->gameObject().GetComponent<UIWidget>();
     if (!widget) return;
@@ -121,7 +121,7 @@ void RunBot::TickLobby() {
 }
 
 void RunBot::TickRun() {
-    auto* touch = World::Get().FindObjectOfType<TouchController>();
+    auto* touch = touch_.Shown();
     Item_Character* c = PlayerController::Character();
     if (!touch || !c || !touch->isEnableTouch() || touch->disableForJet || c->IsMoving()) {
         lateFrames_ = -1;

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <random>
 
+#include "engine/SceneLookup.h"
+#include "gameplay/TouchController.h"
+#include "progress/UI_Main.h"
+
 class RunBot {
 public:
     explicit RunBot(float skill, uint32_t seed) : skill_(skill), rng_(seed) {}
@@ -28,4 +32,6 @@ private:
     bool looked_ = false;    // the bot has looked at the footholds in reach since it landed
     bool careless_ = false;  // ... and will jump without judging them
     int anySide_ = 0;        // where a careless look starts (rows hold their footholds side by side)
+    SceneLookup<UI_Main> lobby_;
+    SceneLookup<TouchController> touch_;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/Log.h"
 #include "engine/Physics.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Renderable.h"
 #include "engine/Resources.h"
 #include "engine/Time.h"
@@ -62,7 +63,8 @@ bool Engine::Init(const EngineConfig& config) {
         case EngineConfig::Video::Offscreen:
         case EngineConfig::Video::Window:
             renderer_ = CreateSdlRenderBackend(config.title, config.width, config.height,
-                                               config.video == EngineConfig::Video::Offscreen);
+                                               config.video == EngineConfig::Video::Offscreen,
+                                               config.vsync && config.video == EngineConfig::Video::Window);
             if (!renderer_) {
                 LOG_ERROR("no renderer could be created");
                 return false;
@@ -191,9 +193,10 @@ void Engine::PollPlatformEvents() {
     }
 }
 
-void Engine::Frame(float unscaledDelta) {
+void Engine::Frame(float unscaledDelta, bool draw) {
     World& world = World::Get();
     Time::BeginFrame(unscaledDelta);
+    world.SetPass(World::Pass::FrameStart);
     Input::ApplyScript(Time::frameCount());
     world.AdvanceSceneLoads();
     for (auto& hook : frameStartHooks_) hook();
@@ -201,11 +204,12 @@ void Engine::Frame(float unscaledDelta) {
     world.RunUpdate();
     world.RunRoutines();
     world.RunLateUpdate();
-    Render();
+    if (draw) Render();
     world.RunEndOfFrame();
     world.FlushDestroyed();
     audio().Update();
     NotificationCenter::Get().Update();
+    PlayerPrefs::RetryPending(Time::realtimeSinceStartup());  // a store that was busy gets its writes
     Input::EndFrame();
 }
 

@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "core/KpUtil.h"
 #include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/platform/DeviceId.h"
 #include "progress/UserDataTables.h"
 
@@ -15,7 +16,13 @@ void DataManager::Load() {
     // From now on leaving the app (pause or quit) saves the record.
     GameManager::onSaveOnLeave = &DataManager::SetUserData;
     const std::string text = KpUtil::PlayerPrefs_Get(PlayerPrefsKey::UserData, "");  // stores "" when absent
-    UpdateUserDataString(DeviceId::deviceUniqueIdentifier(), text);
+    storedRecordRead_ = UpdateUserDataString(DeviceId::deviceUniqueIdentifier(), text);
+}
+
+std::optional<bool> DataManager::ProgressRecovered() {
+    if (!PlayerPrefs::LastRecovery()) return std::nullopt;
+    GetData();
+    return storedRecordRead_;
 }
 
 void DataManager::SetUserData() {

@@ -40,6 +40,10 @@ public:
     // A new player's record from the loaded tables (none loaded: no rows).
     static UserData CreateNewUserData();
 
+    // After a damaged settings store was replaced at start: whether the progress record came
+    // back from it (loading the record first); nullopt when no store was replaced.
+    static std::optional<bool> ProgressRecovered();
+
     // Forgets the live record without saving it (tests, and a fresh start).
     static void ResetForTests() { gameData.reset(); }
 
@@ -48,4 +52,5 @@ private:
     static void Replace(UserData record);
 
     static inline std::unique_ptr<UserData> gameData;
+    static inline bool storedRecordRead_ = false;  // the first-use load read a stored record
 };

@@ -212,9 +212,15 @@ Routine UIController::StartUp() {
     }
     co_await NextFrame{};
     Send(GameEventType::OnView_Main);
-    if (PlayerPrefs::IsReadOnly())  // said once, where the player looks first
-        KpUtil::SendGameEvent_NEW(GameEventType::ShowAlertMessage,
-                                  TableManager::Instance()->GetCaption(std::string(kReadOnlyCaption)));
+    // Said once, where the player looks first.
+    std::string_view notice;
+    if (PlayerPrefs::IsReadOnly()) notice = kReadOnlyCaption;
+    if (auto recovered = DataManager::ProgressRecovered(); recovered && recoveryTold_ != PlayerPrefs::LastRecovery()->keptAs) {
+        recoveryTold_ = PlayerPrefs::LastRecovery()->keptAs;
+        notice = *recovered ? kRecoveredCaption : kNotRecoveredCaption;
+    }
+    if (!notice.empty())
+        KpUtil::SendGameEvent_NEW(GameEventType::ShowAlertMessage, TableManager::Instance()->GetCaption(std::string(notice)));
 }
 
 void UIController::Update() {

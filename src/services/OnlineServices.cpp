@@ -1,6 +1,5 @@
 #include "services/OnlineServices.h"
 
-
 #include "core/GameManager.h"
 #include "core/KpCipher.h"
 #include "core/KpJson.h"
@@ -9,31 +8,28 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/platform/DeviceId.h"
+#include "services/ServicesAnswer.h"
 
 using nlohmann::json;
 
 namespace {
-std::optional<json> BodyOf(const WebResponse& r) {
-    json j = json::parse(r.body, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return std::nullopt;
-    return j;
+// One line for an answer that does not read; the request then fails as if it had not arrived.
+void LogUnreadable(const char* what, const WebResponse& r, const std::string& why) {
+    LOG_WARN("online services: {} answer unreadable ({}): {}", what, why, r.body.substr(0, 120));
 }
 
-StoreDocument DocumentOf(const json& j) {
-    StoreDocument d;
-    if (auto it = j.find("id"); it != j.end() && it->is_string()) d.id = it->get<std::string>();
-    if (auto it = j.find("fields"); it != j.end() && it->is_object()) d.fields = *it;
-    return d;
-}
-
-SavedGameHandle HandleOf(const json& j) {
-    SavedGameHandle h;
-    h.exists = true;
-    h.name = j.value("name", "");
-    h.playTimeMs = j.value("play_time_ms", int64_t{0});
-    h.modified = j.value("modified", "");
-    h.size = j.value("size", int64_t{0});
-    return h;
+// Hands `done` what `read` makes of a successful answer; a failed request or a body that does not
+// read answers false.
+template <typename T, typename Read>
+void Deliver(const char* what, const WebResponse& r, Read read, const std::function<void(bool, T)>& done) {
+    if (!r.ok()) return done(false, T{});
+    std::string why;
+    auto value = read(r.body, why);
+    if (!value) {
+        LogUnreadable(what, r, why);
+        return done(false, T{});
+    }
+    done(true, std::move(*value));
 }
 }  // namespace
 
@@ -87,8 +83,10 @@ void OnlineServices::Call(const std::string& method, const std::string& path, co
 void OnlineServices::CheckHealth(std::function<void(std::string)> done) {
     Call("GET", "/v1/health", "", false, [done = std::move(done)](const WebResponse& r) {
         if (!r.ok()) return done(r.transferOk ? "HTTP " + std::to_string(r.status) : "unavailable");
-        auto body = BodyOf(r);
-        done(body && body->value("status", "") == "ok" ? "ok" : "unreadable health answer");
+        std::string why;
+        auto status = ServicesAnswer::HealthStatus(r.body, why);
+        if (!status) return done("unreadable health answer (" + why + ")");
+        done(*status == "ok" ? "ok" : "status '" + status->substr(0, 40) + "'");
     });
 }
 
@@ -102,13 +100,17 @@ json DeviceBody() {
 }  // namespace
 
 bool OnlineServices::TakeSignIn(const WebResponse& r) {
-    auto answer = r.ok() ? BodyOf(r) : std::nullopt;
-    if (!answer || !(*answer)["token"].is_string() || !(*answer)["player_id"].is_string()) return false;
-    if (auto secret = answer->find("device_secret"); secret != answer->end() && secret->is_string())
-        PlayerPrefs::SetString(kSecretKey, secret->get<std::string>());
-    token_ = (*answer)["token"].get<std::string>();
-    playerId_ = (*answer)["player_id"].get<std::string>();
-    displayName_ = answer->value("display_name", playerId_);
+    if (!r.ok()) return false;
+    std::string why;
+    auto answer = ServicesAnswer::ReadSignIn(r.body, why);
+    if (!answer) {
+        LogUnreadable("sign-in", r, why);
+        return false;
+    }
+    if (answer->deviceSecret) PlayerPrefs::SetString(kSecretKey, *answer->deviceSecret);
+    token_ = std::move(answer->token);
+    playerId_ = std::move(answer->playerId);
+    displayName_ = std::move(answer->displayName);
     LOG_INFO("game service: signed in as {}", displayName_);
     return true;
 }
@@ -128,9 +130,14 @@ void OnlineServices::Authenticate(Done done) {
 void OnlineServices::RequestLinkCode(std::function<void(bool, LinkCode)> done) {
     if (!LocalUserAuthenticated()) return FailSoon([done = std::move(done)] { done(false, {}); });
     Call("POST", "/v1/players/me/link-code", "", true, [done = std::move(done)](const WebResponse& r) {
-        auto body = r.ok() ? BodyOf(r) : std::nullopt;
-        if (!body || !(*body)["code"].is_string()) return done(false, {});
-        done(true, LinkCode{(*body)["code"].get<std::string>(), body->value("valid_seconds", int64_t{0})});
+        if (!r.ok()) return done(false, {});
+        const json body = json::parse(r.body, nullptr, false);
+        if (!body.is_object() || !body.contains("code") || !body["code"].is_string() ||
+            (body.contains("valid_seconds") && !body["valid_seconds"].is_number_integer())) {
+            LogUnreadable("link code", r, "no code");
+            return done(false, {});
+        }
+        done(true, LinkCode{body["code"].get<std::string>(), body.value("valid_seconds", int64_t{0})});
     });
 }
 
@@ -179,13 +186,7 @@ void OnlineServices::OpenSavedGame(const std::string& name, std::function<void(b
                  fresh.name = name;
                  return done(true, fresh);
              }
-             auto body = r.ok() ? BodyOf(r) : std::nullopt;
-             if (!body) return done(false, {});
-             SavedGameHandle h = HandleOf(*body);
-             auto data = KpCipher::Base64Decode(body->value("data", ""));
-             if (!data) return done(false, {});
-             h.data = std::move(*data);
-             done(true, std::move(h));
+             Deliver<SavedGameHandle>("saved game", r, &ServicesAnswer::ReadSavedGame, done);
          });
 }
 
@@ -204,12 +205,7 @@ void OnlineServices::CommitSavedGame(const SavedGameHandle& handle, const std::s
 void OnlineServices::ListSavedGames(std::function<void(bool, std::vector<SavedGameHandle>)> done) {
     if (!LocalUserAuthenticated()) return FailSoon([done = std::move(done)] { done(false, {}); });
     Call("GET", "/v1/saves", "", true, [done = std::move(done)](const WebResponse& r) {
-        auto body = r.ok() ? BodyOf(r) : std::nullopt;
-        if (!body || !(*body)["saves"].is_array()) return done(false, {});
-        std::vector<SavedGameHandle> list;
-        for (const json& s : (*body)["saves"])
-            if (s.is_object()) list.push_back(HandleOf(s));
-        done(true, std::move(list));
+        Deliver<std::vector<SavedGameHandle>>("saved-game list", r, &ServicesAnswer::ReadSaveList, done);
     });
 }
 
@@ -237,9 +233,7 @@ void OnlineServices::GetDocument(const std::string& collection, const std::strin
                                  std::function<void(bool, StoreDocument)> done) {
     Call("GET", "/v1/documents/" + WebRequest::EscapeSegment(collection) + "/" + WebRequest::EscapeSegment(id), "",
          false, [done = std::move(done)](const WebResponse& r) {
-             auto body = r.ok() ? BodyOf(r) : std::nullopt;
-             if (!body) return done(false, {});
-             done(true, DocumentOf(*body));
+             Deliver<StoreDocument>("document", r, &ServicesAnswer::ReadDocument, done);
          });
 }
 
@@ -249,30 +243,8 @@ void OnlineServices::QueryOrdered(const std::string& collection, const std::stri
                              "?order_by=" + WebRequest::EscapeSegment(orderBy) +
                              "&direction=desc&limit=" + std::to_string(limit);
     Call("GET", path, "", false, [done = std::move(done)](const WebResponse& r) {
-        auto body = r.ok() ? BodyOf(r) : std::nullopt;
-        if (!body || !(*body)["documents"].is_array()) return done(false, {});
-        std::vector<StoreDocument> list;
-        for (const json& d : (*body)["documents"])
-            if (d.is_object()) list.push_back(DocumentOf(d));
-        done(true, std::move(list));
+        Deliver<std::vector<StoreDocument>>("document list", r, &ServicesAnswer::ReadDocumentList, done);
     });
-}
-
-std::optional<std::string> OnlineServices::FieldText(const json& typed) {
-    if (!typed.is_object() || typed.size() != 1) return std::nullopt;
-    const json& v = typed.begin().value();
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_boolean()) return v.get<bool>() ? "True" : "False";
-    if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
-    return std::nullopt;
-}
-
-std::optional<DateTime> OnlineServices::FieldTimestamp(const json& typed) {
-    if (!typed.is_object() || typed.size() != 1 || !typed.contains("timestamp") || !typed["timestamp"].is_string())
-        return std::nullopt;
-    auto when = kp::ParseIsoDate(typed["timestamp"].get<std::string>());
-    if (!when) return std::nullopt;
-    return when->ToUniversalTime();
 }
 
 json OnlineServices::TimestampField(const DateTime& utc) { return json{{"timestamp", kp::FormatIsoDate(utc)}}; }
