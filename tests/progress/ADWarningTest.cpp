@@ -46,6 +46,15 @@ protected:
         GameObject* o = ui->GetObject(PrefabName::UI_Attend);
         return o ? o->GetComponent<UI_Attend>() : nullptr;
     }
+    // The notice's view button, then the ad watched to its end.
+    void WatchTheAd() {
+        ASSERT_NE(Notice(), nullptr);
+        Notice()->viewButton->Click();
+        StepFrames(2);
+        ASSERT_TRUE(network->FullScreenAdShown());
+        network->CloseFullScreenAd();
+        StepFrames(2);
+    }
     UI_ADWarning* Notice() {
         GameObject* o = ui->GetObject(PrefabName::UI_ADWarning);
         return o ? o->GetComponent<UI_ADWarning>() : nullptr;
@@ -99,11 +108,7 @@ TEST_F(ADWarningTest, TheCalendarsRewardIsShownAfterTheAd) {
     ASSERT_NE(attend, nullptr);
     attend->attendButton->Click();
     StepFrames(1);
-    Notice()->viewButton->Click();
-    StepFrames(2);
-    ASSERT_TRUE(network->FullScreenAdShown());
-    network->CloseFullScreenAd();
-    StepFrames(2);
+    WatchTheAd();
     EXPECT_TRUE(DataManager::GetData().attendInfo.todayAttend);
     EXPECT_TRUE(attend->RewardContentObject->activeInHierarchy());
     EXPECT_EQ(Visible(), (std::vector<std::string>{"UI_Main", "UI_Attend"}));
@@ -197,11 +202,7 @@ TEST_F(OverTheResultsTest, TheFreeCoinScreenClosedDuringItsRewardHasPaidOnce) {
     const int coins = user.commonInfo.coin;
     screen->CurrenctySlots[0].button->Click();
     StepFrames(1);
-    Notice()->viewButton->Click();
-    StepFrames(2);
-    ASSERT_TRUE(network->FullScreenAdShown());
-    network->CloseFullScreenAd();
-    StepFrames(2);
+    WatchTheAd();
     ASSERT_TRUE(screen->rewardWindow->activeInHierarchy()) << "the reward is being shown";
     BackKey();
     StepFrames(2);
