@@ -1,7 +1,9 @@
 #!/bin/sh
 # A run replay recorded by one build verifies in the other: the gcc + libstdc++ build and the
-# clang + libc++ build (the web build's standard library) lay out and play the same climb from
-# the same seed. Usage: scripts/cross-verify.sh BUILD_DIR_A BUILD_DIR_B
+# clang + libc++ build (the web build's standard library) replay each other's runs to the same
+# outcome. The two recordings differ: the bot's own choices come from the standard library's
+# distributions, and a replay keeps the decisions, not how they were made.
+# Usage: scripts/cross-verify.sh BUILD_DIR_A BUILD_DIR_B
 set -eu
 a=$1
 b=$2
@@ -15,6 +17,4 @@ record "$a" "$tmp/a"
 record "$b" "$tmp/b"
 "$b/skyhop" --verify-replay "$tmp/a/replays/last-1.txt"
 "$a/skyhop" --verify-replay "$tmp/b/replays/last-1.txt"
-# The two builds recorded the same run, decision for decision.
-cmp "$tmp/a/replays/last-1.txt" "$tmp/b/replays/last-1.txt"
-echo "cross-verify: $a and $b play the same run"
+echo "cross-verify: $a and $b verify each other's runs"

@@ -125,15 +125,16 @@ PY
   grep -q "draining" "$root.server.log" || fail "the server did not drain on SIGTERM"
   [ -s "$root/var/lib/skyhop-server/skyhop.db" ] || fail "no database in /var/lib/skyhop-server"
 
-  # --- removal keeps the data; purge takes the generated token but not the data. (The server
-  # package has no conffiles, so dpkg purges it with the removal already.) ---
+  # --- removal keeps the data and the token; purge takes the generated token but not the data.
+  # (The game has no maintainer scripts, so dpkg forgets it on removal already.) ---
   log "apt-get remove, then purge"
   in_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q skyhop skyhop-server >/dev/null
   for f in /usr/games/skyhop /usr/bin/skyhop-server /usr/share/skyhop /usr/lib/systemd/system/skyhop-server.service; do
     in_root test ! -e "$f" || fail "$f is still there after removal"
   done
   [ -s "$root/var/lib/skyhop-server/skyhop.db" ] || fail "removal took the server's data"
-  in_root dpkg --purge skyhop skyhop-server >/dev/null
+  [ -e "$root/etc/skyhop-server/admin-token" ] || fail "removal took the admin token"
+  in_root dpkg --purge skyhop-server >/dev/null
   [ ! -e "$root/etc/skyhop-server" ] || fail "purge left /etc/skyhop-server"
   [ -s "$root/var/lib/skyhop-server/skyhop.db" ] || fail "purge took the server's data"
   exit 0

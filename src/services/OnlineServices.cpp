@@ -17,6 +17,20 @@ namespace {
 void LogUnreadable(const char* what, const WebResponse& r, const std::string& why) {
     LOG_WARN("online services: {} answer unreadable ({}): {}", what, why, r.body.substr(0, 120));
 }
+
+// Hands `done` what `read` makes of a successful answer; a failed request or a body that does not
+// read answers false.
+template <typename T, typename Read>
+void Deliver(const char* what, const WebResponse& r, Read read, const std::function<void(bool, T)>& done) {
+    if (!r.ok()) return done(false, T{});
+    std::string why;
+    auto value = read(r.body, why);
+    if (!value) {
+        LogUnreadable(what, r, why);
+        return done(false, T{});
+    }
+    done(true, std::move(*value));
+}
 }  // namespace
 
 std::string OnlineServices::Server() {
@@ -129,14 +143,7 @@ void OnlineServices::OpenSavedGame(const std::string& name, std::function<void(b
                  fresh.name = name;
                  return done(true, fresh);
              }
-             if (!r.ok()) return done(false, {});
-             std::string why;
-             auto h = ServicesAnswer::ReadSavedGame(r.body, why);
-             if (!h) {
-                 LogUnreadable("saved game", r, why);
-                 return done(false, {});
-             }
-             done(true, std::move(*h));
+             Deliver<SavedGameHandle>("saved game", r, &ServicesAnswer::ReadSavedGame, done);
          });
 }
 
@@ -155,14 +162,7 @@ void OnlineServices::CommitSavedGame(const SavedGameHandle& handle, const std::s
 void OnlineServices::ListSavedGames(std::function<void(bool, std::vector<SavedGameHandle>)> done) {
     if (!LocalUserAuthenticated()) return FailSoon([done = std::move(done)] { done(false, {}); });
     Call("GET", "/v1/saves", "", true, [done = std::move(done)](const WebResponse& r) {
-        if (!r.ok()) return done(false, {});
-        std::string why;
-        auto list = ServicesAnswer::ReadSaveList(r.body, why);
-        if (!list) {
-            LogUnreadable("saved-game list", r, why);
-            return done(false, {});
-        }
-        done(true, std::move(*list));
+        Deliver<std::vector<SavedGameHandle>>("saved-game list", r, &ServicesAnswer::ReadSaveList, done);
     });
 }
 
@@ -190,14 +190,7 @@ void OnlineServices::GetDocument(const std::string& collection, const std::strin
                                  std::function<void(bool, StoreDocument)> done) {
     Call("GET", "/v1/documents/" + WebRequest::EscapeSegment(collection) + "/" + WebRequest::EscapeSegment(id), "",
          false, [done = std::move(done)](const WebResponse& r) {
-             if (!r.ok()) return done(false, {});
-             std::string why;
-             auto doc = ServicesAnswer::ReadDocument(r.body, why);
-             if (!doc) {
-                 LogUnreadable("document", r, why);
-                 return done(false, {});
-             }
-             done(true, std::move(*doc));
+             Deliver<StoreDocument>("document", r, &ServicesAnswer::ReadDocument, done);
          });
 }
 
@@ -207,14 +200,7 @@ void OnlineServices::QueryOrdered(const std::string& collection, const std::stri
                              "?order_by=" + WebRequest::EscapeSegment(orderBy) +
                              "&direction=desc&limit=" + std::to_string(limit);
     Call("GET", path, "", false, [done = std::move(done)](const WebResponse& r) {
-        if (!r.ok()) return done(false, {});
-        std::string why;
-        auto list = ServicesAnswer::ReadDocumentList(r.body, why);
-        if (!list) {
-            LogUnreadable("document list", r, why);
-            return done(false, {});
-        }
-        done(true, std::move(*list));
+        Deliver<std::vector<StoreDocument>>("document list", r, &ServicesAnswer::ReadDocumentList, done);
     });
 }
 

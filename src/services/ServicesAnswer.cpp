@@ -88,11 +88,24 @@ std::optional<StoreDocument> DocumentOf(const json& j, std::string& why) {
     return d;
 }
 
-const json* ArrayMember(const json& obj, const char* key, std::string& why) {
-    const json* v = Member(obj, key);
-    if (v && v->is_array()) return v;
-    why = std::string("'") + key + (v ? "' is not a list" : "' is missing");
-    return nullptr;
+// The list under `key`, each item read with `item`; one item that does not read spoils the list.
+template <typename Item>
+auto ListOf(std::string_view body, const char* key, Item item, std::string& why)
+    -> std::optional<std::vector<typename decltype(item(json{}, why))::value_type>> {
+    auto j = ObjectOf(body, why);
+    if (!j) return std::nullopt;
+    const json* v = Member(*j, key);
+    if (!v || !v->is_array()) {
+        why = std::string("'") + key + (v ? "' is not a list" : "' is missing");
+        return std::nullopt;
+    }
+    std::vector<typename decltype(item(json{}, why))::value_type> list;
+    for (const json& e : *v) {
+        auto read = item(e, why);
+        if (!read) return std::nullopt;
+        list.push_back(std::move(*read));
+    }
+    return list;
 }
 }  // namespace
 
@@ -140,16 +153,7 @@ std::optional<SavedGameHandle> ServicesAnswer::ReadSavedGame(std::string_view bo
 }
 
 std::optional<std::vector<SavedGameHandle>> ServicesAnswer::ReadSaveList(std::string_view body, std::string& why) {
-    auto j = ObjectOf(body, why);
-    const json* saves = j ? ArrayMember(*j, "saves", why) : nullptr;
-    if (!saves) return std::nullopt;
-    std::vector<SavedGameHandle> list;
-    for (const json& s : *saves) {
-        auto h = MetadataOf(s, why);
-        if (!h) return std::nullopt;
-        list.push_back(std::move(*h));
-    }
-    return list;
+    return ListOf(body, "saves", MetadataOf, why);
 }
 
 std::optional<StoreDocument> ServicesAnswer::ReadDocument(std::string_view body, std::string& why) {
@@ -158,16 +162,7 @@ std::optional<StoreDocument> ServicesAnswer::ReadDocument(std::string_view body,
 }
 
 std::optional<std::vector<StoreDocument>> ServicesAnswer::ReadDocumentList(std::string_view body, std::string& why) {
-    auto j = ObjectOf(body, why);
-    const json* docs = j ? ArrayMember(*j, "documents", why) : nullptr;
-    if (!docs) return std::nullopt;
-    std::vector<StoreDocument> list;
-    for (const json& d : *docs) {
-        auto doc = DocumentOf(d, why);
-        if (!doc) return std::nullopt;
-        list.push_back(std::move(*doc));
-    }
-    return list;
+    return ListOf(body, "documents", DocumentOf, why);
 }
 
 // The typed-field readers of OnlineServices are answer readers too; they live with the others.

@@ -25,7 +25,7 @@ done
 # The font links point where they will resolve once installed (outside the scratch tree).
 for font in "$root"/share/skyhop/fonts/*; do
   target=$(readlink "$font")
-  [ "${target#/}" != "$target" ] || target=$prefix/share/skyhop/fonts/$target
+  [ "${target#/}" != "$target" ] || target=$(realpath -m "$prefix/share/skyhop/fonts/$target")
   [ -e "$target" ] || fail "font $font does not resolve: $target"
 done
 [ "$(ls "$root"/share/skyhop/fonts | wc -l)" -eq 4 ] || fail "expected the four fonts"
