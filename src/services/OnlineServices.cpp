@@ -131,17 +131,7 @@ void OnlineServices::Authenticate(Done done) {
 void OnlineServices::RequestLinkCode(std::function<void(bool, LinkCode)> done) {
     if (!LocalUserAuthenticated()) return FailSoon([done = std::move(done)] { done(false, {}); });
     Call("POST", "/v1/players/me/link-code", "", true, [done = std::move(done)](const WebResponse& r) {
-        if (!r.ok()) return done(false, {});
-        // Read by type: an answer of another shape is a failed request, never a thrown error.
-        const json body = json::parse(r.body, nullptr, false);
-        const auto code = body.is_object() ? body.find("code") : body.end();
-        if (!body.is_object() || code == body.end() || !code->is_string()) {
-            LogUnreadable("link code", r, "no code text");
-            return done(false, {});
-        }
-        const auto valid = body.find("valid_seconds");
-        const int64_t seconds = valid != body.end() && valid->is_number_integer() ? valid->get<int64_t>() : 0;
-        done(true, LinkCode{code->get<std::string>(), seconds < 0 ? 0 : seconds});
+        Deliver<LinkCode>("link code", r, &ServicesAnswer::ReadLinkCode, done);
     });
 }
 

@@ -137,6 +137,20 @@ std::optional<ServicesAnswer::SignIn> ServicesAnswer::ReadSignIn(std::string_vie
     return s;
 }
 
+std::optional<LinkCode> ServicesAnswer::ReadLinkCode(std::string_view body, std::string& why) {
+    auto j = ObjectOf(body, why);
+    if (!j) return std::nullopt;
+    auto code = StringOf(*j, "code", why);
+    if (!code) return std::nullopt;
+    LinkCode c{std::move(*code), 0};
+    if (Member(*j, "valid_seconds")) {
+        auto seconds = CountOf(*j, "valid_seconds", why);
+        if (!seconds) return std::nullopt;
+        c.validSeconds = *seconds;
+    }
+    return c;
+}
+
 std::optional<SavedGameHandle> ServicesAnswer::ReadSavedGame(std::string_view body, std::string& why) {
     auto j = ObjectOf(body, why);
     if (!j) return std::nullopt;

@@ -20,6 +20,8 @@ struct ServicesAnswer {
     // The health answer's status text ("ok" when the server is available).
     static std::optional<std::string> HealthStatus(std::string_view body, std::string& why);
     static std::optional<SignIn> ReadSignIn(std::string_view body, std::string& why);
+    // A link code and how long it stays valid (0 when the answer does not say).
+    static std::optional<LinkCode> ReadLinkCode(std::string_view body, std::string& why);
     // One saved game with its bytes (`data`, Base64 in the body).
     static std::optional<SavedGameHandle> ReadSavedGame(std::string_view body, std::string& why);
     // The saved games' metadata, without bytes.

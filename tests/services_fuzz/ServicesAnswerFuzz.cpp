@@ -37,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string why;
     (void)ServicesAnswer::HealthStatus(body, why);
     if (auto s = ServicesAnswer::ReadSignIn(body, why)) Check(!s->token.empty() && !s->playerId.empty());
+    if (auto c = ServicesAnswer::ReadLinkCode(body, why)) Check(c->validSeconds >= 0);
     if (auto h = ServicesAnswer::ReadSavedGame(body, why)) Check(h->playTimeMs >= 0 && h->size >= 0);
     if (auto list = ServicesAnswer::ReadSaveList(body, why))
         for (const SavedGameHandle& h : *list) Check(h.playTimeMs >= 0 && h.size >= 0 && h.data.empty());
