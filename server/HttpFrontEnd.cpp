@@ -12,6 +12,29 @@
 
 #include "Api.h"
 
+namespace {
+// The library's pool, counting the connections it holds (one job each) and those still waiting
+// for a thread, for the metrics.
+class CountingPool : public httplib::TaskQueue {
+public:
+    CountingPool(size_t threads, Metrics& metrics) : pool_(threads), metrics_(metrics) {}
+    void enqueue(std::function<void()> fn) override {
+        ++metrics_.openConnections;
+        ++metrics_.waitingRequests;
+        pool_.enqueue([this, fn = std::move(fn)] {
+            --metrics_.waitingRequests;
+            fn();
+            --metrics_.openConnections;
+        });
+    }
+    void shutdown() override { pool_.shutdown(); }
+
+private:
+    httplib::ThreadPool pool_;
+    Metrics& metrics_;
+};
+}  // namespace
+
 void BlockStopSignals() {
     sigset_t set;
     sigemptyset(&set);
@@ -33,7 +56,7 @@ int ServeHttp(Api& api, const HttpSettings& settings) {
         server = std::make_unique<httplib::Server>();
     }
     const int threads = settings.threads;
-    server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    server->new_task_queue = [threads, &api] { return new CountingPool(static_cast<size_t>(threads), api.Counters()); };
     server->set_read_timeout(settings.timeoutSec, 0);
     server->set_write_timeout(settings.timeoutSec, 0);
     server->set_keep_alive_timeout(settings.timeoutSec);
@@ -50,8 +73,14 @@ int ServeHttp(Api& api, const HttpSettings& settings) {
         for (const auto& [key, value] : req.params) request.query.try_emplace(key, value);
         ApiResponse response = api.Handle(request);
         res.status = response.status;
-        for (const auto& [name, value] : response.headers) res.set_header(name, value);
-        res.set_content(response.body, "application/json");
+        std::string type = "application/json";
+        for (const auto& [name, value] : response.headers) {
+            if (name == "Content-Type")
+                type = value;
+            else
+                res.set_header(name, value);
+        }
+        res.set_content(response.body, type);
         spdlog::debug(
             "{} {} {} {}us", req.method, req.path, response.status,
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)

@@ -5,6 +5,8 @@
 //   skyhop-server config set FILE --data-dir DIR [--db URL]   (writes the "Version" document)
 //   skyhop-server config get --data-dir DIR [--db URL]
 //   skyhop-server report events|scores [--days N] --data-dir DIR [--db URL]
+//   skyhop-server player revoke|delete ID --data-dir DIR [--db URL]
+//   skyhop-server token-key new
 //   skyhop-server verify-replay [--content DIR] < REPLAY   (one verification; the server runs it)
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
@@ -27,6 +29,7 @@
 #include "SqlStore.h"
 #include "Timestamp.h"
 #include "engine/platform/FileText.h"
+#include "engine/platform/Paths.h"
 
 namespace {
 const char* kUsage = R"(usage:
@@ -37,6 +40,9 @@ const char* kUsage = R"(usage:
                            analytics events per UTC day and name, the last N days (7)
   skyhop-server report scores [--days N] --data-dir DIR [--db URL]
                            run submissions per UTC day: verified, refused (with reasons), pending
+  skyhop-server player revoke ID --data-dir DIR [--db URL]   end every token of a player
+  skyhop-server player delete ID --data-dir DIR [--db URL]   remove a player and their data
+  skyhop-server token-key new                                print a new line for DIR/token-keys
 options:
   --port P                 TCP port (8080)
   --host H                 address to listen on (127.0.0.1)
@@ -48,7 +54,8 @@ options:
   --pool N                 database connections (16)
   --rate-per-address R     requests per second per address (200; 0 = off)
   --rate-per-player R      requests per second per player (20; 0 = off)
-  --token-lifetime S       seconds a token stays valid (86400)
+  --token-lifetime S       seconds a token stays valid (86400; at least 300)
+  --db-timeout MS          longest database statement; lock and pool waits 2/5 of it (5000)
   --verifiers N            threads verifying uploaded runs (2; 0: this instance verifies none)
   --verify-cpu-seconds S   CPU budget of one run's verification (2)
   --verify-max-ticks N     longest run verified, in 1/60 s ticks (108000)
@@ -177,6 +184,23 @@ void ReportScores(Store& store, int64_t since) {
                     r.code.c_str(), r.reason.c_str());
 }
 
+int RunPlayer(const Flags& flags, Store& store) {
+    const std::string& verb = flags.positional.size() > 1 ? flags.positional[1] : "";
+    if ((verb != "revoke" && verb != "delete") || flags.positional.size() != 3) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    const std::string& id = flags.positional[2];
+    const bool done = verb == "revoke" ? store.RevokeTokens(id).has_value() : store.DeletePlayer(id);
+    if (!done) {
+        spdlog::error("player: no player {}", id);
+        return 1;
+    }
+    // Other instances notice within their generation cache time (a second).
+    spdlog::info("player {}: {}", id, verb == "revoke" ? "every token revoked" : "deleted with all their data");
+    return 0;
+}
+
 int RunReport(const Flags& flags, Store& store) {
     const std::string& what = flags.positional.size() > 1 ? flags.positional[1] : "";
     double days = 7;
@@ -208,6 +232,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     spdlog::set_level(spdlog::level::from_str(flags->Get("log-level", "info")));
+    if (flags->positional.size() == 2 && flags->positional[0] == "token-key" && flags->positional[1] == "new") {
+        std::cout << TokenSigner::NewKeyLine();
+        return 0;
+    }
     double cpuSeconds = 2, maxTicks = 30 * 60 * 60;
     for (const auto& [name, out] : {std::pair{"verify-cpu-seconds", &cpuSeconds}, {"verify-max-ticks", &maxTicks}}) {
         if (flags->values.count(name) && (!ParseNumber(flags->Get(name), *out) || *out <= 0)) {
@@ -215,7 +243,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const std::string contentDir = flags->Get("content", SKYHOP_DEFAULT_CONTENT_DIR);
+    const std::string contentDir = flags->Get("content", Paths::FindContentDir("skyhop-server"));
     if (!flags->positional.empty() && flags->positional[0] == "verify-replay") {
         // The child of a verifier thread: logs go to stderr, the verdict to stdout.
         spdlog::set_default_logger(spdlog::stderr_color_mt("verify"));
@@ -232,7 +260,8 @@ int main(int argc, char** argv) {
     mkdir(dataDir.c_str(), 0700);
     BlockStopSignals();
 
-    double port = 8080, threads = 64, pool = 16, perAddress = 200, perPlayer = 20, lifetime = 86400;
+    double port = 8080, threads = 64, pool = 16, perAddress = 200, perPlayer = 20, lifetime = 86400,
+           dbTimeout = 5000;
     double verifiers = 2, runsPerPlayer = 0.1, maxQueuedRuns = 10000;
     struct NumberFlag {
         const char* name;
@@ -244,6 +273,7 @@ int main(int argc, char** argv) {
                                 {"rate-per-address", &perAddress},
                                 {"rate-per-player", &perPlayer},
                                 {"token-lifetime", &lifetime},
+                                {"db-timeout", &dbTimeout},
                                 {"verifiers", &verifiers},
                                 {"rate-runs-per-player", &runsPerPlayer},
                                 {"max-queued-runs", &maxQueuedRuns}}) {
@@ -252,12 +282,20 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (lifetime < TokenSigner::kMinLifetimeSec) {
+        std::cerr << "skyhop-server: --token-lifetime must be at least " << TokenSigner::kMinLifetimeSec
+                  << " seconds\n";
+        return 2;
+    }
 
     std::unique_ptr<Store> store;
     try {
-        store = OpenStore(flags->Get("db"), dataDir, std::max(1, static_cast<int>(pool)));
+        const int statementMs = std::max(100, static_cast<int>(dbTimeout));
+        const SqlTimeouts timeouts{statementMs * 2 / 5, statementMs * 2 / 5, statementMs};
+        store = OpenStore(flags->Get("db"), dataDir, std::max(1, static_cast<int>(pool)), timeouts);
         if (!flags->positional.empty() && flags->positional[0] == "config") return RunConfig(*flags, *store);
         if (!flags->positional.empty() && flags->positional[0] == "report") return RunReport(*flags, *store);
+        if (!flags->positional.empty() && flags->positional[0] == "player") return RunPlayer(*flags, *store);
         if (!flags->positional.empty()) {
             std::cerr << kUsage;
             return 2;
@@ -287,13 +325,19 @@ int main(int argc, char** argv) {
     options.playerBurst = perPlayer * 3;
     options.tokenLifetimeSec = static_cast<int64_t>(lifetime);
 
-    std::string secret;
+    std::unique_ptr<TokenSigner> signer;
     try {
-        secret = TokenSigner::LoadOrCreateSecret(dataDir);
+        signer = std::make_unique<TokenSigner>(TokenSigner::LoadOrCreateKeys(dataDir));
     } catch (const std::exception& e) {
-        spdlog::error("secret: {}", e.what());
+        spdlog::error("token keys: {}", e.what());
         return 1;
     }
+    spdlog::info("tokens signed with key {}", signer->SigningKeyId());
+    // Behind a balancer the per-address limit is off and every request shares one address.
+    options.linkLimitByAddress = perAddress > 0;
+    // Link codes live minutes, so tying their key to the signing key costs only the codes
+    // outstanding when a new key is rolled in.
+    options.linkCodeKey = signer->DerivedKey("skyhop link codes");
     // Runs are read here and re-simulated in child processes of this executable.
     auto simulation = MakeSimulationVerifier(contentDir);
     std::optional<ChildVerifier> verifier;
@@ -314,7 +358,7 @@ int main(int argc, char** argv) {
     options.runsBurst = runsPerPlayer > 0 ? 6 : 0;
     options.maxQueuedRuns = static_cast<int64_t>(maxQueuedRuns);
 
-    Api api(*store, TokenSigner(secret), options);
+    Api api(*store, *signer, options);
     HttpSettings http;
     http.host = flags->Get("host", http.host);
     http.port = static_cast<int>(port);

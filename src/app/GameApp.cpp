@@ -37,6 +37,7 @@
 #include "engine/World.h"
 #include "engine/platform/Notifications.h"
 #include "engine/platform/Clipboard.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/platform/FileText.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/UrlOpener.h"
@@ -312,7 +313,7 @@ void RegisterGameScenes() {
     // Boot's start-ups once the tables are in; the audio, analytics, notification and social
     // start-ups follow the tables here as their managers land.
     GameManager::initManagers = [] {
-        TableManager::Instance()->Init();
+        if (!TableManager::Instance()->Init()) return;
         AudioManager::Instance()->Init();
         AccessibilityOptions::Apply();
         StartOnlineServices();
@@ -432,6 +433,19 @@ int RunGame(const GameOptions& o) {
                    stderr);
         return 2;
     }
+    // One game to a data folder: a second one would wait on the first's settings lock at every
+    // write and save over its progress.
+    DataFolderLock folderLock;
+    std::string lockError;
+    const auto held = folderLock.Acquire(Paths::UserDataDir(), lockError);
+    if (held == DataFolderLock::Result::HeldElsewhere) {
+        std::fprintf(stderr,
+                     "skyhop: another Skyhop is already running on the data folder '%s'; close it first, or give "
+                     "this one another folder with --data-dir\n",
+                     Paths::UserDataDir().c_str());
+        return 4;
+    }
+    if (held == DataFolderLock::Result::NoLockFile) LOG_WARN("data folder: {}", lockError);
     Engine& engine = Engine::Get();
     if (!engine.Init(config)) return 1;
     if (!PlayerPrefs::Open(Paths::UserData("settings.db")))

@@ -69,7 +69,26 @@ bool ParseKey(const std::string& v, ScriptedInput& out) {
     return out.key != KeyCode::None;
 }
 
+// "TEXT@FRAME": typed as a keyboard's text input sends it (the last '@' starts the frame).
+bool ParseText(const std::string& v, ScriptedInput& out) {
+    const auto at = v.rfind('@');
+    long long frame = 0;
+    if (at == std::string::npos || at == 0 || !ToInt(v.substr(at + 1), frame) || frame < 1) return false;
+    out.kind = ScriptedInput::Kind::Text;
+    out.text = v.substr(0, at);
+    out.frame = frame;
+    return true;
+}
+
 // Whole numbers are read in base 10 only (CLI11 alone would read "010" as octal and "0x10" as hex).
+// The ten languages the captions are written in.
+constexpr const char* kLanguageCodes[] = {"en", "ko", "pt", "es", "fr", "de", "ja", "zh", "pl", "id"};
+std::string LanguageList() {
+    std::string out;
+    for (const char* code : kLanguageCodes) out += (out.empty() ? "" : ", ") + std::string(code);
+    return out;
+}
+
 const CLI::Validator kDecimal(
     [](std::string& v) {
         long long n = 0;
@@ -100,8 +119,9 @@ struct Parser {
     long long seed = -1;
     long long stallSeed = -1;
     std::string size;
-    std::vector<std::string> presses, keys, drags, views;
+    std::vector<std::string> presses, keys, drags, texts, views;
     CLI::Option* press = nullptr;
+    CLI::Option* text = nullptr;
     CLI::Option* key = nullptr;
     CLI::Option* drag = nullptr;
 
@@ -133,8 +153,17 @@ struct Parser {
                     return ParseSize(v, probe) ? std::string() : "want WxH with sides 64..8192, got " + v;
                 },
                 "", "size"));
-        app.add_option("--lang", o.lang, "language (en, ko, pt, es, fr, de, ja, zh, pl, id)")
-            ->type_name("CODE");
+        app.add_option("--lang", o.lang, "language (" + LanguageList() + ")")
+            ->type_name("CODE")
+            ->check(CLI::Validator(
+                [](std::string& v) {
+                    std::string lower;
+                    for (char c : v) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+                    for (const char* code : kLanguageCodes)
+                        if (lower == code) return std::string();
+                    return "want one of " + LanguageList() + ", got " + v;
+                },
+                "", "language"));
         press = app.add_option("--press", presses,
                                "scripted press at canvas point X,Y on frame FRAME (repeatable)")
                     ->type_name("X,Y@FRAME")
@@ -146,6 +175,9 @@ struct Parser {
         drag = app.add_option("--drag", drags,
                               "scripted drag from canvas point X1,Y1 to X2,Y2 starting on frame FRAME (repeatable)")
                    ->type_name("X1,Y1:X2,Y2@FRAME")
+                   ->allow_extra_args(false);
+        text = app.add_option("--type", texts, "scripted typing into the text field on screen (repeatable)")
+                   ->type_name("TEXT@FRAME")
                    ->allow_extra_args(false);
         app.add_option("--view", views, "open a screen by name (UI_Shop, UI_Upgrade, UI_Quest …) on frame FRAME")
             ->type_name("SCREEN@FRAME")
@@ -241,7 +273,8 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
     };
     Scripted kinds[] = {{p.press, &p.presses, ParsePress, "--press "},
                         {p.key, &p.keys, ParseKey, "--key "},
-                        {p.drag, &p.drags, ParseDrag, "--drag "}};
+                        {p.drag, &p.drags, ParseDrag, "--drag "},
+                        {p.text, &p.texts, ParseText, "--type "}};
     for (const CLI::Option* opt : p.app.parse_order()) {
         for (Scripted& k : kinds) {
             if (opt != k.option) continue;

@@ -69,6 +69,7 @@ void GameManager::OnCompleteAssetBundle(bool isSuccess) {
         return;
     }
     if (initManagers) initManagers();
+    if (!bootStopReason.empty()) return;  // a manager found the tables unusable
     StartRoutine(LoadMainScene());
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/Log.h"
 #include "engine/Physics.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Renderable.h"
 #include "engine/Resources.h"
 #include "engine/Time.h"
@@ -34,6 +35,7 @@ KeyCode FromSdlKey(SDL_Keycode k) {
         case SDLK_RETURN: return KeyCode::Return;
         case SDLK_p: return KeyCode::P;
         case SDLK_m: return KeyCode::M;
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
         default: return KeyCode::None;
     }
 }
@@ -133,6 +135,12 @@ void Engine::PollPlatformEvents() {
     if (!sdlInitialized_) return;
     auto* sdl = config_.video == EngineConfig::Video::Window ? dynamic_cast<SdlRenderBackendBase*>(renderer_.get())
                                                              : nullptr;
+    // SDL sends typed text only while text input is on (and opens a soft keyboard for it where
+    // the platform has one); it follows whether a text field on screen asks for it.
+    if (Input::TextInputWanted() != (SDL_IsTextInputActive() == SDL_TRUE)) {
+        if (Input::TextInputWanted()) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -177,6 +185,9 @@ void Engine::PollPlatformEvents() {
                 if (!e.key.repeat) Input::PushKey(FromSdlKey(e.key.keysym.sym), true);
                 break;
             case SDL_KEYUP: Input::PushKey(FromSdlKey(e.key.keysym.sym), false); break;
+            case SDL_TEXTINPUT:
+                if (Input::TextInputWanted()) Input::PushText(e.text.text);
+                break;
             default: break;
         }
     }
@@ -198,6 +209,7 @@ void Engine::Frame(float unscaledDelta, bool draw) {
     world.FlushDestroyed();
     audio().Update();
     NotificationCenter::Get().Update();
+    PlayerPrefs::RetryPending(Time::realtimeSinceStartup());  // a store that was busy gets its writes
     Input::EndFrame();
 }
 

@@ -109,6 +109,7 @@ void UI_GameOver::OnEnable() {
 }
 
 void UI_GameOver::OnDisable() {
+    GachaReward::Settle(chest);
     UnregisterGameEvent(nullptr);
     Send(GameEventType::Close_GameOverUI);
     countUpRunning = counting = false;

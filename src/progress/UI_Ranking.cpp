@@ -6,6 +6,7 @@
 #include "core/KpUtil.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/input/Input.h"
 #include "engine/ui/UIAnchor.h"
 #include "engine/ui/UIAnimation.h"
 #include "engine/ui/UIButton.h"
@@ -198,6 +199,8 @@ void UI_Ranking::FillOwnRow(const RankingData& mine) {
 }
 
 void UI_Ranking::Update() {
+    // Over the results the screen manager leaves the back key to the screen: it closes as its button does.
+    if (UIController::isCurrentDeathScene && Input::GetKeyDown(KeyCode::Escape) && closeButton) closeButton->Click();
     if (shown && ownRowPending_ != RankingManager::Instance()->OwnRunPending())
         FillOwnRow(RankingManager::Instance()->GetMyData());
     Show(LoginReward, LoginBonus::BadgeVisible());

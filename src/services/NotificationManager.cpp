@@ -111,8 +111,8 @@ void NotificationManager::CheckLocalPush() {
     if (!IsPushingNotification()) return;
     const TableContext_Data* data = TableManager::Instance()->GetData();
     if (!data) return;
-    const DateTime now = TimeUtils::DeviceNow();
-    const std::optional<double> chest = ChestReadyIn(now);
+    const DateTime now = TimeUtils::DeviceNow();  // reminder hours: the device's wall clock
+    const std::optional<double> chest = ChestReadyIn(TimeUtils::NOW());  // the clock its time was stored by
     if (!chest) LOG_INFO("notifications: no readable upgrade chest time; its reminder is left out");
     const double base = center.Now();
     for (Planned& p : Plan(data->push_list, now, chest))

@@ -84,7 +84,7 @@ TEST(RunBotTest, AJumpIntoTheVoidIsNamedSoAndTheRunEndsAtTheDeath) {
 TEST(RunBotTest, TheBotAnswersTheRatePromptAtTheSixthGameOverAndPlaysOn) {
     TempDir dir;
     const auto report = dir.path / "r.json";
-    ASSERT_EQ(RunSkyhop("--bot --bot-skill 0.3 --bot-revive no --runs 7 --frames 40000 --seed 2 --report '" +
+    ASSERT_EQ(RunSkyhop("--bot --bot-skill 0.3 --bot-revive no --runs 7 --frames 60000 --seed 2 --report '" +
                             report.string() + "'",
                         dir.path),
               0);
