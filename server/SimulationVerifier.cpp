@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "Crypto.h"
@@ -73,6 +74,12 @@ public:
 }  // namespace
 
 std::unique_ptr<RunVerifier> MakeSimulationVerifier(const std::string& contentDir) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::filesystem::path(contentDir) / "DataTables", ec)) {
+        spdlog::error("verification: {} is not an installed content folder (no DataTables); this server verifies no runs",
+                      contentDir);
+        return nullptr;
+    }
     Paths::SetContentDir(contentDir);
     return std::make_unique<SimulationVerifier>();
 }

@@ -1,7 +1,6 @@
 #include "app/RunRecorder.h"
 
 #include <algorithm>
-#include <random>
 
 #include "app/ReplayStore.h"
 #include "app/RunReport.h"
@@ -16,7 +15,6 @@
 #include "gameplay/TouchController.h"
 #include "progress/DataManager.h"
 #include "progress/UIController.h"
-#include "services/GameServiceManager.h"
 #include "services/OnlineServices.h"
 #include "services/RankingManager.h"
 #include "tables/TableManager.h"
@@ -27,12 +25,19 @@ void RunRecorder::Awake() {
         RegisterGameEvent(t);
     TouchController::pressObserver = [this](TouchPosition p) { Note(RunReplay::Kind::Press, static_cast<int>(p)); };
     InGameUI_Tutorial::stepObserver = [this](int step) { Note(RunReplay::Kind::Tutorial, step); };
+    // A signed-in player's climbs are seeded for them, so the server can tell their replay from
+    // another player's.
+    Random::runSeedBinder = [](uint32_t salt) {
+        const std::string& player = OnlineServices::LocalUserId();
+        return OnlineServices::LocalUserAuthenticated() && !player.empty() ? RunSeedFor(player, salt) : salt;
+    };
 }
 
 void RunRecorder::OnDestroy() {
     UnregisterGameEvent(nullptr);
     TouchController::pressObserver = nullptr;
     InGameUI_Tutorial::stepObserver = nullptr;
+    Random::runSeedBinder = nullptr;
     current.reset();
 }
 
@@ -49,12 +54,11 @@ void RunRecorder::Begin() {
     r.content = AssetBundleManager::kApplicationVersion;
     r.tables = TableManager::Exists() ? TableManager::Instance()->tablesHash : 0;
     r.seed = Random::runSeed();
-    runPlayer_.clear();
-    for (const auto& [seed, salt] : boundSeeds_)
-        if (seed == r.seed && seed == RunSeedFor(OnlineServices::LocalUserId(), salt)) {
-            runPlayer_ = OnlineServices::LocalUserId();
-            runSalt_ = salt;
-        }
+    runSalt_ = Random::runSalt();
+    runPlayer_ = OnlineServices::LocalUserAuthenticated() && r.seed == RunSeedFor(OnlineServices::LocalUserId(), runSalt_)
+                     ? OnlineServices::LocalUserId()
+                     : std::string();
+    RankingManager::ForgetRun();
     const UserData& d = DataManager::GetData();
     r.profile.character = d.characterInfo.currentCharacter;
     for (const auto& [type, level] : d.commonInfo.boostItemLevels) r.profile.levels[type] = level;
@@ -64,22 +68,8 @@ void RunRecorder::Begin() {
     Note(RunReplay::Kind::Start, 0);
 }
 
-void RunRecorder::PinSeedForPlayer() {
-    const std::string& player = OnlineServices::LocalUserId();
-    if (player.empty()) return;
-    // A pin stays until a layout takes it; then the next layout gets a fresh one.
-    if (pinnedFor_ == player && Random::runSeed() != RunSeedFor(player, pinnedSalt_)) return;
-    // The salt only has to be one the player's own game drew; it is not part of the simulation.
-    pinnedSalt_ = std::random_device{}();
-    pinnedFor_ = player;
-    Random::PinNextRunSeed(RunSeedFor(player, pinnedSalt_));
-    boundSeeds_.emplace_back(RunSeedFor(player, pinnedSalt_), pinnedSalt_);
-    if (boundSeeds_.size() > 4) boundSeeds_.erase(boundSeeds_.begin());
-}
-
 void RunRecorder::LateUpdate() {
     if (endTick_ >= 0) Finish();
-    if (OnlineServices::LocalUserAuthenticated()) PinSeedForPlayer();
 }
 
 void RunRecorder::Finish() {
@@ -96,9 +86,9 @@ void RunRecorder::Finish() {
     ++finishedRuns;
     if (keepReplays) ReplayStore::Keep(r);
     lastFinished = r;
-    // A run seeded for the signed-in player may prove a new best: the results hand it to the ranking.
+    // A run seeded for the signed-in player may prove a new best: the ranking uploads it if so.
     if (!runPlayer_.empty() && runPlayer_ == OnlineServices::LocalUserId())
-        RankingManager::lastRun = FinishedRun{r.ToText(), runSalt_, static_cast<int32_t>(r.outcome.score)};
+        RankingManager::OfferRun(FinishedRun{r.ToText(), runSalt_, static_cast<int32_t>(r.outcome.score)});
     if (onFinished) onFinished(r);
 }
 

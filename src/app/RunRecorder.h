@@ -5,8 +5,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "app/RunReplay.h"
 #include "core/GameEventHandler.h"
@@ -29,18 +27,11 @@ public:
     void LateUpdate() override;
 
 private:
-    // A signed-in player's next run is seeded for them (RunSeedFor), so the server can tell their
-    // replay from another player's.
-    void PinSeedForPlayer();
     void Note(RunReplay::Kind kind, int value);
     void Begin();
     void Finish();
     int64_t startTick_ = 0;
     int64_t endTick_ = -1;  // the tick of the game over, until the outcome is read
-    std::string pinnedFor_;  // the player the pinned seed was drawn for; empty: none pinned
-    uint32_t pinnedSalt_ = 0;
-    // The recent bound seeds and their salts: a climb is laid out more than once before a run starts.
-    std::vector<std::pair<uint32_t, uint32_t>> boundSeeds_;
     std::string runPlayer_;  // the current run's seed is this player's (with runSalt_)
     uint32_t runSalt_ = 0;
 };

@@ -74,10 +74,8 @@ void GameServiceManager::UpdateLeaderBoardScore(int32_t score) {
     const int32_t best = progress().highScore ? progress().highScore() : 0;
     if (score < best) return;
     RankingManager::Instance()->ReportScore(score);
-    // The score counts once the server has re-simulated the run's replay. A run with no replay to
-    // send posts the bare score, which only a server that verifies no runs still takes.
-    if (board && !board->android_code.empty() && !RankingManager::Instance()->SubmitRun(board->android_code, score))
-        OnlineServices::ReportLeaderboardScore(static_cast<int64_t>(score), board->android_code, [](bool) {});
+    // The score counts once the server has re-simulated the run's replay.
+    if (board && !board->android_code.empty()) RankingManager::Instance()->SubmitRun(board->android_code, score);
 }
 
 void GameServiceManager::SaveCloud(std::function<void(bool)> fail) { OpenCloudSelection(true, std::move(fail)); }

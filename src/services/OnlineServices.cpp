@@ -166,12 +166,6 @@ void OnlineServices::ReportAchievementProgress(const std::string& id, int percen
          [done = std::move(done)](const WebResponse& r) { done(r.ok()); });
 }
 
-void OnlineServices::ReportLeaderboardScore(int64_t score, const std::string& id, Done done) {
-    if (!LocalUserAuthenticated()) return FailSoon([done = std::move(done)] { done(false); });
-    Call("POST", "/v1/leaderboards/" + WebRequest::EscapeSegment(id) + "/scores", json{{"score", score}}.dump(), true,
-         [done = std::move(done)](const WebResponse& r) { done(r.ok()); });
-}
-
 void OnlineServices::UploadRun(const std::string& id, const std::string& replay, uint32_t salt,
                                std::function<void(bool, RunSubmission)> done) {
     if (!LocalUserAuthenticated()) return FailSoon([done = std::move(done)] { done(false, {}); });

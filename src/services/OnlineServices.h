@@ -93,8 +93,6 @@ public:
     static void LinkToPlayer(const std::string& code, std::function<void(LinkResult)> done);
 
     static void ReportAchievementProgress(const std::string& id, int percent, Done done);
-    // The bare score (refused by a server that verifies runs: 403 replay_required).
-    static void ReportLeaderboardScore(int64_t score, const std::string& id, Done done);
     // A run's replay for leaderboard `id`; its seed was drawn with RunSeedFor(LocalUserId(), salt).
     // The server counts the score only once it has re-simulated the run.
     static void UploadRun(const std::string& id, const std::string& replay, uint32_t salt,

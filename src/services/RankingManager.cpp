@@ -40,11 +40,28 @@ void RankingManager::ReportScore(int32_t score) {
     OnlineServices::SetDocument("RANK", OnlineServices::LocalUserId(), fields, nullptr);
 }
 
-bool RankingManager::SubmitRun(const std::string& board, int32_t score) {
-    if (!GameServiceManager::IsLogin() || !lastRun || lastRun->score != score) return false;
-    FinishedRun run = std::move(*lastRun);
-    lastRun.reset();
+void RankingManager::SubmitRun(const std::string& board, int32_t score) {
+    wantedBest_ = WantedBest{board, score};
+    UploadWhenBoth();
+}
+
+void RankingManager::OfferRun(FinishedRun run) {
+    lastRun_ = std::move(run);
+    if (Exists()) Instance()->UploadWhenBoth();
+}
+
+void RankingManager::ForgetRun() {
+    lastRun_.reset();
+    wantedBest_.reset();
+}
+
+void RankingManager::UploadWhenBoth() {
+    if (!lastRun_ || !wantedBest_ || lastRun_->score != wantedBest_->score || !GameServiceManager::IsLogin()) return;
+    FinishedRun run = std::move(*lastRun_);
+    const std::string board = std::move(wantedBest_->board);
+    ForgetRun();
     ComponentRef<RankingManager> self(this);
+    const int32_t score = run.score;
     OnlineServices::UploadRun(board, run.replay, run.salt, [self, score](bool ok, RunSubmission s) {
         RankingManager* me = self.get();
         if (!me) return;
@@ -56,7 +73,6 @@ bool RankingManager::SubmitRun(const std::string& board, int32_t score) {
         me->ownRun = s;
         if (s.state == "pending") me->StartRoutine(me->PollOwnRun(s.id));
     });
-    return true;
 }
 
 Routine RankingManager::PollOwnRun(int64_t submission) {

@@ -43,15 +43,18 @@ public:
     static constexpr double kRunPollSeconds = 2.0;  // real seconds between two looks at a pending run
     static constexpr int kRunPolls = 60;            // looks before the pending mark is given up
 
-    // The run that just ended, handed over by the run; uploaded when its score is a new best.
-    static inline std::optional<FinishedRun> lastRun;
     // The own best uploaded and not yet verified (the ranking shows it as pending), or its verdict.
     std::optional<RunSubmission> ownRun;
 
     void ReportScore(int32_t score);
-    // Uploads `lastRun` to leaderboard `board` when it is the run of `score`; false when there is
-    // none to upload (not signed in, no replay of that run).
-    bool SubmitRun(const std::string& board, int32_t score);
+    // The results name a new best before the run's replay is complete (its outcome is read at the
+    // end of the game over's tick), so either may come first: the second of the two uploads the
+    // replay to leaderboard `board` when it is the run of `score`. A run without a replay (played
+    // before sign-in or offline) is not uploaded; its score stays on this device.
+    void SubmitRun(const std::string& board, int32_t score);
+    static void OfferRun(FinishedRun run);
+    // A new run begins: what the last one left is no longer a new best to upload.
+    static void ForgetRun();
     bool OwnRunPending() const { return ownRun && ownRun->state == "pending"; }
     void GetTop100Ranking(std::function<void()> callback);
     void GetMyRanking(std::function<void()> callback);
@@ -70,4 +73,11 @@ private:
     static bool Ready();
     Routine RetryVersionCheck();
     Routine PollOwnRun(int64_t submission);
+    void UploadWhenBoth();
+    static inline std::optional<FinishedRun> lastRun_;
+    struct WantedBest {
+        std::string board;
+        int32_t score = 0;
+    };
+    static inline std::optional<WantedBest> wantedBest_;
 };

@@ -267,21 +267,7 @@ TEST_P(GameBinaryBotTest, ThreeBotRunsReachTheServerAndTheRemotePacingTakesEffec
     std::string raised = original;
     raised.replace(raised.find(claim), claim.size(), "outcome score " + std::to_string(best + 100) + " ");
     EXPECT_EQ(verdict(raised)["code"], "claim_mismatch") << raised;
-    // Every press one tick later.
-    std::istringstream lines(original);
-    std::string line, shifted;
-    while (std::getline(lines, line)) {
-        if (line.rfind("e ", 0) == 0 && line.find(" press ") != std::string::npos) {
-            std::istringstream parts(line.substr(2));
-            long long tick = 0;
-            std::string rest;
-            parts >> tick;
-            std::getline(parts, rest);
-            line = "e " + std::to_string(tick + 1) + rest;
-        }
-        shifted += line + "\n";
-    }
-    EXPECT_EQ(verdict(shifted)["code"], "claim_mismatch") << verdict(shifted);
+    // (Inputs shifted by one tick: RunReplayTest, on a run where the shift shows.)
     EXPECT_EQ(verdict(edited("tables ", [](const std::string&) { return std::string("tables 0123456789abcdef"); }))["code"],
               "unknown_content");
     EXPECT_EQ(verdict(edited("content ", [](const std::string&) { return std::string("content 0.0.1"); }))["code"],

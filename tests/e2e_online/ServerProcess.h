@@ -55,7 +55,8 @@ public:
     bool Start() {
         const std::string server = std::string(SKYHOP_BINARY_DIR) + "/skyhop-server";
         const std::string portText = std::to_string(port_), data = (dir_ / "server").string();
-        const std::string content = std::string(SKYHOP_SOURCE_DIR) + "/content";
+        // The build's content folder: the verifier boots the game from its tables.
+        const std::string content = std::string(SKYHOP_BINARY_DIR) + "/content";
         const std::string token = (dir_ / "admin_token").string();
         const std::string db = database_.empty() ? "" : WithDatabase(PgUrl(), database_);
         std::filesystem::create_directories(data);

@@ -517,21 +517,17 @@ TEST_F(ApiTest, StrictInputIsRefused) {
     }
 
     // A key given twice is refused, whichever of the two a reader would keep.
-    EXPECT_EQ(api.Call("POST", "/v1/leaderboards/skyhop_lb_best/scores", R"({"score":1,"score":4242})", p.token)
-                  .status,
-              400);
+    const std::string scores = "/v1/leaderboards/skyhop_lb_best/scores";
+    const std::string owner = R"("player_id":")" + p.playerId + R"(")";
+    EXPECT_EQ(api.Call("POST", scores, R"({"score":1,"score":4242,)" + owner + "}", TestApi::kAdminToken).status, 400);
     ApiResponse twice = api.Call(
         "PUT", rank,
         R"({"fields":{"Nick":{"string":"a"},"Nick":{"string":"b"},"Score":{"integer":5},"Date":{"timestamp":"2026-12-01T10:00:00Z"},"Icon":{"integer":1}}})",
         p.token);
     EXPECT_EQ(json::parse(twice.body)["error"]["code"], "bad_json");
-    EXPECT_EQ(api.Call("POST", "/v1/leaderboards/skyhop_lb_best/scores", R"({"score":7,"other":{"a":1,"a":2}})",
-                       p.token)
-                  .status,
+    EXPECT_EQ(api.Call("POST", scores, R"({"score":7,"other":{"a":1,"a":2},)" + owner + "}", TestApi::kAdminToken).status,
               400);
-    EXPECT_EQ(api.Call("POST", "/v1/leaderboards/skyhop_lb_best/scores", R"({"score":7,"x":[{"a":1},{"a":2}]})",
-                       p.token)
-                  .status,
+    EXPECT_EQ(api.Call("POST", scores, R"({"score":7,"x":[{"a":1},{"a":2}],)" + owner + "}", TestApi::kAdminToken).status,
               200);  // the same key in two objects is fine
 
     // Real calendar dates, in UTC; the game's own seven-digit fraction is taken.

@@ -230,6 +230,7 @@ TEST_P(StoreTest, MigratingKeepsEarlierPlayersAndTheirSaves) {
 TEST_P(StoreTest, MigratingKeepsOlderScoresUntilAVerifiedRunBeatsThem) {
     TestStore old(GetParam(), "/tmp", {}, 5);
     old.Engine().Transaction(true, [&](SqlConnection& c) {
+        c.Exec("INSERT INTO players (id, display_name, created_ms) VALUES ('old', 'Oldtimer', 0)");
         c.Exec("INSERT INTO scores (board, player_id, score, updated_ms) VALUES ('lb', 'old', 4000, 5)");
         c.Exec("INSERT INTO rank_docs (player_id, nick, score, date_ms, icon) VALUES ('old', 'Oldie', 4000, 5, 3)");
     });
