@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -52,9 +53,15 @@ std::optional<ReplayFacts> ChildVerifier::Inspect(const std::string& replay, std
 }
 
 SubmissionVerdict ChildVerifier::Verify(const std::string& replay, const VerifyBudget& budget) {
+    // A longer run costs more: the CPU budget grows with the ticks it claims, up to the tick budget.
+    VerifyBudget own = budget;
+    std::string unread;
+    if (auto facts = inner_.Inspect(replay, unread))
+        own.cpuSeconds += static_cast<double>(std::clamp<int64_t>(facts->claim.ticks, 0, budget.maxTicks)) *
+                          budget.cpuSecondsPerTick;
     std::vector<std::string> args = command_;
-    args.insert(args.end(), {"--cpu-seconds", FormatSeconds(budget.cpuSeconds), "--max-ticks",
-                             std::to_string(budget.maxTicks)});
+    args.insert(args.end(), {"--verify-cpu-seconds", FormatSeconds(own.cpuSeconds), "--verify-max-ticks",
+                             std::to_string(own.maxTicks)});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -90,7 +97,7 @@ SubmissionVerdict ChildVerifier::Verify(const std::string& replay, const VerifyB
     // The kernel holds the child to its CPU budget; the wall-clock grace only catches a child
     // that is starved on a busy machine or blocked on something it should not be.
     const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(static_cast<int64_t>(budget.cpuSeconds * 10000) + 5000);
+                          std::chrono::milliseconds(static_cast<int64_t>(own.cpuSeconds * 10000) + 5000);
     std::string answer;
     size_t written = 0;
     bool killed = false;
@@ -132,7 +139,7 @@ SubmissionVerdict ChildVerifier::Verify(const std::string& replay, const VerifyB
     if (killed) {
         verdict = Refused(refusal::kBudget, "no verdict within the wall-clock grace");
     } else if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL)) {
-        verdict = Refused(refusal::kBudget, "over " + FormatSeconds(budget.cpuSeconds) + " s of CPU time");
+        verdict = Refused(refusal::kBudget, "over " + FormatSeconds(own.cpuSeconds) + " s of CPU time");
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         verdict = Refused(refusal::kVerifierFailed,
                           WIFSIGNALED(status) ? "the verifier stopped on signal " + std::to_string(WTERMSIG(status))
@@ -144,11 +151,15 @@ SubmissionVerdict ChildVerifier::Verify(const std::string& replay, const VerifyB
         if (j.is_discarded() || !j.is_object() || !j.contains("verified")) {
             verdict = Refused(refusal::kVerifierFailed, "the verifier's answer does not read");
         } else {
-            verdict.verified = j.value("verified", false);
-            verdict.score = j.value("score", int64_t{0});
-            verdict.character = j.value("character", 0);
-            verdict.code = j.value("code", std::string());
-            verdict.reason = j.value("reason", std::string());
+            try {
+                verdict.verified = j.value("verified", false);
+                verdict.score = j.value("score", int64_t{0});
+                verdict.character = j.value("character", 0);
+                verdict.code = j.value("code", std::string());
+                verdict.reason = j.value("reason", std::string());
+            } catch (const nlohmann::json::exception& e) {
+                verdict = Refused(refusal::kVerifierFailed, std::string("the verifier's answer does not read: ") + e.what());
+            }
         }
     }
     verdict.cpuMs = cpuMs;

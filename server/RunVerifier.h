@@ -28,7 +28,8 @@ struct ReplayFacts {
 
 // Limits of one verification; a replay over either is refused.
 struct VerifyBudget {
-    double cpuSeconds = 2.0;           // CPU time of the re-simulation
+    double cpuSeconds = 2.0;           // CPU time of the re-simulation: the boot and a short run
+    double cpuSecondsPerTick = 250e-6; // and this much more per tick the run claims (about 5x measured)
     int64_t maxTicks = 30 * 60 * 60;   // simulated 1/60 s ticks (30 minutes)
 };
 

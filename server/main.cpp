@@ -58,7 +58,7 @@ options:
   --token-lifetime S       seconds a token stays valid (86400; at least 300)
   --db-timeout MS          longest database statement; lock and pool waits 2/5 of it (5000)
   --verifiers N            threads verifying uploaded runs (2; 0: this instance verifies none)
-  --verify-cpu-seconds S   CPU budget of one run's verification (2)
+  --verify-cpu-seconds S   CPU budget of one run's verification, plus 0.25 ms a tick it claims (2)
   --verify-max-ticks N     longest run verified, in 1/60 s ticks (108000)
   --rate-runs-per-player R run uploads per second per player (0.1, bursts of 6; 0 = off)
   --max-queued-runs N      uploads refused while this many wait for verification (10000)

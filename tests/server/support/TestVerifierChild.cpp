@@ -19,7 +19,7 @@ class CrashingVerifier : public TestVerifier {
 int main(int argc, char** argv) {
     VerifyBudget budget;
     for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--cpu-seconds") budget.cpuSeconds = std::atof(argv[i + 1]);
+        if (std::string(argv[i]) == "--verify-cpu-seconds") budget.cpuSeconds = std::atof(argv[i + 1]);
     CrashingVerifier verifier;
     return ChildVerifier::RunChild(verifier, budget);
 }
