@@ -59,7 +59,7 @@ void UiRankingSlot::ShowPending(int64_t claimedScore) {
     const TableManager* tables = TableManager::Exists() ? TableManager::Instance() : nullptr;
     KpUtil::SetText(scoreLabel, (tables ? tables->GetCaption("lobby_0008") : "") + " " +
                                     Culture::FormatNumber(claimedScore) + " (" +
-                                    (tables ? tables->GetCaption("ranking_0001") : "") + ")");
+                                    (tables ? tables->GetCaption("ranking_0003") : "") + ")");
 }
 
 // ---- UI_Ranking ---------------------------------------------------------------------------------
