@@ -262,6 +262,10 @@ TEST_P(GameBinaryBotTest, ThreeBotRunsReachTheServerAndTheRemotePacingTakesEffec
         return text;
     };
     EXPECT_TRUE(verdict(original)["verified"]) << verdict(original);
+    // The session's first run, its climb laid out again once the sign-in had ended, replays too.
+    std::ifstream firstRun(gameDir() / "replays" / "last-3.txt");
+    const std::string first(std::istreambuf_iterator<char>(firstRun), {});
+    EXPECT_TRUE(verdict(first)["verified"]) << first.substr(0, 200);
     const std::string claim = "outcome score " + std::to_string(best) + " ";
     ASSERT_NE(original.find(claim), std::string::npos) << original;
     std::string raised = original;
