@@ -240,6 +240,20 @@ TEST_P(GameBinaryBotTest, ThreeBotRunsReachTheServerAndTheRemotePacingTakesEffec
                                          {{"replay", KpCipher::Base64Encode(original)}, {"salt", 1}}, thief["token"]);
     EXPECT_EQ(stolen.status, 422) << stolen.body;
     EXPECT_NE(stolen.body.find("foreign_replay"), std::string::npos) << stolen.body;
+    // The operator's report lists the verified best and the refused theft with its reason.
+    FILE* report = popen((std::string(SKYHOP_BINARY_DIR) + "/skyhop-server report scores --days 2 " +
+                          server->OperatorFlags() + " 2>/dev/null").c_str(), "r");
+    ASSERT_TRUE(report);
+    std::string listed;
+    for (char buf[512]; fgets(buf, sizeof buf, report);) listed += buf;
+    EXPECT_EQ(pclose(report), 0) << listed;
+    EXPECT_NE(listed.find("foreign_replay 1"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("foreign_replay: the run's seed was not drawn for this player"), std::string::npos) << listed;
+    const std::regex totals(R"(total\s+(\d+)\s+(\d+)\s+(\d+))");
+    std::smatch counts;
+    ASSERT_TRUE(std::regex_search(listed, counts, totals)) << listed;
+    EXPECT_GE(std::stoi(counts[1]), 1) << listed;  // verified
+    EXPECT_EQ(std::stoi(counts[2]), 1) << listed;  // refused
     // Edited copies, re-simulated the way the server does it (its verify-replay child).
     const auto verdict = [&](const std::string& replay) {
         const fs::path in = tempDir() / "forged.txt", out = tempDir() / "verdict.json";

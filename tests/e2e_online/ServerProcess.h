@@ -97,6 +97,12 @@ public:
     }
     // For a test that needs the address before the server first starts.
     void ReservePort() { port_ = TinyHttpServer::UnusedPort(); }
+    // The flags that point an operator command (config, report) at this server's data.
+    std::string OperatorFlags() const {
+        std::string flags = "--data-dir '" + (dir_ / "server").string() + "'";
+        if (!database_.empty()) flags += " --db '" + WithDatabase(PgUrl(), database_) + "'";
+        return flags;
+    }
     void Pause() { kill(pid_, SIGSTOP); }
     void Resume() { kill(pid_, SIGCONT); }
     std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
