@@ -194,7 +194,7 @@ TEST_P(GameBinaryBotTest, ThreeBotRunsReachTheServerAndTheRemotePacingTakesEffec
     // replays as the server re-simulated them (verification runs after the upload: wait for it),
     // and the unlocked achievements.
     json board;
-    for (int wait = 0; wait < 600; ++wait) {
+    for (int wait = 0; wait < 1800; ++wait) {
         board = Get("/v1/leaderboards/skyhop_lb_best?limit=100");
         if (board.is_object() && board["entries"].size() == 1 && board["entries"][0]["score"] == best) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -258,7 +258,7 @@ TEST_P(GameBinaryBotTest, ThreeBotRunsReachTheServerAndTheRemotePacingTakesEffec
     const auto verdict = [&](const std::string& replay) {
         const fs::path in = tempDir() / "forged.txt", out = tempDir() / "verdict.json";
         std::ofstream(in) << replay;
-        const std::string cmd = std::string(SKYHOP_BINARY_DIR) + "/skyhop-server verify-replay --log-level warn < '" +
+        const std::string cmd = std::string(SKYHOP_BINARY_DIR) + "/skyhop-server verify-replay --verify-cpu-seconds 60 --log-level warn < '" +
                                 in.string() + "' > '" + out.string() + "' 2>/dev/null";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
         std::ifstream answer(out);

@@ -68,6 +68,8 @@ public:
             std::vector<const char*> args = {server.c_str(), "--data-dir", data.c_str(), "--port", portText.c_str(),
                                              "--content", content.c_str(), "--admin-token-file", token.c_str(),
                                              "--port-file", portFile.c_str(), "--rate-per-address", "0",
+                                             // A sanitizer build re-simulates many times slower.
+                                             "--verify-cpu-seconds", "60",
                                              "--rate-per-player", "0", "--log-level", "warn"};
             if (!db.empty()) args.insert(args.end(), {"--db", db.c_str()});
             args.push_back(nullptr);
