@@ -1,8 +1,7 @@
 #!/bin/sh
 # A run replay recorded by one build verifies in the other: the gcc + libstdc++ build and the
 # clang + libc++ build (the web build's standard library) replay each other's runs to the same
-# outcome. The two recordings differ: the bot's own choices come from the standard library's
-# distributions, and a replay keeps the decisions, not how they were made.
+# outcome, and the bot, drawing from the game's own streams, plays the same run on both.
 # Usage: scripts/cross-verify.sh BUILD_DIR_A BUILD_DIR_B
 set -eu
 a=$1
@@ -17,4 +16,9 @@ record "$a" "$tmp/a"
 record "$b" "$tmp/b"
 "$b/skyhop" --verify-replay "$tmp/a/replays/last-1.txt"
 "$a/skyhop" --verify-replay "$tmp/b/replays/last-1.txt"
-echo "cross-verify: $a and $b verify each other's runs"
+if ! cmp -s "$tmp/a/replays/last-1.txt" "$tmp/b/replays/last-1.txt"; then
+  echo "cross-verify: the same bot seed played different runs on $a and $b:" >&2
+  diff "$tmp/a/replays/last-1.txt" "$tmp/b/replays/last-1.txt" | head -20 >&2
+  exit 1
+fi
+echo "cross-verify: $a and $b play the same run from one seed and verify each other's runs"

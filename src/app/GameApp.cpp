@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <random>
 #include <thread>
 
 #include "app/LoopBot.h"
@@ -35,6 +37,7 @@
 #include "engine/Time.h"
 #include "engine/TickClock.h"
 #include "engine/World.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Notifications.h"
 #include "engine/platform/Clipboard.h"
 #include "engine/platform/DataFolderLock.h"
@@ -287,19 +290,61 @@ void AddMetaReportFields() {
     });
 }
 
-// Without a tick due the display still shows the latest one. A present that does not wait for
-// the display (no vertical sync: switched off, or a display server without it) is followed by
-// a nap to the display's next frame, so an idle screen does not spin a core.
-void PaceDisplay(Engine& engine, int ticksRun, std::chrono::steady_clock::time_point frameStart) {
-    using namespace std::chrono;
-    if (ticksRun == 0) engine.Present();
-    static const double refresh = [] {
-        SDL_DisplayMode mode{};
-        return SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? 1.0 / mode.refresh_rate
-                                                                                : Time::kTickSeconds;
-    }();
-    std::this_thread::sleep_until(frameStart + duration_cast<steady_clock::duration>(duration<double>(refresh)));
-}
+// A window's display pace. A present that does not wait for the display (no vertical sync:
+// switched off, or a display server without it) is followed by a nap to the display's next
+// frame. And while nobody touches the game for a while, a display whose frames cost the
+// processor much (drawn in software, as under Xvfb, where even a present with vertical sync
+// spins) is drawn at a tenth of its rate. The ticks run as ever: only what is shown changes.
+class DisplayPacer {
+public:
+    // Whether the display frame that starts now draws.
+    bool DrawThisFrame() {
+        const bool input = !Input::Presses().empty() || !Input::Releases().empty() || Input::PointerPosition() ||
+                           !Input::TypedText().empty() || AnyKeyHeld();
+        idleFrames_ = input ? 0 : idleFrames_ + 1;
+        const bool slow = costly_ && idleFrames_ > kIdleFrames;
+        skipped_ = slow && skipped_ < kIdleDrawEvery - 1 ? skipped_ + 1 : 0;
+        drawn_ += skipped_ == 0 ? 1 : 0;
+        return skipped_ == 0;
+    }
+    // After the frame's work: naps to the display's next frame, and judges every few frames what
+    // a drawn frame costs the processor (every thread of the process, the renderer's too).
+    void Nap(std::chrono::steady_clock::time_point frameStart) {
+        using namespace std::chrono;
+        static const double refresh = [] {
+            SDL_DisplayMode mode{};
+            return SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? 1.0 / mode.refresh_rate
+                                                                                    : Time::kTickSeconds;
+        }();
+        if (++sampled_ == kSampleFrames) {
+            const std::clock_t now = std::clock();
+            const double cpu = static_cast<double>(now - cpuAt_) / CLOCKS_PER_SEC;
+            if (cpuAt_ != 0 && drawn_ > 0) costly_ = cpu / drawn_ > refresh * kCostlyShare;
+            cpuAt_ = now;
+            sampled_ = drawn_ = 0;
+        }
+        std::this_thread::sleep_until(frameStart + duration_cast<steady_clock::duration>(duration<double>(refresh)));
+    }
+
+private:
+    static bool AnyKeyHeld() {
+        int count = 0;
+        const Uint8* keys = SDL_GetKeyboardState(&count);
+        for (int i = 0; i < count; ++i)
+            if (keys[i]) return true;
+        return false;
+    }
+    static constexpr int kIdleFrames = 120;        // display frames without input before the game is idle
+    static constexpr int kIdleDrawEvery = 10;      // an idle, costly display draws one frame in this many
+    static constexpr int kSampleFrames = 30;       // display frames judged together
+    static constexpr double kCostlyShare = 0.25;   // of a display frame's time, the processor time of a costly draw
+    bool costly_ = false;
+    int idleFrames_ = 0;
+    int skipped_ = 0;
+    int sampled_ = 0;
+    int drawn_ = 0;
+    std::clock_t cpuAt_ = 0;
+};
 
 bool WriteReport(const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -489,6 +534,7 @@ int RunGame(const GameOptions& o) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     TickClock ticks;
+    DisplayPacer pacer;
     RandomStream stalls(o.stalls.value_or(0));
     int tick = 0;
     // A player sees the title stay up when boot stops; a headless run (a script, CI) ends instead.
@@ -511,6 +557,7 @@ int RunGame(const GameOptions& o) {
         }
         int due = ticks.Advance(elapsed);
         if (frames >= 0) due = std::min(due, frames - tick);
+        const bool draw = scripted || pacer.DrawThisFrame();
         for (int i = 0; i < due; ++i) {
             for (const auto& view : o.views)
                 if (view.frame == tick + 1) OpenScreen(view.screen);
@@ -518,10 +565,13 @@ int RunGame(const GameOptions& o) {
                 if (f == tick) engine.SetApplicationFocus(false);
             for (int f : o.focusGain)
                 if (f == tick) engine.SetApplicationFocus(true);
-            engine.Frame(static_cast<float>(Time::kTickSeconds), i == due - 1);
+            engine.Frame(static_cast<float>(Time::kTickSeconds), draw && i == due - 1);
             ++tick;
         }
-        if (!scripted) PaceDisplay(engine, due, last);
+        if (!scripted) {
+            if (due == 0 && draw) engine.Present();  // no tick due: the latest one again
+            pacer.Nap(last);
+        }
     }
 
     int code = 0;

@@ -89,9 +89,9 @@ bool LoopBot::TickResults() {
     if (UI_GameOver::viewCount != countedView_) {
         countedView_ = UI_GameOver::viewCount;
         ++resultsSeen_;
-        skipThisCountUp_ = std::uniform_int_distribution<int>(0, 1)(rng_) == 1;
+        skipThisCountUp_ = rng_.Range(0, 2) == 1;
         // An ad chest costs nothing but a minute: always taken; a coin chest every other time.
-        wantChest_ = results->isAdView || std::uniform_int_distribution<int>(0, 1)(rng_) == 1;
+        wantChest_ = results->isAdView || rng_.Range(0, 2) == 1;
     }
     if (results->countUpRunning) {
         // A player skips by tapping the counting score, not a button beside it.

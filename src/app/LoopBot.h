@@ -3,9 +3,9 @@
 // the ad notice and the revive offer (watch, pay or give up), taps through or waits out the
 // results' count-up, and presses play again, or ends the game after the N-th results screen.
 #include <cstdint>
-#include <random>
 #include <string>
 
+#include "engine/Random.h"
 #include "engine/SceneLookup.h"
 #include "gameplay/InGameUI_ViewAds.h"
 #include "gameplay/UI_GameOver.h"
@@ -33,7 +33,7 @@ private:
 
     Revive revive_ = Revive::Ad;
     int runs_ = 0;
-    std::mt19937 rng_;
+    RandomStream rng_;  // its own stream: the same seed plays the same session on any library
     int cooldown_ = 0;
     bool releasePending_ = false;
     float releaseX_ = 0.0f, releaseY_ = 0.0f;

@@ -145,15 +145,14 @@ void RunBot::TickRun() {
                 (!s.lowest || f->GetLandingPosition().y < s.lowest->GetLandingPosition().y))
                 s.lowest = f;
     }
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     // Now and then a careless player jumps at any foothold in reach, hazard or not. That is
     // decided once per standing: drawn every frame, a wait for a flame to go out would almost
     // surely end in a careless jump, and a decision dropped while the press waits would never
     // be careless at all.
     if (!looked_) {
         looked_ = true;
-        careless_ = skill_ < 1.0f && unit(rng_) < (1.0f - skill_) * 0.3f;
-        anySide_ = std::uniform_int_distribution<int>(0, 2)(rng_);
+        careless_ = skill_ < 1.0f && rng_.value() < (1.0f - skill_) * 0.3f;
+        anySide_ = rng_.Range(0, 3);
     }
     if (careless_) std::rotate(sides.begin(), sides.begin() + anySide_, sides.end());
     // Like a player, the bot goes for a jetpack in reach; otherwise for the lowest plate and, of
@@ -171,12 +170,12 @@ void RunBot::TickRun() {
     }
     if (!best) return;  // nothing safe yet: a timer will open one, or the camera ends the run
     if (skill_ < 1.0f) {
-        if (lateFrames_ < 0) lateFrames_ = static_cast<int>(unit(rng_) * (1.0f - skill_) * 90.0f);
+        if (lateFrames_ < 0) lateFrames_ = static_cast<int>(rng_.value() * (1.0f - skill_) * 90.0f);
         if (lateFrames_-- > 0) return;
     }
     SpawnPosition side = best->pos;
-    if (skill_ < 1.0f && unit(rng_) < (1.0f - skill_) * 0.25f)
-        side = static_cast<SpawnPosition>(std::uniform_int_distribution<int>(0, 2)(rng_));
+    if (skill_ < 1.0f && rng_.value() < (1.0f - skill_) * 0.25f)
+        side = static_cast<SpawnPosition>(rng_.Range(0, 3));
     const Vec2 p = SideCanvasPoint(side);
     Press(p.x, p.y);
     lateFrames_ = -1;

@@ -6,8 +6,7 @@
 // starts the next run when the lobby is back. Skill below 1 makes it press late, now and then on
 // the wrong side, and now and then without judging the footholds at all.
 #include <cstdint>
-#include <random>
-
+#include "engine/Random.h"
 #include "engine/SceneLookup.h"
 #include "gameplay/TouchController.h"
 #include "progress/UI_Main.h"
@@ -24,7 +23,7 @@ private:
     void Press(float x, float y);
 
     float skill_ = 1.0f;
-    std::mt19937 rng_;  // its own generator: the game's draws stay as they are
+    RandomStream rng_;  // its own stream: the game's draws stay as they are, on any library
     bool releasePending_ = false;
     float releaseX_ = 0.0f, releaseY_ = 0.0f;
     int cooldown_ = 0;   // frames before the next action

@@ -95,9 +95,11 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     const bool was = activeInHierarchy();
     const Vec3 worldPos = position();
     const Vec3 worldScale = lossyScale();
+    GameObject* const oldParent = parent_;
     if (parent_) std::erase(parent_->children_, this);
     parent_ = newParent;
     ++activationEpoch_;
+    if (!oldParent != !newParent) World::Get().RootChanged(this);
     if (parent_) {
         parent_->children_.push_back(this);
         SetSceneRecursive(parent_->sceneHandle_);
@@ -146,7 +148,21 @@ GameObject* GameObject::FindDeep(std::string_view childName) const {
 
 Vec3 GameObject::position() const {
     if (!parent_) return localPosition;
-    return parent_->position() + parent_->lossyScale().Scale(localPosition);
+    Vec3 origin, scale;
+    parent_->WorldTransform(origin, scale);
+    return origin + scale.Scale(localPosition);
+}
+
+void GameObject::WorldTransform(Vec3& worldPosition, Vec3& worldScale) const {
+    if (!parent_) {
+        worldPosition = localPosition;
+        worldScale = localScale;
+        return;
+    }
+    // The same sums in the same order as position() and lossyScale() taken one by one.
+    parent_->WorldTransform(worldPosition, worldScale);
+    worldPosition = worldPosition + worldScale.Scale(localPosition);
+    worldScale = worldScale.Scale(localScale);
 }
 
 void GameObject::SetPosition(Vec3 worldPosition) {
@@ -154,8 +170,8 @@ void GameObject::SetPosition(Vec3 worldPosition) {
         localPosition = worldPosition;
         return;
     }
-    const Vec3 origin = parent_->position();
-    const Vec3 s = parent_->lossyScale();
+    Vec3 origin, s;
+    parent_->WorldTransform(origin, s);
     const Vec3 d = worldPosition - origin;
     localPosition = {s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, s.z != 0 ? d.z / s.z : 0};
 }

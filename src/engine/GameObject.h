@@ -49,6 +49,8 @@ public:
     Vec3 position() const;       // world position
     void SetPosition(Vec3 worldPosition);
     Vec3 lossyScale() const;     // world scale
+    // Both at once, in one walk up the parents.
+    void WorldTransform(Vec3& worldPosition, Vec3& worldScale) const;
 
     template <typename T, typename... Args>
     T* AddComponent(Args&&... args) {
@@ -92,6 +94,8 @@ private:
     void DeactivateComponent(Component& c);
     void SetSceneRecursive(int sceneHandle);
 
+    static inline uint64_t nextSerial_ = 1;
+    uint64_t serial_ = nextSerial_++;  // creation order: the world's order of objects
     bool activeSelf_ = true;
     bool destroyRequested_ = false;
     // activeInHierarchy is asked for every object in every frame pass; the answer is kept until

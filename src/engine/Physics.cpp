@@ -22,8 +22,8 @@ void Deliver(TriggerVolume& self, TriggerVolume& other, void (Component::*callba
 const std::string& TriggerVolume::tag() const { return gameObject().tag; }
 
 Rect TriggerVolume::WorldBounds() const {
-    const Vec3 p = gameObject().position();
-    const Vec3 s = gameObject().lossyScale();
+    Vec3 p, s;
+    gameObject().WorldTransform(p, s);
     const float w = size.x * std::abs(s.x);
     const float h = size.y * std::abs(s.y);
     const float cx = p.x + center.x * s.x;

@@ -17,6 +17,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
     const int scene = parent ? parent->sceneHandle_ : activeScene_.handle;
     objects_.push_back(std::unique_ptr<GameObject>(new GameObject(std::move(name), scene)));
     GameObject* obj = objects_.back().get();
+    roots_.push_back(obj);
     ++GameObject::activationEpoch_;
     ++GameObject::structureEpoch_;
     if (parent) obj->SetParent(parent);
@@ -81,7 +82,18 @@ void World::FlushDestroyed() {
         }
         ++GameObject::activationEpoch_;
         ++GameObject::structureEpoch_;
+        std::erase_if(roots_, [](const GameObject* o) { return o->destroyRequested_; });
         std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyRequested_; });
+    }
+}
+
+void World::RootChanged(GameObject* object) {
+    const auto bySerial = [](const GameObject* a, const GameObject* b) { return a->serial_ < b->serial_; };
+    const auto at = std::lower_bound(roots_.begin(), roots_.end(), object, bySerial);
+    if (object->parent_) {
+        if (at != roots_.end() && *at == object) roots_.erase(at);
+    } else if (at == roots_.end() || *at != object) {
+        roots_.insert(at, object);
     }
 }
 
@@ -131,13 +143,24 @@ void World::AdvanceSceneLoads() {
 }
 
 void World::RefreshLiveComponents() {
-    if (liveEpoch_ == GameObject::activationEpoch_) return;
-    live_.clear();
-    for (const auto& obj : objects_) {
-        if (obj->destroyRequested_ || !obj->activeInHierarchy()) continue;
+    if (live_ && liveEpoch_ == GameObject::activationEpoch_) return;
+    // A pass still walking the old list keeps it; otherwise its storage is used again.
+    if (!live_ || live_.use_count() > 1) live_ = std::make_shared<std::vector<Component*>>();
+    live_->clear();
+    // Down from the roots through active objects only (most of a scene sleeps in pools), then
+    // back into creation order.
+    activeScratch_.clear();
+    const auto visit = [this](const auto& self, GameObject* o) -> void {
+        if (!o->activeSelf_) return;
+        if (!o->destroyRequested_) activeScratch_.push_back(o);
+        for (GameObject* child : o->children_) self(self, child);
+    };
+    for (GameObject* root : roots_) visit(visit, root);
+    std::sort(activeScratch_.begin(), activeScratch_.end(),
+              [](const GameObject* a, const GameObject* b) { return a->serial_ < b->serial_; });
+    for (GameObject* obj : activeScratch_)
         for (const auto& c : obj->components_)
-            if (!c->destroyRequested_ && c->awoken_) live_.push_back(c.get());
-    }
+            if (!c->destroyRequested_ && c->awoken_) live_->push_back(c.get());
     liveEpoch_ = GameObject::activationEpoch_;
 }
 
@@ -147,8 +170,8 @@ void World::ForEachLiveComponent(Fn&& fn) {
     // of active objects, listed again whenever an activation, a parent, an object or a component
     // changed. Objects created during a pass join the next one, as before.
     RefreshLiveComponents();
-    const std::vector<Component*> live = live_;  // a copy: a pass may list again from inside
-    for (Component* c : live) {
+    const auto live = live_;  // held: a pass may list again from inside
+    for (Component* c : *live) {
         const GameObject* obj = c->owner_;
         if (c->destroyRequested_ || !c->awoken_ || obj->destroyRequested_ || !obj->activeInHierarchy()) continue;
         fn(*c);
@@ -209,8 +232,8 @@ GameObject* World::Find(const std::string& name) const {
 
 std::vector<GameObject*> World::RootObjects(bool activeOnly) const {
     std::vector<GameObject*> roots;
-    for (const auto& obj : objects_)
-        if (!obj->parent_ && !obj->destroyRequested_ && (!activeOnly || obj->activeSelf_)) roots.push_back(obj.get());
+    for (GameObject* obj : roots_)
+        if (!obj->destroyRequested_ && (!activeOnly || obj->activeSelf_)) roots.push_back(obj);
     return roots;
 }
 
@@ -219,6 +242,7 @@ void World::Clear() {
         if (!obj->parent_) RequestDestroy(obj.get());
     FlushDestroyed();
     objects_.clear();
+    roots_.clear();
     pendingLoads_.clear();
     activeScene_ = {};
 }

@@ -92,20 +92,27 @@ public:
     void Clear();
 
 private:
+    friend class GameObject;
     World() = default;
+    // An object gained or lost its parent.
+    void RootChanged(GameObject* object);
     void UnloadSceneObjects(int sceneHandle);
     void BuildScene(const std::string& name);
     template <typename Fn>
     void ForEachLiveComponent(Fn&& fn);
     void RefreshLiveComponents();
 
-    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<std::unique_ptr<GameObject>> objects_;  // in creation order
+    std::vector<GameObject*> roots_;                    // the parentless ones, in creation order
+    std::vector<GameObject*> activeScratch_;            // one listing's active objects
     std::unordered_map<std::string, std::vector<SceneBuilder>> builders_;
     SceneInfo activeScene_{};
     int nextSceneHandle_ = 1;
     std::vector<std::shared_ptr<AsyncOperation>> pendingLoads_;
     bool pendingDestroy_ = false;
-    std::vector<Component*> live_;  // components of active objects, in object and component order
+    // Components of active objects, in object and component order; shared with the passes
+    // walking it, so listing again never copies.
+    std::shared_ptr<std::vector<Component*>> live_;
     uint64_t liveEpoch_ = 0;        // the activation epoch live_ was listed in
     Pass pass_ = Pass::FrameStart;
 };

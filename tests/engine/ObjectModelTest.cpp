@@ -128,3 +128,28 @@ TEST_F(ObjectModelTest, FramePassesFollowActivationAndParentChanges) {
     EXPECT_EQ(counter->updates, 4);
 }
 }  // namespace
+
+namespace {
+// The passes walk objects in creation order, whichever parents they have now or had.
+TEST_F(ObjectModelTest, PassesAndRootsKeepCreationOrderAcrossParentChanges) {
+    GameObject* a = GameObject::Create("a");
+    GameObject* x = GameObject::Create("x", a);
+    GameObject* b = GameObject::Create("b");
+    GameObject* y = GameObject::Create("y");
+    for (GameObject* o : {a, x, b, y}) o->AddComponent<Lifecycle>(o->name);
+    x->SetParent(nullptr);  // a root now, between a and b
+    y->SetParent(b);        // a root no longer
+    std::vector<std::string> roots;
+    for (GameObject* r : World::Get().RootObjects()) roots.push_back(r->name);
+    EXPECT_EQ(roots, (std::vector<std::string>{"a", "x", "b"}));
+    StepFrames(1);
+    log.clear();
+    a->SetParent(y);  // the oldest object, now the deepest: still first
+    StepFrames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:Update", "x:Update", "b:Update", "y:Update"}));
+    b->SetActive(false);  // takes y and a with it
+    log.clear();
+    StepFrames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"x:Update"}));
+}
+}  // namespace

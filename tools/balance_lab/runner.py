@@ -12,6 +12,9 @@ import time
 FPS = 60
 # Frames from the start of the process to the first jump: boot, lobby, the zoom-out.
 START_FRAMES = 600
+# A run's settings store lives in memory-backed files where there are some: the game makes every
+# write durable, and thousands of short-lived stores waiting on the disk would set the pace.
+SCRATCH = "/dev/shm" if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK) else None
 
 
 def find_binary(root):
@@ -37,7 +40,7 @@ def command(binary, content, seed, skill, cap_seconds, data_dir, report, record=
 
 def one_run(binary, content, seed, skill, cap_seconds, record=None):
     """One process, one run: the report's run object plus the seed and skill, or an error record."""
-    with tempfile.TemporaryDirectory(prefix="skyhop-lab-") as tmp:
+    with tempfile.TemporaryDirectory(prefix="skyhop-lab-", dir=SCRATCH) as tmp:
         report = os.path.join(tmp, "report.json")
         cmd = command(binary, content, seed, skill, cap_seconds, tmp, report, record)
         proc = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)

@@ -88,8 +88,7 @@ void SimulatedAdNetwork::Initialize(std::function<void()> completed) { Later(0.0
 void SimulatedAdNetwork::Load(Done done, std::function<void()> onFilled) {
     Later(settings.loadSeconds, [this, done, onFilled] {
         if (settings.offline) return done(kOffline);
-        std::uniform_real_distribution<float> roll(0.0f, 1.0f);
-        if (settings.fillRate < 1.0f && roll(fill_) >= settings.fillRate) return done(kNoFill);
+        if (settings.fillRate < 1.0f && fill_.value() >= settings.fillRate) return done(kNoFill);
         onFilled();
         done(std::nullopt);
     });

@@ -3,10 +3,10 @@
 // full-screen interstitial that can be closed after a few seconds and a full-screen rewarded ad
 // with a countdown. Loads answer after a short real-time delay; settings decide consent, fill
 // rate, failures and "offline" so every path of the game can be exercised by hand.
-#include <random>
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Random.h"
 #include "engine/platform/AdNetwork.h"
 
 class GameObject;
@@ -75,7 +75,7 @@ private:
     void EnsureDriver();
 
     std::vector<Pending> pending_;
-    std::mt19937 fill_{20240601u};  // its own generator: ad fill must not move the game's draws
+    RandomStream fill_{20240601u};  // its own stream: ad fill must not move the game's draws
     bool bannerCreated_ = false;
     bool bannerLoaded_ = false;
     bool bannerShown_ = false;
