@@ -92,7 +92,7 @@ TEST(RunReplayTest, TextRoundTripsAndBadFilesAreRefused) {
 // that was changed, or tables that were, are refused with the reason.
 TEST(RunReplayTest, FinishedRunsKeepReplaysThatVerifyAndATamperedOneIsNamed) {
     TempDir dir;
-    ASSERT_EQ(RunSkyhop("--bot --bot-skill 0.4 --runs 2 --frames 40000 --seed 5", dir.path), 0);
+    ASSERT_EQ(RunSkyhop("--bot --bot-skill 0.4 --runs 2 --frames 40000 --seed 6", dir.path), 0);
     const auto replays = dir.path / "replays";
     for (const char* name : {"last-1.txt", "last-2.txt", "best.txt"}) {
         ASSERT_TRUE(std::filesystem::exists(replays / name)) << name;
