@@ -36,13 +36,16 @@ const char* kUsage = R"(usage:
   skyhop-server player delete ID --data-dir DIR [--db URL]   remove a player and their data
   skyhop-server token-key new                                print a new line for DIR/token-keys
 options:
-  --port P                 TCP port (8080)
+  --port P                 TCP port (8080; 0: any free port)
+  --port-file F            write the port listened on to F once listening
   --host H                 address to listen on (127.0.0.1)
   --db URL                 postgresql://… (default: SQLite file DIR/skyhop.db)
   --content DIR            installed content folder (achievement and leaderboard ids)
   --admin-token-file F     file holding the operator's token (none: no admin access over HTTP)
   --tls-cert F --tls-key F serve HTTPS
-  --threads N              worker threads (64)
+  --threads N              worker threads answering requests (64)
+  --queue N                requests waiting for a worker; past it 503 and Retry-After (1024)
+  --max-connections N      open connections; past it 503 and closed (20000, under the file limit)
   --pool N                 database connections (16)
   --rate-per-address R     requests per second per address (200; 0 = off)
   --rate-per-player R      requests per second per player (20; 0 = off)
@@ -183,14 +186,16 @@ int main(int argc, char** argv) {
     mkdir(dataDir.c_str(), 0700);
     BlockStopSignals();
 
-    double port = 8080, threads = 64, pool = 16, perAddress = 200, perPlayer = 20, lifetime = 86400,
-           dbTimeout = 5000;
+    double port = 8080, threads = 64, queue = 1024, maxConnections = 20000, pool = 16, perAddress = 200,
+           perPlayer = 20, lifetime = 86400, dbTimeout = 5000;
     struct NumberFlag {
         const char* name;
         double* out;
     };
     for (const NumberFlag& f : {NumberFlag{"port", &port},
                                 {"threads", &threads},
+                                {"queue", &queue},
+                                {"max-connections", &maxConnections},
                                 {"pool", &pool},
                                 {"rate-per-address", &perAddress},
                                 {"rate-per-player", &perPlayer},
@@ -200,6 +205,10 @@ int main(int argc, char** argv) {
             std::cerr << "skyhop-server: --" << f.name << " needs a non-negative number\n";
             return 2;
         }
+    }
+    if (port > 65535) {
+        std::cerr << "skyhop-server: --port must be at most 65535\n";
+        return 2;
     }
     if (lifetime < TokenSigner::kMinLifetimeSec) {
         std::cerr << "skyhop-server: --token-lifetime must be at least " << TokenSigner::kMinLifetimeSec
@@ -261,9 +270,13 @@ int main(int argc, char** argv) {
     HttpSettings http;
     http.host = flags->Get("host", http.host);
     http.port = static_cast<int>(port);
-    http.threads = std::max(1, static_cast<int>(threads));
+    http.portFile = flags->Get("port-file");
+    http.threads = std::max(1, static_cast<int>(std::min(threads, 4096.0)));
+    http.queue = std::max(1, static_cast<int>(std::min(queue, 1e6)));
+    http.maxConnections = std::max(1, static_cast<int>(std::min(maxConnections, 1e6)));
+    http.maxBodyBytes = Api::MaxBody();
     http.tlsCert = flags->Get("tls-cert");
     http.tlsKey = flags->Get("tls-key");
     spdlog::info("storage: {} (schema {})", store->EngineName(), store->SchemaVersion());
-    return ServeHttp(api, http);
+    return ServeHttp([&api](const ApiRequest& request) { return api.Handle(request); }, api.Counters(), http);
 }
