@@ -2,7 +2,8 @@
 
 // Boost.Beast on Asio: header-only in Debian's libboost-dev, so it builds with either standard
 // library, and it has the parser limits (header bytes, body bytes) and per-operation deadlines
-// this needs. One io_context runs a few event-loop threads; each connection is a strand on it.
+// this needs. Each event-loop thread runs an io_context of its own (no locking between loops);
+// connections are dealt to them in turn and stay on theirs.
 #include <pthread.h>
 #include <signal.h>
 #include <spdlog/spdlog.h>
@@ -123,9 +124,16 @@ public:
 };
 
 struct Server {
-    Server(const HttpHandler& h, Metrics& m, const HttpSettings& s, int workers)
-        : handler(h), metrics(m), settings(s), acceptor(net::make_strand(ioc)), acceptRetry(acceptor.get_executor()),
+    Server(const HttpHandler& h, Metrics& m, const HttpSettings& s, int workers, int ioThreads)
+        : handler(h), metrics(m), settings(s), loops(MakeLoops(ioThreads)), acceptor(loops[0]->get_executor()),
+          acceptRetry(acceptor.get_executor()),
           pool(workers, static_cast<size_t>(std::max(1, s.queue)), m.waitingRequests) {}
+
+    static std::vector<std::unique_ptr<net::io_context>> MakeLoops(int n) {
+        std::vector<std::unique_ptr<net::io_context>> out;
+        for (int i = 0; i < std::max(1, n); ++i) out.push_back(std::make_unique<net::io_context>(1));
+        return out;
+    }
 
     ApiResponse Answer(const ApiRequest& request) {
         const auto started = std::chrono::steady_clock::now();
@@ -172,7 +180,8 @@ struct Server {
     std::unordered_map<uint64_t, std::weak_ptr<SessionBase>> sessions;
     uint64_t lastId = 0;
     std::optional<net::ssl::context> tls;
-    net::io_context ioc;
+    std::vector<std::unique_ptr<net::io_context>> loops;
+    size_t nextLoop = 0;
     tcp::acceptor acceptor;
     net::steady_timer acceptRetry;
     WorkerPool pool;
@@ -408,7 +417,8 @@ private:
 };
 
 void Server::Accept() {
-    acceptor.async_accept(net::make_strand(ioc),
+    nextLoop = (nextLoop + 1) % loops.size();
+    acceptor.async_accept(loops[nextLoop]->get_executor(),
                           [this](error_code ec, tcp::socket socket) { OnAccept(ec, std::move(socket)); });
 }
 
@@ -488,7 +498,9 @@ void BlockStopSignals() {
 }
 
 int ServeHttp(const HttpHandler& handler, Metrics& metrics, const HttpSettings& settings) {
-    Server server(handler, metrics, settings, std::max(1, settings.threads));
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int ioThreads = settings.ioThreads > 0 ? settings.ioThreads : static_cast<int>(std::min(4u, (cores + 3) / 4));
+    Server server(handler, metrics, settings, std::max(1, settings.threads), ioThreads);
     server.maxConnections = ConnectionCap(settings.maxConnections);
     const bool useTls = !settings.tlsCert.empty() || !settings.tlsKey.empty();
     if (useTls) {
@@ -533,11 +545,12 @@ int ServeHttp(const HttpHandler& handler, Metrics& metrics, const HttpSettings& 
     }
 
     server.Accept();
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const int ioThreads = settings.ioThreads > 0 ? settings.ioThreads : static_cast<int>(std::min(4u, (cores + 3) / 4));
-    auto work = net::make_work_guard(server.ioc);
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> work;
     std::vector<std::thread> loops;
-    for (int i = 0; i < ioThreads; ++i) loops.emplace_back([&server] { server.ioc.run(); });
+    for (auto& loop : server.loops) {
+        work.push_back(net::make_work_guard(*loop));
+        loops.emplace_back([&loop] { loop->run(); });
+    }
     spdlog::info("listening on {}://{}:{} ({} workers, {} connections at most)", useTls ? "https" : "http",
                  settings.host, port, settings.threads, server.maxConnections);
 
@@ -554,8 +567,8 @@ int ServeHttp(const HttpHandler& handler, Metrics& metrics, const HttpSettings& 
                           std::chrono::seconds(std::max(1, settings.bodyTimeoutSec) + 2);
     while (server.OpenSessions() > 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    work.reset();
-    server.ioc.stop();
+    work.clear();
+    for (auto& loop : server.loops) loop->stop();
     for (auto& t : loops) t.join();
     spdlog::info("stopped");
     return 0;

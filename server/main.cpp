@@ -46,6 +46,7 @@ options:
   --threads N              worker threads answering requests (64)
   --queue N                requests waiting for a worker; past it 503 and Retry-After (1024)
   --max-connections N      open connections; past it 503 and closed (20000, under the file limit)
+  --io-threads N           event loop threads reading and writing connections (0: a quarter of the cores, 1 to 4)
   --pool N                 database connections (16)
   --rate-per-address R     requests per second per address (200; 0 = off)
   --rate-per-player R      requests per second per player (20; 0 = off)
@@ -186,7 +187,7 @@ int main(int argc, char** argv) {
     mkdir(dataDir.c_str(), 0700);
     BlockStopSignals();
 
-    double port = 8080, threads = 64, queue = 1024, maxConnections = 20000, pool = 16, perAddress = 200,
+    double port = 8080, threads = 64, queue = 1024, maxConnections = 20000, ioThreads = 0, pool = 16, perAddress = 200,
            perPlayer = 20, lifetime = 86400, dbTimeout = 5000;
     struct NumberFlag {
         const char* name;
@@ -196,6 +197,7 @@ int main(int argc, char** argv) {
                                 {"threads", &threads},
                                 {"queue", &queue},
                                 {"max-connections", &maxConnections},
+                                {"io-threads", &ioThreads},
                                 {"pool", &pool},
                                 {"rate-per-address", &perAddress},
                                 {"rate-per-player", &perPlayer},
@@ -274,6 +276,7 @@ int main(int argc, char** argv) {
     http.threads = std::max(1, static_cast<int>(std::min(threads, 4096.0)));
     http.queue = std::max(1, static_cast<int>(std::min(queue, 1e6)));
     http.maxConnections = std::max(1, static_cast<int>(std::min(maxConnections, 1e6)));
+    http.ioThreads = static_cast<int>(std::min(ioThreads, 64.0));
     http.maxBodyBytes = Api::MaxBody();
     http.tlsCert = flags->Get("tls-cert");
     http.tlsKey = flags->Get("tls-key");

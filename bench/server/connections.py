@@ -147,7 +147,8 @@ class Slowloris:
         alive = 0
         for s in self.socks:
             try:
-                s.send(b"X")
+                alive += s.recv(1) != b""  # an answer or the end: the server let go of it
+            except BlockingIOError:
                 alive += 1
             except OSError:
                 pass
