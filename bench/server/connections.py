@@ -61,6 +61,13 @@ def request(port, method, path, body=None, token=None, timeout=70.0):
         return 0, "", time.monotonic() - started
 
 
+def measure(label, server, samples):
+    """Prints what a new client's health check takes with the load `label` names in place."""
+    p50, p99, worst, failed = new_client(server.port, samples)
+    print(f"  {label}, then a new client: p50 {p50:.2f} ms, p99 {p99:.2f} ms, max {worst:.2f} ms, "
+          f"{failed} of {samples} failed; resident {rss_kb(server.proc.pid) / 1024:.0f} MB", flush=True)
+
+
 def new_client(port, samples=20, timeout=70.0):
     """A new client's GET /v1/health, `samples` times: (p50 ms, max ms, failures)."""
     times, failures = [], 0
@@ -237,20 +244,15 @@ def main():
     server = Server(args.server, args.extra)
     try:
         print(f"== {args.server} on port {server.port}, load average {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores")
-        p50, p99, worst, failed = new_client(server.port, args.samples)
-        print(f"  a new client, quiet server: p50 {p50:.2f} ms, p99 {p99:.2f} ms, max {worst:.2f} ms, {failed} failed")
+        measure("a quiet server", server, args.samples)
         if "idle" not in skip:
             socks = open_idle(server.port, args.idle)
             time.sleep(0.5)
-            p50, p99, worst, failed = new_client(server.port, args.samples)
-            print(f"  {len(socks)} idle keep-alive connections, then a new client: p50 {p50:.2f} ms, p99 {p99:.2f} ms, "
-                  f"max {worst:.2f} ms, {failed} of {args.samples} failed; resident {rss_kb(server.proc.pid) / 1024:.0f} MB")
+            measure(f"{len(socks)} idle keep-alive connections", server, args.samples)
             if "slow" not in skip:
                 slow = Slowloris(server.port, args.slow)
                 time.sleep(1)
-                p50, p99, worst, failed = new_client(server.port, args.samples)
-                print(f"  ... plus {len(slow.socks)} slowloris sockets: p50 {p50:.2f} ms, p99 {p99:.2f} ms, max {worst:.2f} ms, "
-                      f"{failed} failed; resident {rss_kb(server.proc.pid) / 1024:.0f} MB")
+                measure(f"... plus {len(slow.socks)} slowloris sockets", server, args.samples)
                 slow.close()
             for s in socks:
                 s.close()
@@ -258,9 +260,7 @@ def main():
         if "slow" not in skip:
             slow = Slowloris(server.port, args.slow)
             time.sleep(1)
-            p50, p99, worst, failed = new_client(server.port, args.samples)
-            print(f"  {len(slow.socks)} slowloris sockets (8 bytes/s in all), then a new client: p50 {p50:.2f} ms, "
-                  f"p99 {p99:.2f} ms, max {worst:.2f} ms, {failed} failed")
+            measure(f"{len(slow.socks)} slowloris sockets (8 bytes/s in all)", server, args.samples)
             time.sleep(6)
             print(f"  slowloris sockets still open after 7 s: {slow.close()} of {len(slow.socks)}")
             time.sleep(1)
@@ -279,8 +279,7 @@ def main():
                       args.seconds, token, "PUT", rank)
         if "flood" not in skip:
             header_flood(server, args.flood, args.flood_lines)
-            p50, p99, worst, failed = new_client(server.port, 5)
-            print(f"  after the flood, a new client: p50 {p50:.2f} ms, max {worst:.2f} ms, {failed} failed")
+            measure("after the flood", server, 5)
     finally:
         server.stop()
         print(f"  server exit status {server.proc.returncode}")
