@@ -11,6 +11,7 @@ import os
 import shutil
 import signal
 import socket
+import ssl
 import subprocess
 import sys
 import tempfile
@@ -74,6 +75,39 @@ def resident_mb(pid, field):
             if line.startswith(field + ":"):
                 return int(line.split()[1]) / 1024
     return 0
+
+
+def check_tls(server, work):
+    """--tls-cert/--tls-key: HTTPS answers, and a client that never says hello is cut off."""
+    cert, key = os.path.join(work, "cert.pem"), os.path.join(work, "key.pem")
+    made = subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
+                           "-days", "1", "-subj", "/CN=localhost"], capture_output=True)
+    if made.returncode != 0:
+        print("skip  TLS: openssl could not make a certificate")
+        return
+    port_file = os.path.join(work, "tls-port")
+    proc = subprocess.Popen([server, "--data-dir", work, "--port", "0", "--port-file", port_file, "--tls-cert", cert,
+                             "--tls-key", key, "--content", os.path.join(ROOT, "content"), "--log-level", "warn"])
+    try:
+        for _ in range(300):
+            if os.path.exists(port_file):
+                break
+            time.sleep(0.05)
+        port = int(open(port_file).read())
+        silent = socket.create_connection(("127.0.0.1", port), timeout=5)
+        context = ssl.create_default_context()
+        context.check_hostname, context.verify_mode = False, ssl.CERT_NONE
+        status = 0
+        with context.wrap_socket(socket.create_connection(("127.0.0.1", port), timeout=5)) as s:
+            s.sendall(b"GET /v1/health HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n")
+            answer = s.recv(100)
+            status = int(answer.split(b" ")[1]) if answer.startswith(b"HTTP/1.1 ") else 0
+        check(status == 200, f"HTTPS with --tls-cert and --tls-key answers (got {status})")
+        check(closed_by_server(silent, 15), "a TLS client that never sends its hello is cut off")
+        silent.close()
+    finally:
+        proc.send_signal(signal.SIGTERM)
+        proc.wait(30)
 
 
 def main():
@@ -190,6 +224,7 @@ def main():
         check(code == 0, f"SIGTERM with 20 idle connections open ends the server with status 0 (got {code})")
         for s in waiting:
             s.close()
+        check_tls(args.server, work)
     finally:
         if proc.poll() is None:
             proc.kill()
