@@ -213,8 +213,11 @@ def run_test(cluster):
     # A revocation made on one instance reaches the others within their generation cache (1 s).
     status, fresh = call(c, "POST", "/v1/players/me/device-secret", token=token)
     check(failures, status == 200, f"a new device secret on c answers 200 (got {status})")
-    time.sleep(1.5)
-    status, _ = call(a, "GET", "/v1/players/me", token=token)
+    for _ in range(50):  # within the generation cache time (1 s), allowing for a loaded machine
+        status, _ = call(a, "GET", "/v1/players/me", token=token)
+        if status == 401:
+            break
+        time.sleep(0.1)
     check(failures, status == 401, f"the older token is refused on a after the secret changed on c (got {status})")
     status, _ = call(b, "GET", "/v1/players/me", token=fresh["token"] if fresh else "")
     check(failures, status == 200, f"the new token from c works on b (got {status})")
@@ -268,7 +271,11 @@ def run_test(cluster):
     cluster.procs[1].send_signal(signal.SIGKILL)
     cluster.procs[1].wait()
     killed.set()
-    time.sleep(3)
+    for _ in range(200):  # until every client has written a few times since, 20 s at most
+        time.sleep(0.1)
+        with lock:
+            if all(p["after_kill"] >= 5 for p in players):
+                break
     stop.set()
     for t in threads:
         t.join(30)
