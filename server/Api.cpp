@@ -13,6 +13,7 @@
 #include "core/VersionCheck.h"
 #include "engine/Utf8.h"
 #include "engine/platform/FileText.h"
+#include "gameplay/RunSeed.h"
 #include "tables/TableContext_Data.h"
 
 using nlohmann::json;
@@ -307,7 +308,8 @@ Api::Api(Store& store, TokenSigner signer, ApiOptions options)
       options_(std::move(options)),
       byAddress_(options_.addressPerSecond, options_.addressBurst),
       byPlayer_(options_.playerPerSecond, options_.playerBurst),
-      linkAttempts_(options_.linkPerSecond, options_.linkBurst) {
+      linkAttempts_(options_.linkPerSecond, options_.linkBurst),
+      runsByPlayer_(options_.runsPerSecond, options_.runsBurst) {
     if (!options_.nowMs) options_.nowMs = WallClockMs;
 }
 
@@ -326,7 +328,10 @@ const std::vector<Api::Route>& Api::Routes() {
         {"DELETE", {"v1", "players", "me", "devices", ":device"}, Access::Player, 0, &Api::RemoveDevice},
         {"GET", {"v1", "achievements"}, Access::Player, 0, &Api::ListAchievements},
         {"POST", {"v1", "achievements", ":id"}, Access::Player, kMaxJsonBody, &Api::ReportAchievement},
-        {"POST", {"v1", "leaderboards", ":id", "scores"}, Access::Player, kMaxJsonBody, &Api::SubmitScore},
+        {"POST", {"v1", "leaderboards", ":id", "scores"}, Access::PlayerOrAdmin, kMaxJsonBody, &Api::SubmitScore},
+        {"POST", {"v1", "leaderboards", ":id", "runs"}, Access::Player, kMaxRunBody, &Api::SubmitRun},
+        {"GET", {"v1", "leaderboards", ":id", "replays", ":player"}, Access::Public, 0, &Api::BestReplay},
+        {"GET", {"v1", "runs", ":id"}, Access::PlayerOrAdmin, 0, &Api::RunStatus},
         {"GET", {"v1", "leaderboards", ":id"}, Access::Public, 0, &Api::TopScores},
         {"GET", {"v1", "saves"}, Access::Player, 0, &Api::ListSaves},
         {"GET", {"v1", "saves", ":name"}, Access::Player, 0, &Api::OpenSave},
@@ -683,12 +688,115 @@ ApiResponse Api::ListAchievements(const ApiRequest&, const Caller& caller, const
 ApiResponse Api::SubmitScore(const ApiRequest& request, const Caller& caller,
                              const std::vector<std::string>& args) {
     if (!options_.leaderboardIds.count(args[0])) return Error(404, "not_found", "no such leaderboard");
+    // A player's score counts only as the outcome of a verified run; the operator may still set one.
+    if (caller.kind != Caller::Kind::Admin)
+        return Error(403, "replay_required", "scores are taken as run replays (POST …/runs)");
     auto body = ParseBody(request.body, kMaxJsonString);
     if (!body) return Error(400, "bad_json", "the body is not a JSON object within the limits");
     auto score = IntField(*body, "score", 0, INT64_MAX);
     if (!score) return Error(400, "bad_score", "score must be an integer from 0 to 2^63-1");
-    int64_t best = store_.SubmitScore(args[0], caller.playerId, *score, Now());
+    auto player = StringField(*body, "player_id");
+    if (!player || !store_.FindPlayer(*player)) return Error(404, "not_found", "no such player_id");
+    spdlog::info("leaderboard {}: the operator submitted {} for player {}", args[0], *score, *player);
+    int64_t best = store_.SubmitScore(args[0], *player, *score, Now());
     return Json(200, {{"leaderboard", args[0]}, {"best", best}, {"improved", best == *score}});
+}
+
+namespace {
+json SubmissionJson(const SubmissionRow& s) {
+    json out = {{"submission", s.id},
+                {"leaderboard", s.board},
+                // A run a verifier holds is still pending to the player.
+                {"state", s.state == "verifying" ? "pending" : s.state},
+                {"claimed_score", s.claimedScore},
+                {"received", FormatTimestamp(s.receivedMs)}};
+    if (s.state == "verified") out["score"] = s.score;
+    if (s.state == "refused") out["error"] = {{"code", s.code}, {"message", s.reason}};
+    return out;
+}
+}  // namespace
+
+ApiResponse Api::SubmitRun(const ApiRequest& request, const Caller& caller, const std::vector<std::string>& args) {
+    if (!options_.leaderboardIds.count(args[0])) return Error(404, "not_found", "no such leaderboard");
+    if (!options_.verifier)
+        return Error(503, "verification_unavailable", "this server does not verify runs");
+    auto body = ParseBody(request.body, kMaxRunBody);
+    if (!body) return Error(400, "bad_json", "the body is not a JSON object within the limits");
+    auto encoded = StringField(*body, "replay");
+    auto salt = IntField(*body, "salt", 0, UINT32_MAX);
+    if (!encoded || !salt) return Error(400, "bad_replay", "replay (Base64) and salt (0 to 2^32-1) are required");
+    auto replay = KpCipher::Base64Decode(*encoded);
+    if (!replay) return Error(400, "bad_replay", "replay is not Base64");
+    if (replay->size() > kMaxReplayBytes)
+        return Error(413, "replay_too_large", "a run replay holds at most 256 KiB");
+    std::string error;
+    auto facts = options_.verifier->Inspect(*replay, error);
+    if (!facts) return Error(400, "bad_replay", error);
+    if (int64_t wait = runsByPlayer_.Take("r:" + caller.playerId, Now())) {
+        ApiResponse r = Error(429, "rate_limited", "too many run uploads from this player");
+        r.headers.emplace_back("Retry-After", std::to_string(wait));
+        return r;
+    }
+    if (store_.QueuedSubmissions() >= options_.maxQueuedRuns) {
+        ApiResponse r = Error(503, "verification_busy", "too many runs wait for verification; try again later");
+        r.headers.emplace_back("Retry-After", "10");
+        return r;
+    }
+    SubmissionRow row;
+    row.board = args[0];
+    row.playerId = caller.playerId;
+    row.state = "pending";
+    row.claimedScore = facts->claim.score;
+    row.character = facts->character;
+    row.contentVersion = facts->contentVersion;
+    row.digest = facts->digest;
+    row.replay = std::move(*replay);
+    row.receivedMs = Now();
+    // A run seeded for another player is that player's run, whoever uploads it.
+    if (RunSeedFor(caller.playerId, static_cast<uint32_t>(*salt)) != facts->seed) {
+        row.state = "refused";
+        row.code = refusal::kForeign;
+        row.reason = "the run's seed was not drawn for this player";
+        row.finishedMs = row.receivedMs;
+        // Kept apart from the run's own digest, so a thief who uploads first cannot lock the owner out.
+        row.digest = "foreign:" + caller.playerId + ":" + row.digest;
+    }
+    row.id = store_.AddSubmission(row);
+    if (row.id == 0) return Error(409, "duplicate_replay", "this run was uploaded before");
+    if (row.state == "refused") {
+        spdlog::warn("run {} of player {}: refused, {}: {}", row.id, row.playerId, row.code, row.reason);
+        return Json(422, SubmissionJson(row));
+    }
+    spdlog::info("run {} of player {}: queued for verification (claims {})", row.id, row.playerId,
+                 row.claimedScore);
+    if (options_.onSubmission) options_.onSubmission();
+    return Json(202, SubmissionJson(row));
+}
+
+ApiResponse Api::RunStatus(const ApiRequest&, const Caller& caller, const std::vector<std::string>& args) {
+    const std::string& id = args[0];
+    if (id.size() > 18 || id.find_first_not_of("0123456789") != std::string::npos)
+        return Error(400, "bad_id", "submission ids are decimal numbers");
+    auto row = store_.GetSubmission(std::stoll(id));
+    if (!row) return Error(404, "not_found", "no such submission");
+    if (caller.kind != Caller::Kind::Admin && row->playerId != caller.playerId)
+        return Error(403, "forbidden", "a player reads only their own submissions");
+    return Json(200, SubmissionJson(*row));
+}
+
+ApiResponse Api::BestReplay(const ApiRequest&, const Caller&, const std::vector<std::string>& args) {
+    if (!options_.leaderboardIds.count(args[0])) return Error(404, "not_found", "no such leaderboard");
+    if (!Matches(args[1], kIdPattern))
+        return Error(400, "bad_id", "player ids are 1 to 128 of A-Z a-z 0-9 _ . : -");
+    auto row = store_.BestSubmission(args[0], args[1]);
+    if (!row) return Error(404, "not_found", "this player's best has no verified run");
+    return Json(200, {{"leaderboard", args[0]},
+                      {"player_id", row->playerId},
+                      {"submission", row->id},
+                      {"score", row->score},
+                      {"character", row->character},
+                      {"content_version", row->contentVersion},
+                      {"replay", KpCipher::Base64Encode(row->replay)}});
 }
 
 namespace {
@@ -810,8 +918,10 @@ ApiResponse Api::SetDocument(const ApiRequest& request, const Caller& caller,
         auto row = ReadRank((*body)["fields"], Now(), error);
         if (!row) return Error(400, "bad_document", error);
         row->playerId = id;
-        store_.SetRank(*row);
-        return Json(200, RankDocument(*row));
+        // The owner writes Nick, Date and Icon; Score comes from verified runs (or the operator).
+        if (isAdmin) store_.SetRank(*row);
+        else store_.SetRankKeepingScore(*row);
+        return Json(200, RankDocument(*store_.GetRank(id)));
     }
     auto fields = NormalizeVersionFields((*body)["fields"], error);
     if (!fields) return Error(400, "bad_document", error);

@@ -15,6 +15,7 @@
 
 #include "Metrics.h"
 #include "RateLimiter.h"
+#include "RunVerifier.h"
 #include "Store.h"
 #include "TokenSigner.h"
 
@@ -50,6 +51,13 @@ struct ApiOptions {
     bool linkLimitByAddress = true;  // off where every request comes from one balancer
     std::string linkCodeKey;
     std::function<int64_t()> nowMs;  // the wall clock unless a test scripts it
+    // Run uploads: the verifier reads them (none: the route answers 503), `onSubmission` wakes
+    // the verifier threads, each player may upload `runsPerSecond` (burst `runsBurst`), and no
+    // upload is taken while `maxQueuedRuns` wait for verification.
+    const RunVerifier* verifier = nullptr;
+    std::function<void()> onSubmission;
+    double runsPerSecond = 0.1, runsBurst = 6;
+    int64_t maxQueuedRuns = 10000;
 };
 
 class Api {
@@ -61,6 +69,8 @@ public:
     static constexpr size_t kMaxEventBatch = 100;             // events in one batch
     static constexpr int kMaxSlots = 4;                       // saved games per player
     static constexpr int kMaxListLimit = 100;
+    static constexpr size_t kMaxReplayBytes = 256 * 1024;     // one run replay, decoded (about an hour of presses)
+    static constexpr size_t kMaxRunBody = 384 * 1024;         // its JSON body
 
     Api(Store& store, TokenSigner signer, ApiOptions options);
     ApiResponse Handle(const ApiRequest& request);
@@ -86,6 +96,9 @@ private:
     ApiResponse ReportAchievement(const ApiRequest&, const Caller&, const std::vector<std::string>&);
     ApiResponse ListAchievements(const ApiRequest&, const Caller&, const std::vector<std::string>&);
     ApiResponse SubmitScore(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse SubmitRun(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse RunStatus(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse BestReplay(const ApiRequest&, const Caller&, const std::vector<std::string>&);
     ApiResponse TopScores(const ApiRequest&, const Caller&, const std::vector<std::string>&);
     ApiResponse ListSaves(const ApiRequest&, const Caller&, const std::vector<std::string>&);
     ApiResponse OpenSave(const ApiRequest&, const Caller&, const std::vector<std::string>&);
@@ -139,6 +152,7 @@ private:
     std::mutex generationsMutex_;
     std::unordered_map<std::string, KnownGeneration> generations_;
     RateLimiter linkAttempts_;
+    RateLimiter runsByPlayer_;
 };
 
 // A new link code: random characters of the code alphabet, drawn evenly.

@@ -150,6 +150,7 @@ public:
     std::string Name() const override { return "postgresql"; }
     std::string Dialect(const std::string& key) const override {
         if (key == "blob") return "BYTEA";
+        if (key == "serial") return "BIGSERIAL PRIMARY KEY";
         if (key == "for_update") return " FOR UPDATE";
         // migration_lock: a schema step may build an index over millions of rows, and other
         // instances wait here for the first one's steps.

@@ -2,11 +2,13 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+
 #include "Crypto.h"
 
 namespace {
 // Schema steps, applied in order; a database at version n runs steps n+1 … on open. Never edit a
-// released step: add one. "{blob}" is the engine's byte column type.
+// released step: add one. "{blob}" is the engine's byte column type, "{serial}" its auto-numbered key.
 const std::vector<std::string> kMigrations = {
     R"(CREATE TABLE players (
          id TEXT PRIMARY KEY, device_id TEXT NOT NULL UNIQUE, display_name TEXT NOT NULL,
@@ -57,6 +59,18 @@ const std::vector<std::string> kMigrations = {
        CREATE TABLE link_codes (
          player_id TEXT PRIMARY KEY, code_hash TEXT NOT NULL UNIQUE, expires_ms BIGINT NOT NULL);
        CREATE INDEX link_codes_expiry ON link_codes (expires_ms);)",
+    // Run submissions; a best now remembers the verified run behind it (none for older rows).
+    R"(CREATE TABLE submissions (
+         id {serial}, board TEXT NOT NULL, player_id TEXT NOT NULL, state TEXT NOT NULL,
+         claimed_score BIGINT NOT NULL, score BIGINT NOT NULL DEFAULT 0, character_idx INTEGER NOT NULL,
+         content_version TEXT NOT NULL, digest TEXT NOT NULL UNIQUE, code TEXT NOT NULL DEFAULT '',
+         reason TEXT NOT NULL DEFAULT '', replay {blob} NOT NULL, received_ms BIGINT NOT NULL,
+         finished_ms BIGINT NOT NULL DEFAULT 0, cpu_ms BIGINT NOT NULL DEFAULT 0,
+         lease_until_ms BIGINT NOT NULL DEFAULT 0);
+       CREATE INDEX submissions_queue ON submissions (state, id);
+       CREATE INDEX submissions_received ON submissions (received_ms);
+       ALTER TABLE scores ADD COLUMN submission_id BIGINT;
+       ALTER TABLE rank_docs ADD COLUMN submission_id BIGINT;)",
 };
 
 const SqlStatement kProbe{
@@ -120,8 +134,8 @@ const SqlStatement kListAchievements{
 const SqlStatement kSubmitScore{
     "submit_score",
     "INSERT INTO scores (board, player_id, score, updated_ms) VALUES ($1, $2, $3, $4) "
-    "ON CONFLICT (board, player_id) DO UPDATE SET score = excluded.score, updated_ms = excluded.updated_ms "
-    "WHERE excluded.score > scores.score"};
+    "ON CONFLICT (board, player_id) DO UPDATE SET score = excluded.score, updated_ms = excluded.updated_ms, "
+    "submission_id = NULL WHERE excluded.score > scores.score"};
 const SqlStatement kBestScore{"best_score", "SELECT score FROM scores WHERE board = $1 AND player_id = $2"};
 const SqlStatement kTopScores{"top_scores",
                               "SELECT s.player_id, p.display_name, s.score, s.updated_ms FROM scores s JOIN "
@@ -151,6 +165,10 @@ const SqlStatement kSetRank{
     "INSERT INTO rank_docs (player_id, nick, score, date_ms, icon) VALUES ($1, $2, $3, $4, $5) "
     "ON CONFLICT (player_id) DO UPDATE SET nick = excluded.nick, score = excluded.score, "
     "date_ms = excluded.date_ms, icon = excluded.icon"};
+const SqlStatement kSetRankKeepingScore{
+    "set_rank_keeping_score",
+    "INSERT INTO rank_docs (player_id, nick, score, date_ms, icon) VALUES ($1, $2, 0, $3, $4) "
+    "ON CONFLICT (player_id) DO UPDATE SET nick = excluded.nick, date_ms = excluded.date_ms, icon = excluded.icon"};
 const SqlStatement kGetRank{
     "get_rank", "SELECT player_id, nick, score, date_ms, icon FROM rank_docs WHERE player_id = $1"};
 const SqlStatement kTopRanks{
@@ -162,6 +180,54 @@ const SqlStatement kSetDocument{
     "ON CONFLICT (collection, id) DO UPDATE SET fields = excluded.fields, updated_ms = excluded.updated_ms"};
 const SqlStatement kGetDocument{"get_document",
                                 "SELECT fields FROM documents WHERE collection = $1 AND id = $2"};
+#define SUBMISSION_COLUMNS                                                                                \
+    "id, board, player_id, state, claimed_score, score, character_idx, content_version, digest, code, reason, " \
+    "received_ms, finished_ms, cpu_ms"
+const SqlStatement kAddSubmission{
+    "add_submission",
+    "INSERT INTO submissions (board, player_id, state, claimed_score, character_idx, content_version, digest, "
+    "code, reason, replay, received_ms, finished_ms) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12) "
+    "ON CONFLICT (digest) DO NOTHING RETURNING id"};
+const SqlStatement kGetSubmission{"get_submission",
+                                  "SELECT " SUBMISSION_COLUMNS ", replay FROM submissions WHERE id = $1"};
+const SqlStatement kQueuedSubmissions{
+    "queued_submissions", "SELECT COUNT(*) FROM submissions WHERE state IN ('pending', 'verifying')"};
+// The oldest waiting submission, or one whose verifier stopped before its verdict. On PostgreSQL
+// a row another server is taking is skipped rather than waited for, so servers share the queue.
+#define CLAIM_SQL(LOCK)                                                                                    \
+    "UPDATE submissions SET state = 'verifying', lease_until_ms = $1 WHERE id = (SELECT id FROM submissions " \
+    "WHERE state = 'pending' OR (state = 'verifying' AND lease_until_ms < $2) ORDER BY id LIMIT 1" LOCK       \
+    ") RETURNING " SUBMISSION_COLUMNS ", replay"
+const SqlStatement kClaimSqlite{"claim_submission", CLAIM_SQL("")};
+const SqlStatement kClaimPostgres{"claim_submission", CLAIM_SQL(" FOR UPDATE SKIP LOCKED")};
+const SqlStatement kFinishSubmission{
+    "finish_submission",
+    "UPDATE submissions SET state = $2, score = $3, code = $4, reason = $5, finished_ms = $6, cpu_ms = $7, "
+    "character_idx = $8 WHERE id = $1 AND state = 'verifying'"};
+const SqlStatement kVerifiedScore{
+    "verified_score",
+    "INSERT INTO scores (board, player_id, score, updated_ms, submission_id) VALUES ($1, $2, $3, $4, $5) "
+    "ON CONFLICT (board, player_id) DO UPDATE SET score = excluded.score, updated_ms = excluded.updated_ms, "
+    "submission_id = excluded.submission_id WHERE excluded.score > scores.score"};
+const SqlStatement kVerifiedRank{
+    "verified_rank",
+    "INSERT INTO rank_docs (player_id, nick, score, date_ms, icon, submission_id) "
+    "SELECT id, display_name, $2, $3, $4, $5 FROM players WHERE id = $1 "
+    "ON CONFLICT (player_id) DO UPDATE SET score = excluded.score, date_ms = excluded.date_ms, "
+    "icon = excluded.icon, submission_id = excluded.submission_id WHERE excluded.score > rank_docs.score"};
+const SqlStatement kBestSubmission{
+    "best_submission",
+    "SELECT s.id, s.board, s.player_id, s.state, s.claimed_score, s.score, s.character_idx, s.content_version, "
+    "s.digest, s.code, s.reason, s.received_ms, s.finished_ms, s.cpu_ms, s.replay FROM scores b JOIN submissions s "
+    "ON s.id = b.submission_id WHERE b.board = $1 AND b.player_id = $2 AND s.state = 'verified'"};
+const SqlStatement kCountSubmissions{
+    "count_submissions",
+    "SELECT received_ms / 86400000 AS day, state, code, COUNT(*) FROM submissions WHERE received_ms >= $1 "
+    "GROUP BY received_ms / 86400000, state, code ORDER BY day, state, code"};
+const SqlStatement kRefusedSubmissions{
+    "refused_submissions",
+    "SELECT " SUBMISSION_COLUMNS " FROM submissions WHERE state = 'refused' AND received_ms >= $1 "
+    "ORDER BY received_ms DESC, id DESC LIMIT $2"};
 const SqlStatement kAddEvent{
     "add_event",
     "INSERT INTO events (player_id, id, name, params, at_ms, received_ms) VALUES ($1, $2, $3, $4, $5, $6) "
@@ -179,6 +245,26 @@ SaveMeta SaveMetaOf(const SqlRow& r) {
 }
 RankRow RankOf(const SqlRow& r) {
     return {r.Text(0), r.Text(1), static_cast<int32_t>(r.Int(2)), r.Int(3), static_cast<int32_t>(r.Int(4))};
+}
+
+SubmissionRow SubmissionOf(const SqlRow& r) {
+    SubmissionRow s;
+    s.id = r.Int(0);
+    s.board = r.Text(1);
+    s.playerId = r.Text(2);
+    s.state = r.Text(3);
+    s.claimedScore = r.Int(4);
+    s.score = r.Int(5);
+    s.character = static_cast<int32_t>(r.Int(6));
+    s.contentVersion = r.Text(7);
+    s.digest = r.Text(8);
+    s.code = r.Text(9);
+    s.reason = r.Text(10);
+    s.receivedMs = r.Int(11);
+    s.finishedMs = r.Int(12);
+    s.cpuMs = r.Int(13);
+    if (r.cells.size() > 14) s.replay = r.Text(14);
+    return s;
 }
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
@@ -201,7 +287,8 @@ void SqlStore::Migrate(int upTo) {
         c.Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
         int64_t have = c.Run(kVersion, {}).at(0).Int(0);
         for (size_t step = static_cast<size_t>(have); step < kMigrations.size() && step < static_cast<size_t>(upTo); ++step) {
-            c.Exec(ReplaceAll(kMigrations[step], "{blob}", engine_->Dialect("blob")));
+            c.Exec(ReplaceAll(ReplaceAll(kMigrations[step], "{blob}", engine_->Dialect("blob")), "{serial}",
+                              engine_->Dialect("serial")));
             c.Run(kSetVersion, {static_cast<int64_t>(step + 1)});
             spdlog::info("storage: schema migrated to version {}", step + 1);
         }
@@ -424,6 +511,12 @@ void SqlStore::SetRank(const RankRow& row) {
     });
 }
 
+void SqlStore::SetRankKeepingScore(const RankRow& row) {
+    engine_->Transaction(true, [&](SqlConnection& c) {
+        c.Run(kSetRankKeepingScore, {row.playerId, row.nick, row.dateMs, int64_t{row.icon}});
+    });
+}
+
 std::optional<RankRow> SqlStore::GetRank(const std::string& playerId) {
     auto rows = Read(kGetRank, {playerId});
     if (rows.empty()) return std::nullopt;
@@ -471,5 +564,73 @@ int SqlStore::AddEvents(const std::vector<EventRow>& events) {
 std::vector<EventCount> SqlStore::CountEvents(int64_t sinceMs) {
     std::vector<EventCount> out;
     for (const SqlRow& r : Read(kCountEvents, {sinceMs})) out.push_back({r.Int(0), r.Text(1), r.Int(2)});
+    return out;
+}
+
+int64_t SqlStore::AddSubmission(const SubmissionRow& s) {
+    int64_t id = 0;
+    engine_->Transaction(true, [&](SqlConnection& c) {
+        auto rows = c.Run(kAddSubmission, {s.board, s.playerId, s.state, s.claimedScore, int64_t{s.character},
+                                           s.contentVersion, s.digest, s.code, s.reason, SqlBlob{s.replay},
+                                           s.receivedMs, s.finishedMs});
+        id = rows.empty() ? 0 : rows[0].Int(0);
+    });
+    return id;
+}
+
+std::optional<SubmissionRow> SqlStore::GetSubmission(int64_t id) {
+    auto rows = Read(kGetSubmission, {id});
+    if (rows.empty()) return std::nullopt;
+    return SubmissionOf(rows[0]);
+}
+
+int64_t SqlStore::QueuedSubmissions() {
+    return Read(kQueuedSubmissions, {}).at(0).Int(0);
+}
+
+std::optional<SubmissionRow> SqlStore::ClaimSubmission(int64_t nowMs, int64_t leaseUntilMs) {
+    std::optional<SubmissionRow> claimed;
+    const SqlStatement& claim = engine_->Name() == "postgresql" ? kClaimPostgres : kClaimSqlite;
+    engine_->Transaction(true, [&](SqlConnection& c) {
+        claimed.reset();
+        auto rows = c.Run(claim, {leaseUntilMs, nowMs});
+        if (!rows.empty()) claimed = SubmissionOf(rows[0]);
+    });
+    return claimed;
+}
+
+bool SqlStore::FinishSubmission(int64_t id, const SubmissionVerdict& v, int64_t nowMs) {
+    bool finished = false;
+    engine_->Transaction(true, [&](SqlConnection& c) {
+        c.Run(kFinishSubmission, {id, std::string(v.verified ? "verified" : "refused"), v.score, v.code, v.reason,
+                                  nowMs, v.cpuMs, int64_t{v.character}});
+        finished = c.Changes() == 1;
+        if (!finished || !v.verified) return;
+        auto rows = c.Run(kGetSubmission, {id});
+        const SubmissionRow s = SubmissionOf(rows.at(0));
+        c.Run(kVerifiedScore, {s.board, s.playerId, v.score, nowMs, id});
+        // The ranking document holds a 32-bit score.
+        const int64_t rankScore = std::min<int64_t>(v.score, INT32_MAX);
+        c.Run(kVerifiedRank, {s.playerId, rankScore, nowMs, int64_t{v.character}, id});
+    });
+    return finished;
+}
+
+std::optional<SubmissionRow> SqlStore::BestSubmission(const std::string& board, const std::string& playerId) {
+    auto rows = Read(kBestSubmission, {board, playerId});
+    if (rows.empty()) return std::nullopt;
+    return SubmissionOf(rows[0]);
+}
+
+std::vector<SubmissionCount> SqlStore::CountSubmissions(int64_t sinceMs) {
+    std::vector<SubmissionCount> out;
+    for (const SqlRow& r : Read(kCountSubmissions, {sinceMs}))
+        out.push_back({r.Int(0), r.Text(1), r.Text(2), r.Int(3)});
+    return out;
+}
+
+std::vector<SubmissionRow> SqlStore::RefusedSubmissions(int64_t sinceMs, int limit) {
+    std::vector<SubmissionRow> out;
+    for (const SqlRow& r : Read(kRefusedSubmissions, {sinceMs, int64_t{limit}})) out.push_back(SubmissionOf(r));
     return out;
 }

@@ -46,12 +46,22 @@ public:
     std::vector<SaveMeta> ListSaves(const std::string& playerId) override;
 
     void SetRank(const RankRow& row) override;
+    void SetRankKeepingScore(const RankRow& row) override;
     std::optional<RankRow> GetRank(const std::string& playerId) override;
     std::vector<RankRow> TopRanks(int limit) override;
 
     void SetDocument(const std::string& collection, const std::string& id, const std::string& fieldsJson,
                      int64_t nowMs) override;
     std::optional<std::string> GetDocument(const std::string& collection, const std::string& id) override;
+
+    int64_t AddSubmission(const SubmissionRow& row) override;
+    std::optional<SubmissionRow> GetSubmission(int64_t id) override;
+    int64_t QueuedSubmissions() override;
+    std::optional<SubmissionRow> ClaimSubmission(int64_t nowMs, int64_t leaseUntilMs) override;
+    bool FinishSubmission(int64_t id, const SubmissionVerdict& verdict, int64_t nowMs) override;
+    std::optional<SubmissionRow> BestSubmission(const std::string& board, const std::string& playerId) override;
+    std::vector<SubmissionCount> CountSubmissions(int64_t sinceMs) override;
+    std::vector<SubmissionRow> RefusedSubmissions(int64_t sinceMs, int limit) override;
 
     int AddEvents(const std::vector<EventRow>& events) override;
     std::vector<EventCount> CountEvents(int64_t sinceMs) override;

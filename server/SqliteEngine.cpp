@@ -169,6 +169,7 @@ public:
     // One writer at a time already: no row locks and no migration lock are needed.
     std::string Dialect(const std::string& key) const override {
         if (key == "blob") return "BLOB";
+        if (key == "serial") return "INTEGER PRIMARY KEY AUTOINCREMENT";
         return key == "for_update" ? "" : "SELECT 1";
     }
 

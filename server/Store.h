@@ -78,6 +78,42 @@ struct EventCount {
 enum class CommitOutcome { Written, KeptLonger, SlotLimit };
 enum class RemoveDeviceOutcome { Removed, NotFound, LastDevice };
 
+// A run replay a player uploaded, from its arrival to its verdict. Only a verified one counts.
+struct SubmissionRow {
+    int64_t id = 0;
+    std::string board;
+    std::string playerId;
+    std::string state;  // "pending", "verifying", "verified" or "refused"
+    int64_t claimedScore = 0;
+    int64_t score = 0;  // the re-simulated score, once verified
+    int32_t character = 0;
+    std::string contentVersion;
+    std::string digest;  // of what decides the run: a second upload of the same run is refused
+    std::string code;    // why it was refused
+    std::string reason;
+    std::string replay;  // the uploaded bytes
+    int64_t receivedMs = 0;
+    int64_t finishedMs = 0;
+    int64_t cpuMs = 0;  // CPU time the verification took
+};
+
+// What a verification found; `score` counts only when `verified`.
+struct SubmissionVerdict {
+    bool verified = false;
+    int64_t score = 0;
+    int32_t character = 0;
+    std::string code, reason;
+    int64_t cpuMs = 0;
+};
+
+// Submissions of one state (and refusal code) on one UTC day.
+struct SubmissionCount {
+    int64_t day = 0;
+    std::string state;
+    std::string code;
+    int64_t count = 0;
+};
+
 class Store {
 public:
     virtual ~Store() = default;
@@ -138,6 +174,9 @@ public:
 
     // Ranking documents ("RANK"): ordered by score descending, then date ascending.
     virtual void SetRank(const RankRow& row) = 0;
+    // Writes Nick, Date and Icon; the Score stays what verification (or the operator) set, 0 for
+    // a new document.
+    virtual void SetRankKeepingScore(const RankRow& row) = 0;
     virtual std::optional<RankRow> GetRank(const std::string& playerId) = 0;
     virtual std::vector<RankRow> TopRanks(int limit) = 0;
 
@@ -145,6 +184,26 @@ public:
     virtual void SetDocument(const std::string& collection, const std::string& id,
                              const std::string& fieldsJson, int64_t nowMs) = 0;
     virtual std::optional<std::string> GetDocument(const std::string& collection, const std::string& id) = 0;
+
+    // Run submissions. Adding answers the new id, or 0 when a submission with that digest exists.
+    virtual int64_t AddSubmission(const SubmissionRow& row) = 0;
+    virtual std::optional<SubmissionRow> GetSubmission(int64_t id) = 0;
+    // Submissions waiting for (or in) verification.
+    virtual int64_t QueuedSubmissions() = 0;
+    // Takes the oldest pending submission (or one whose verifier's lease ran out) for verification
+    // until `leaseUntilMs`; several servers on one database never take the same one.
+    virtual std::optional<SubmissionRow> ClaimSubmission(int64_t nowMs, int64_t leaseUntilMs) = 0;
+    // Records the verdict; a verified score raises the player's leaderboard best and RANK Score
+    // (creating the RANK document under the player's display name when there is none). False
+    // when the submission was no longer being verified (another verifier finished it).
+    virtual bool FinishSubmission(int64_t id, const SubmissionVerdict& verdict, int64_t nowMs) = 0;
+    // The verified submission behind a player's leaderboard best (nullopt: none, or an older
+    // best that was never verified).
+    virtual std::optional<SubmissionRow> BestSubmission(const std::string& board, const std::string& playerId) = 0;
+    // Counts per day, state and refusal code of submissions received at or after `sinceMs`.
+    virtual std::vector<SubmissionCount> CountSubmissions(int64_t sinceMs) = 0;
+    // The refused ones since then (replay bytes left out), newest first.
+    virtual std::vector<SubmissionRow> RefusedSubmissions(int64_t sinceMs, int limit) = 0;
 
     // Analytics events: an id the player already sent is kept once. Answers how many were new.
     virtual int AddEvents(const std::vector<EventRow>& events) = 0;

@@ -4,9 +4,11 @@
 //   skyhop-server --data-dir DIR [--port P] [--host H] [--db URL] [--content DIR] …
 //   skyhop-server config set FILE --data-dir DIR [--db URL]   (writes the "Version" document)
 //   skyhop-server config get --data-dir DIR [--db URL]
-//   skyhop-server report events [--days N] --data-dir DIR [--db URL]
+//   skyhop-server report events|scores [--days N] --data-dir DIR [--db URL]
 //   skyhop-server player revoke|delete ID --data-dir DIR [--db URL]
 //   skyhop-server token-key new
+//   skyhop-server verify-replay [--content DIR] < REPLAY   (one verification; the server runs it)
+#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 #include <sys/stat.h>
 
@@ -19,9 +21,13 @@
 #include <nlohmann/json.hpp>
 
 #include "Api.h"
+#include "ChildVerifier.h"
 #include "Crypto.h"
+#include "SimulationVerifier.h"
+#include "VerificationQueue.h"
 #include "HttpFrontEnd.h"
 #include "SqlStore.h"
+#include "Timestamp.h"
 #include "engine/platform/FileText.h"
 #include "engine/platform/Paths.h"
 
@@ -32,6 +38,8 @@ const char* kUsage = R"(usage:
   skyhop-server config get --data-dir DIR [--db URL]
   skyhop-server report events [--days N] --data-dir DIR [--db URL]
                            analytics events per UTC day and name, the last N days (7)
+  skyhop-server report scores [--days N] --data-dir DIR [--db URL]
+                           run submissions per UTC day: verified, refused (with reasons), pending
   skyhop-server player revoke ID --data-dir DIR [--db URL]   end every token of a player
   skyhop-server player delete ID --data-dir DIR [--db URL]   remove a player and their data
   skyhop-server token-key new                                print a new line for DIR/token-keys
@@ -52,6 +60,11 @@ options:
   --rate-per-player R      requests per second per player (20; 0 = off)
   --token-lifetime S       seconds a token stays valid (86400; at least 300)
   --db-timeout MS          longest database statement; lock and pool waits 2/5 of it (5000)
+  --verifiers N            threads verifying uploaded runs (2; 0: this instance verifies none)
+  --verify-cpu-seconds S   CPU budget of one run's verification, plus 0.25 ms a tick it claims (2)
+  --verify-max-ticks N     longest run verified, in 1/60 s ticks (108000)
+  --rate-runs-per-player R run uploads per second per player (0.1, bursts of 6; 0 = off)
+  --max-queued-runs N      uploads refused while this many wait for verification (10000)
   --log-level L            trace, debug, info, warn, error (info)
 )";
 
@@ -122,6 +135,59 @@ int RunConfig(const Flags& flags, Store& store) {
     spdlog::info("config: Version/Version written");
     return 0;
 }
+std::string DayText(int64_t day) {
+    const time_t t = static_cast<time_t>(day * 86400);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &tm);
+    return text;
+}
+
+void ReportEvents(Store& store, int64_t since) {
+    std::printf("%-10s  %-24s  %8s\n", "day", "event", "count");
+    int64_t total = 0;
+    for (const EventCount& c : store.CountEvents(since)) {
+        std::printf("%-10s  %-24s  %8lld\n", DayText(c.day).c_str(), c.name.c_str(), static_cast<long long>(c.count));
+        total += c.count;
+    }
+    std::printf("%-10s  %-24s  %8lld\n", "total", "", static_cast<long long>(total));
+}
+
+// Per day: verified, refused and pending (waiting or in verification) runs, refusals by code;
+// then the refused runs themselves with their reasons, newest first.
+void ReportScores(Store& store, int64_t since) {
+    struct Day {
+        int64_t verified = 0, refused = 0, pending = 0;
+        std::map<std::string, int64_t> codes;
+    };
+    std::map<int64_t, Day> days;
+    for (const SubmissionCount& c : store.CountSubmissions(since)) {
+        Day& d = days[c.day];
+        if (c.state == "verified") d.verified += c.count;
+        else if (c.state == "refused") d.refused += c.count, d.codes[c.code] += c.count;
+        else d.pending += c.count;
+    }
+    std::printf("%-10s  %8s  %8s  %8s  %s\n", "day", "verified", "refused", "pending", "refused by code");
+    Day total;
+    for (const auto& [day, d] : days) {
+        std::string codes;
+        for (const auto& [code, n] : d.codes) codes += (codes.empty() ? "" : ", ") + code + " " + std::to_string(n);
+        std::printf("%-10s  %8lld  %8lld  %8lld  %s\n", DayText(day).c_str(), static_cast<long long>(d.verified),
+                    static_cast<long long>(d.refused), static_cast<long long>(d.pending), codes.c_str());
+        total.verified += d.verified, total.refused += d.refused, total.pending += d.pending;
+    }
+    std::printf("%-10s  %8lld  %8lld  %8lld\n", "total", static_cast<long long>(total.verified),
+                static_cast<long long>(total.refused), static_cast<long long>(total.pending));
+    const auto refused = store.RefusedSubmissions(since, 200);
+    if (refused.empty()) return;
+    std::printf("\nrefused (newest first, at most 200):\n");
+    for (const SubmissionRow& r : refused)
+        std::printf("%s  run %lld  player %s  claimed %lld  %s: %s\n", FormatTimestamp(r.receivedMs).c_str(),
+                    static_cast<long long>(r.id), r.playerId.c_str(), static_cast<long long>(r.claimedScore),
+                    r.code.c_str(), r.reason.c_str());
+}
+
 int RunPlayer(const Flags& flags, Store& store) {
     const std::string& verb = flags.positional.size() > 1 ? flags.positional[1] : "";
     if ((verb != "revoke" && verb != "delete") || flags.positional.size() != 3) {
@@ -142,28 +208,24 @@ int RunPlayer(const Flags& flags, Store& store) {
 int RunReport(const Flags& flags, Store& store) {
     const std::string& what = flags.positional.size() > 1 ? flags.positional[1] : "";
     double days = 7;
-    if (what != "events" || flags.positional.size() > 2 ||
+    if ((what != "events" && what != "scores") || flags.positional.size() > 2 ||
         (flags.values.count("days") && (!ParseNumber(flags.Get("days"), days) || days < 1 || days > 3650))) {
-        std::cerr << "skyhop-server: report events [--days N] (N from 1 to 3650)\n" << kUsage;
+        std::cerr << "skyhop-server: report events|scores [--days N] (N from 1 to 3650)\n" << kUsage;
         return 2;
     }
     constexpr int64_t kDayMs = 86'400'000;
     // Whole UTC days: today and the N - 1 before it.
     const int64_t since = (NowMs() / kDayMs - (static_cast<int64_t>(days) - 1)) * kDayMs;
-    const auto counts = store.CountEvents(since);
-    std::printf("%-10s  %-24s  %8s\n", "day", "event", "count");
-    int64_t total = 0;
-    for (const EventCount& c : counts) {
-        const time_t t = static_cast<time_t>(c.day * 86400);
-        std::tm tm{};
-        gmtime_r(&t, &tm);
-        char day[16];
-        std::strftime(day, sizeof day, "%Y-%m-%d", &tm);
-        std::printf("%-10s  %-24s  %8lld\n", day, c.name.c_str(), static_cast<long long>(c.count));
-        total += c.count;
-    }
-    std::printf("%-10s  %-24s  %8lld\n", "total", "", static_cast<long long>(total));
+    if (what == "events") ReportEvents(store, since);
+    else ReportScores(store, since);
     return 0;
+}
+
+VerifyBudget BudgetOf(double cpuSeconds, double maxTicks) {
+    VerifyBudget budget;
+    budget.cpuSeconds = cpuSeconds;
+    budget.maxTicks = static_cast<int64_t>(maxTicks);
+    return budget;
 }
 }  // namespace
 
@@ -178,6 +240,21 @@ int main(int argc, char** argv) {
         std::cout << TokenSigner::NewKeyLine();
         return 0;
     }
+    double cpuSeconds = 2, maxTicks = 30 * 60 * 60;
+    for (const auto& [name, out] : {std::pair{"verify-cpu-seconds", &cpuSeconds}, {"verify-max-ticks", &maxTicks}}) {
+        if (flags->values.count(name) && (!ParseNumber(flags->Get(name), *out) || *out <= 0)) {
+            std::cerr << "skyhop-server: --" << name << " needs a positive number\n";
+            return 2;
+        }
+    }
+    const std::string contentDir = flags->Get("content", Paths::FindContentDir("skyhop-server"));
+    if (!flags->positional.empty() && flags->positional[0] == "verify-replay") {
+        // The child of a verifier thread: logs go to stderr, the verdict to stdout.
+        spdlog::set_default_logger(spdlog::stderr_color_mt("verify"));
+        auto simulation = MakeSimulationVerifier(contentDir);
+        if (!simulation) return 1;
+        return ChildVerifier::RunChild(*simulation, BudgetOf(cpuSeconds, maxTicks));
+    }
     const std::string dataDir = flags->Get("data-dir");
     if (dataDir.empty()) {
         std::cerr << "skyhop-server: --data-dir is required\n" << kUsage;
@@ -187,22 +264,26 @@ int main(int argc, char** argv) {
     mkdir(dataDir.c_str(), 0700);
     BlockStopSignals();
 
-    double port = 8080, threads = 64, queue = 1024, maxConnections = 20000, ioThreads = 0, pool = 16, perAddress = 200,
-           perPlayer = 20, lifetime = 86400, dbTimeout = 5000;
+    double port = 8080, threads = 64, workQueue = 1024, maxConnections = 20000, ioThreads = 0, pool = 16,
+           perAddress = 200, perPlayer = 20, lifetime = 86400, dbTimeout = 5000;
+    double verifiers = 2, runsPerPlayer = 0.1, maxQueuedRuns = 10000;
     struct NumberFlag {
         const char* name;
         double* out;
     };
     for (const NumberFlag& f : {NumberFlag{"port", &port},
                                 {"threads", &threads},
-                                {"queue", &queue},
+                                {"queue", &workQueue},
                                 {"max-connections", &maxConnections},
                                 {"io-threads", &ioThreads},
                                 {"pool", &pool},
                                 {"rate-per-address", &perAddress},
                                 {"rate-per-player", &perPlayer},
                                 {"token-lifetime", &lifetime},
-                                {"db-timeout", &dbTimeout}}) {
+                                {"db-timeout", &dbTimeout},
+                                {"verifiers", &verifiers},
+                                {"rate-runs-per-player", &runsPerPlayer},
+                                {"max-queued-runs", &maxQueuedRuns}}) {
         if (flags->values.count(f.name) && !ParseNumber(flags->Get(f.name), *f.out)) {
             std::cerr << "skyhop-server: --" << f.name << " needs a non-negative number\n";
             return 2;
@@ -237,7 +318,7 @@ int main(int argc, char** argv) {
     }
 
     ApiOptions options;
-    if (!Api::LoadContentIds(flags->Get("content", Paths::FindContentDir("skyhop-server")), options)) return 1;
+    if (!Api::LoadContentIds(contentDir, options)) return 1;
     if (auto file = flags->Get("admin-token-file"); !file.empty()) {
         auto token = ReadFileText(file);
         std::string trimmed = token.value_or("");
@@ -268,18 +349,42 @@ int main(int argc, char** argv) {
     // Link codes live minutes, so tying their key to the signing key costs only the codes
     // outstanding when a new key is rolled in.
     options.linkCodeKey = signer->DerivedKey("skyhop link codes");
+    // Runs are read here and re-simulated in child processes of this executable.
+    auto simulation = MakeSimulationVerifier(contentDir);
+    std::optional<ChildVerifier> verifier;
+    std::optional<VerificationQueue> queue;
+    if (simulation) {
+        // The child's own log (the game's boot and run) stays at warnings, on the server's stderr.
+        verifier.emplace(std::vector<std::string>{"/proc/self/exe", "verify-replay", "--content", contentDir,
+                                                  "--log-level", "warn"},
+                         *simulation);
+        VerificationSettings settings;
+        settings.workers = static_cast<int>(verifiers);
+        settings.budget = BudgetOf(cpuSeconds, maxTicks);
+        queue.emplace(*store, *verifier, settings, NowMs);
+        options.verifier = &*verifier;
+        options.onSubmission = [&queue] { queue->Wake(); };
+    }
+    options.runsPerSecond = runsPerPlayer;
+    options.runsBurst = runsPerPlayer > 0 ? 6 : 0;
+    options.maxQueuedRuns = static_cast<int64_t>(maxQueuedRuns);
+
     Api api(*store, *signer, options);
     HttpSettings http;
     http.host = flags->Get("host", http.host);
     http.port = static_cast<int>(port);
     http.portFile = flags->Get("port-file");
     http.threads = std::max(1, static_cast<int>(std::min(threads, 4096.0)));
-    http.queue = std::max(1, static_cast<int>(std::min(queue, 1e6)));
+    http.queue = std::max(1, static_cast<int>(std::min(workQueue, 1e6)));
     http.maxConnections = std::max(1, static_cast<int>(std::min(maxConnections, 1e6)));
     http.ioThreads = static_cast<int>(std::min(ioThreads, 64.0));
     http.maxBodyBytes = Api::MaxBody();
     http.tlsCert = flags->Get("tls-cert");
     http.tlsKey = flags->Get("tls-key");
     spdlog::info("storage: {} (schema {})", store->EngineName(), store->SchemaVersion());
-    return ServeHttp([&api](const ApiRequest& request) { return api.Handle(request); }, api.Counters(), http);
+    if (queue) queue->Start();
+    const int code =
+        ServeHttp([&api](const ApiRequest& request) { return api.Handle(request); }, api.Counters(), http);
+    if (queue) queue->Stop();
+    return code;
 }

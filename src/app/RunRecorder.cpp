@@ -11,9 +11,12 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "gameplay/InGameUI_Tutorial.h"
+#include "gameplay/RunSeed.h"
 #include "gameplay/TouchController.h"
 #include "progress/DataManager.h"
 #include "progress/UIController.h"
+#include "services/OnlineServices.h"
+#include "services/RankingManager.h"
 #include "tables/TableManager.h"
 
 void RunRecorder::Awake() {
@@ -22,12 +25,19 @@ void RunRecorder::Awake() {
         RegisterGameEvent(t);
     TouchController::pressObserver = [this](TouchPosition p) { Note(RunReplay::Kind::Press, static_cast<int>(p)); };
     InGameUI_Tutorial::stepObserver = [this](int step) { Note(RunReplay::Kind::Tutorial, step); };
+    // A signed-in player's climbs are seeded for them, so the server can tell their replay from
+    // another player's.
+    Random::runSeedBinder = [](uint32_t salt) {
+        const std::string& player = OnlineServices::LocalUserId();
+        return OnlineServices::LocalUserAuthenticated() && !player.empty() ? RunSeedFor(player, salt) : salt;
+    };
 }
 
 void RunRecorder::OnDestroy() {
     UnregisterGameEvent(nullptr);
     TouchController::pressObserver = nullptr;
     InGameUI_Tutorial::stepObserver = nullptr;
+    Random::runSeedBinder = nullptr;
     current.reset();
 }
 
@@ -44,6 +54,11 @@ void RunRecorder::Begin() {
     r.content = AssetBundleManager::kApplicationVersion;
     r.tables = TableManager::Exists() ? TableManager::Instance()->tablesHash : 0;
     r.seed = Random::runSeed();
+    runSalt_ = Random::runSalt();
+    runPlayer_ = OnlineServices::LocalUserAuthenticated() && r.seed == RunSeedFor(OnlineServices::LocalUserId(), runSalt_)
+                     ? OnlineServices::LocalUserId()
+                     : std::string();
+    RankingManager::ForgetRun();
     const UserData& d = DataManager::GetData();
     r.profile.character = d.characterInfo.currentCharacter;
     for (const auto& [type, level] : d.commonInfo.boostItemLevels) r.profile.levels[type] = level;
@@ -71,6 +86,9 @@ void RunRecorder::Finish() {
     ++finishedRuns;
     if (keepReplays) ReplayStore::Keep(r);
     lastFinished = r;
+    // A run seeded for the signed-in player may prove a new best: the ranking uploads it if so.
+    if (!runPlayer_.empty() && runPlayer_ == OnlineServices::LocalUserId())
+        RankingManager::OfferRun(FinishedRun{r.ToText(), runSalt_, static_cast<int32_t>(r.outcome.score)});
     if (onFinished) onFinished(r);
 }
 

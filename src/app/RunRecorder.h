@@ -4,6 +4,7 @@
 // in the data folder (see ReplayStore) unless keeping is off (the verifier's own runs).
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "app/RunReplay.h"
 #include "core/GameEventHandler.h"
@@ -31,4 +32,6 @@ private:
     void Finish();
     int64_t startTick_ = 0;
     int64_t endTick_ = -1;  // the tick of the game over, until the outcome is read
+    std::string runPlayer_;  // the current run's seed is this player's (with runSalt_)
+    uint32_t runSalt_ = 0;
 };

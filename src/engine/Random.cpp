@@ -71,6 +71,8 @@ void Random::InitState(uint32_t seed) {
     pinned_ = false;
     for (Stream s : {kCosmetic, kMeta}) Slot(s).Seed(StreamSeed(seed, s));
     SeedRun(static_cast<uint32_t>(StreamSeed(seed, kRunSeeds)));
+    runSalt_ = runSeed_;
+    runPinned_ = false;
 }
 
 void Random::SeedRun(uint32_t seed) {
@@ -80,12 +82,17 @@ void Random::SeedRun(uint32_t seed) {
 }
 
 uint32_t Random::BeginRun() {
-    const uint32_t seed = pinned_ ? pinnedSeed_ : static_cast<uint32_t>(Mix(StreamSeed(sessionSeed_, kRunSeeds) + runIndex_));
+    const uint32_t drawn = static_cast<uint32_t>(Mix(StreamSeed(sessionSeed_, kRunSeeds) + runIndex_));
+    runPinned_ = pinned_;
+    runSalt_ = pinned_ ? pinnedSeed_ : drawn;
+    const uint32_t seed = pinned_ ? pinnedSeed_ : runSeedBinder ? runSeedBinder(drawn) : drawn;
     pinned_ = false;
     ++runIndex_;
     SeedRun(seed);
     return seed;
 }
+
+bool Random::RunSeedStale() { return !runPinned_ && runSeedBinder && runSeedBinder(runSalt_) != runSeed_; }
 
 void Random::PinNextRunSeed(uint32_t seed) {
     pinned_ = true;

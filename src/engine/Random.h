@@ -3,6 +3,7 @@
 // ranges computed here, so every compiler and standard library draws the same numbers and a
 // replay of a run lays out the same climb.
 #include <cstdint>
+#include <functional>
 
 // One independent stream.
 class RandomStream {
@@ -33,12 +34,20 @@ public:
 
     // Seeds the session: the cosmetic and meta streams, and the run seeds that follow.
     static void InitState(uint32_t seed);
-    // Draws the next run's seed (from the session seed and the run's number) unless one was
-    // pinned, and seeds the layout and chance streams with it.
+    // Draws the next run's seed (from the session seed and the run's number, passed through the
+    // binder when one is set) unless one was pinned, and seeds the layout and chance streams with it.
     static uint32_t BeginRun();
-    // The next BeginRun uses `seed` (a replay's run).
+    // The next BeginRun uses `seed` (a replay's run) as it stands.
     static void PinNextRunSeed(uint32_t seed);
     static uint32_t runSeed() { return runSeed_; }
+    // What the current run seed was made from: the drawn number the binder took (the seed itself
+    // when no binder changed it).
+    static uint32_t runSalt() { return runSalt_; }
+    // Ties each drawn run seed to something outside the run (the signed-in player); answers the
+    // salt unchanged when there is nothing to tie it to.
+    static inline std::function<uint32_t(uint32_t salt)> runSeedBinder;
+    // The binder would now make another seed of the current salt (a sign-in since the layout).
+    static bool RunSeedStale();
 
     // The run streams seeded from one run seed, as BeginRun does.
     static void SeedRun(uint32_t seed);
@@ -47,6 +56,8 @@ private:
     static inline uint32_t sessionSeed_ = 12345u;
     static inline uint32_t runIndex_ = 0;
     static inline uint32_t runSeed_ = 0;
+    static inline uint32_t runSalt_ = 0;
+    static inline bool runPinned_ = false;  // the current run seed was pinned, not drawn
     static inline bool pinned_ = false;
     static inline uint32_t pinnedSeed_ = 0;
 };

@@ -68,6 +68,15 @@ void FootholdController::Awake() {
     characterMaxDistance = tables->GetConstraint(TableConstants::character_max_distance);
 }
 
+void FootholdController::Update() {
+    // A sign-in that finished after the lobby's climb was laid out: lay it out again from a seed
+    // bound to the player, so their first run can be proved too. Nothing of the run has begun.
+    if (inLobby_ && Random::RunSeedStale()) {
+        CreateItems();
+        Init_FootHoldCollocate();
+    }
+}
+
 void FootholdController::OnDestroy() {
     UnregisterGameEvent(nullptr);
     InRangedItem.clear();
@@ -86,10 +95,12 @@ void FootholdController::ForEachFoothold(Fn&& fn) const {
 void FootholdController::HandleGameEvent(GameEvent& ge) {
     switch (ge.event_type) {
         case GameEventType::ChangeState:
-            if (auto info = ge.ReadClass<GameStateInfo>();
-                info && (info->currentState == GameState::Init || info->currentState == GameState::GameOver)) {
-                CreateItems();
-                Init_FootHoldCollocate();
+            if (auto info = ge.ReadClass<GameStateInfo>()) {
+                inLobby_ = info->currentState == GameState::Init;
+                if (info->currentState == GameState::Init || info->currentState == GameState::GameOver) {
+                    CreateItems();
+                    Init_FootHoldCollocate();
+                }
             }
             break;
         case GameEventType::IntoDeadZone_Foothold: {

@@ -39,6 +39,7 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    void Update() override;
     void HandleGameEvent(GameEvent& ge) override;
 
     void CreateItems();
@@ -51,6 +52,7 @@ public:
     int HighestRowNumber() const { return currentCreateItemNumber - 1; }
 
 private:
+    bool inLobby_ = false;  // the state is Init: the climb is laid out and no run has begun
     struct Drawn {
         std::vector<Item_Foothold*> objects;
         const FootHold_Node* first = nullptr;

@@ -55,6 +55,13 @@ void UiRankingSlot::Fill(const RankingData& row, int place) {
     KpUtil::SetText(scoreLabel, scoreWord + " " + Culture::FormatNumber(static_cast<int64_t>(row.score)));
 }
 
+void UiRankingSlot::ShowPending(int64_t claimedScore) {
+    const TableManager* tables = TableManager::Exists() ? TableManager::Instance() : nullptr;
+    KpUtil::SetText(scoreLabel, (tables ? tables->GetCaption("lobby_0008") : "") + " " +
+                                    Culture::FormatNumber(claimedScore) + " (" +
+                                    (tables ? tables->GetCaption("ranking_0003") : "") + ")");
+}
+
 // ---- UI_Ranking ---------------------------------------------------------------------------------
 
 void UI_Ranking::BindTemplate(TemplateBinder& binder) {
@@ -171,7 +178,7 @@ void UI_Ranking::ShowList() {
         if (row.nick == mine.nick) myPlace = p;  // a later equal nick wins
     }
     for (size_t i = rows.size(); i < rankSlotList.size(); ++i) rankSlotList[i]->gameObject().SetActive(false);
-    if (myRankSlot) myRankSlot->Fill(mine, myPlace);
+    FillOwnRow(mine);
     Show(topThree, true);
     Show(gridObject, true);
     if (grid) grid->Reposition();
@@ -180,9 +187,22 @@ void UI_Ranking::ShowList() {
     shown = true;
 }
 
+void UI_Ranking::FillOwnRow(const RankingData& mine) {
+    const RankingManager* manager = RankingManager::Instance();
+    ownRowPending_ = manager->OwnRunPending();
+    if (!myRankSlot) return;
+    RankingData row = mine;
+    if (manager->ownRun && manager->ownRun->state == "verified" && manager->ownRun->score > row.score)
+        row.score = static_cast<int32_t>(std::min<int64_t>(manager->ownRun->score, INT32_MAX));
+    myRankSlot->Fill(row, myPlace);
+    if (ownRowPending_) myRankSlot->ShowPending(manager->ownRun->claimedScore);
+}
+
 void UI_Ranking::Update() {
     // Over the results the screen manager leaves the back key to the screen: it closes as its button does.
     if (UIController::isCurrentDeathScene && Input::GetKeyDown(KeyCode::Escape) && closeButton) closeButton->Click();
+    if (shown && ownRowPending_ != RankingManager::Instance()->OwnRunPending())
+        FillOwnRow(RankingManager::Instance()->GetMyData());
     Show(LoginReward, LoginBonus::BadgeVisible());
     if (LoginButton) LoginButton->gameObject().SetActive(LoginBonus::ButtonVisible());
     // The list scrolls between its first row at the top and its last row at the bottom.

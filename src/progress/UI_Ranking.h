@@ -24,6 +24,8 @@ public:
 
     void BindTemplate(TemplateBinder& binder) override;
     void Fill(const RankingData& row, int place);
+    // The own row while its new best waits for the server's verification: the claimed score, marked.
+    void ShowPending(int64_t claimedScore);
     // "{atlas}_{image type}" of the character; "Character1_A" when the index names none.
     static std::string IconSpriteName(int characterIndex);
     // The place as shown: its number for 1 to 100, else "-".
@@ -76,6 +78,10 @@ public:
 
 private:
     Routine DisplayRoutine();
+    // The own row as the manager knows it now: the document, a verified best newer than it, or a
+    // best still being verified.
+    void FillOwnRow(const RankingData& mine);
+    bool ownRowPending_ = false;
     UiRankingSlot* NewSlot(GameObject* parent);
     static constexpr float kViewHeight = 560.0f;  // the list's visible height
     float scrollStartY_ = 0.0f;

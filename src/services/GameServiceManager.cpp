@@ -72,9 +72,10 @@ void GameServiceManager::UpdateLeaderBoardScore(int32_t score) {
                     break;
                 }
     const int32_t best = progress().highScore ? progress().highScore() : 0;
-    if (score >= best) RankingManager::Instance()->ReportScore(score);
-    if (board && !board->android_code.empty())
-        OnlineServices::ReportLeaderboardScore(static_cast<int64_t>(score), board->android_code, [](bool) {});
+    if (score < best) return;
+    RankingManager::Instance()->ReportScore(score);
+    // The score counts once the server has re-simulated the run's replay.
+    if (board && !board->android_code.empty()) RankingManager::Instance()->SubmitRun(board->android_code, score);
 }
 
 void GameServiceManager::SaveCloud(std::function<void(bool)> fail) { OpenCloudSelection(true, std::move(fail)); }

@@ -18,11 +18,12 @@ void LogUnreadable(const char* what, const WebResponse& r, const std::string& wh
     LOG_WARN("online services: {} answer unreadable ({}): {}", what, why, r.body.substr(0, 120));
 }
 
-// Hands `done` what `read` makes of a successful answer; a failed request or a body that does not
-// read answers false.
+// Hands `done` what `read` makes of a successful answer (or of one with status `alsoRead`); a
+// failed request or a body that does not read answers false.
 template <typename T, typename Read>
-void Deliver(const char* what, const WebResponse& r, Read read, const std::function<void(bool, T)>& done) {
-    if (!r.ok()) return done(false, T{});
+void Deliver(const char* what, const WebResponse& r, Read read, const std::function<void(bool, T)>& done,
+             int alsoRead = 0) {
+    if (!r.ok() && !(r.transferOk && alsoRead != 0 && r.status == alsoRead)) return done(false, T{});
     std::string why;
     auto value = read(r.body, why);
     if (!value) {
@@ -165,10 +166,32 @@ void OnlineServices::ReportAchievementProgress(const std::string& id, int percen
          [done = std::move(done)](const WebResponse& r) { done(r.ok()); });
 }
 
-void OnlineServices::ReportLeaderboardScore(int64_t score, const std::string& id, Done done) {
-    if (!LocalUserAuthenticated()) return FailSoon([done = std::move(done)] { done(false); });
-    Call("POST", "/v1/leaderboards/" + WebRequest::EscapeSegment(id) + "/scores", json{{"score", score}}.dump(), true,
-         [done = std::move(done)](const WebResponse& r) { done(r.ok()); });
+void OnlineServices::UploadRun(const std::string& id, const std::string& replay, uint32_t salt,
+                               std::function<void(bool, RunSubmission)> done) {
+    if (!LocalUserAuthenticated()) return FailSoon([done = std::move(done)] { done(false, {}); });
+    const json body = {{"replay", KpCipher::Base64Encode(replay)}, {"salt", salt}};
+    Call("POST", "/v1/leaderboards/" + WebRequest::EscapeSegment(id) + "/runs", body.dump(), true,
+         [done = std::move(done)](const WebResponse& r) {
+             if (!r.ok() && r.transferOk)
+                 LOG_WARN("online services: run upload refused ({}: {})", r.Describe(), r.body.substr(0, 200));
+             // A run refused at once (422) still answers its submission.
+             Deliver<RunSubmission>("run upload", r, &ServicesAnswer::ReadRunSubmission, done, 422);
+         });
+}
+
+void OnlineServices::GetRun(int64_t submission, std::function<void(bool, RunSubmission)> done) {
+    if (!LocalUserAuthenticated()) return FailSoon([done = std::move(done)] { done(false, {}); });
+    Call("GET", "/v1/runs/" + std::to_string(submission), "", true, [done = std::move(done)](const WebResponse& r) {
+        Deliver<RunSubmission>("run", r, &ServicesAnswer::ReadRunSubmission, done);
+    });
+}
+
+void OnlineServices::GetVerifiedRun(const std::string& id, const std::string& playerId,
+                                    std::function<void(bool, VerifiedRun)> done) {
+    Call("GET", "/v1/leaderboards/" + WebRequest::EscapeSegment(id) + "/replays/" + WebRequest::EscapeSegment(playerId),
+         "", false, [done = std::move(done)](const WebResponse& r) {
+             Deliver<VerifiedRun>("verified run", r, &ServicesAnswer::ReadVerifiedRun, done);
+         });
 }
 
 void OnlineServices::OpenSavedGame(const std::string& name, std::function<void(bool, SavedGameHandle)> done) {

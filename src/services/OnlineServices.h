@@ -34,6 +34,24 @@ struct SavedGameHandle {
     int64_t size = 0;
 };
 
+// A run replay's submission as the server last answered it: "pending" until a verifier re-simulated
+// it, then "verified" (with the score it computed) or "refused" (with the code saying why).
+struct RunSubmission {
+    int64_t id = 0;
+    std::string state;
+    int64_t claimedScore = 0;
+    int64_t score = 0;
+    std::string code;
+};
+
+// The verified run behind a leaderboard row, for watching it.
+struct VerifiedRun {
+    std::string playerId;
+    int64_t score = 0;
+    int32_t character = 0;
+    std::string replay;  // the run replay's bytes
+};
+
 // A one-time code that links another device to the signed-in player.
 struct LinkCode {
     std::string code;          // as the server gave it, without separators
@@ -75,7 +93,13 @@ public:
     static void LinkToPlayer(const std::string& code, std::function<void(LinkResult)> done);
 
     static void ReportAchievementProgress(const std::string& id, int percent, Done done);
-    static void ReportLeaderboardScore(int64_t score, const std::string& id, Done done);
+    // A run's replay for leaderboard `id`; its seed was drawn with RunSeedFor(LocalUserId(), salt).
+    // The server counts the score only once it has re-simulated the run.
+    static void UploadRun(const std::string& id, const std::string& replay, uint32_t salt,
+                          std::function<void(bool, RunSubmission)> done);
+    static void GetRun(int64_t submission, std::function<void(bool, RunSubmission)> done);
+    static void GetVerifiedRun(const std::string& id, const std::string& playerId,
+                               std::function<void(bool, VerifiedRun)> done);
 
     // Saved games of the signed-in player. Opening a slot the server does not hold answers success
     // with `exists` false; a conflict keeps the version with the longer play time (the server's).

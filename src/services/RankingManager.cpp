@@ -40,6 +40,55 @@ void RankingManager::ReportScore(int32_t score) {
     OnlineServices::SetDocument("RANK", OnlineServices::LocalUserId(), fields, nullptr);
 }
 
+void RankingManager::SubmitRun(const std::string& board, int32_t score) {
+    wantedBest_ = WantedBest{board, score};
+    UploadWhenBoth();
+}
+
+void RankingManager::OfferRun(FinishedRun run) {
+    lastRun_ = std::move(run);
+    if (Exists()) Instance()->UploadWhenBoth();
+}
+
+void RankingManager::ForgetRun() {
+    lastRun_.reset();
+    wantedBest_.reset();
+}
+
+void RankingManager::UploadWhenBoth() {
+    if (!lastRun_ || !wantedBest_ || lastRun_->score != wantedBest_->score || !GameServiceManager::IsLogin()) return;
+    FinishedRun run = std::move(*lastRun_);
+    const std::string board = std::move(wantedBest_->board);
+    ForgetRun();
+    ComponentRef<RankingManager> self(this);
+    const int32_t score = run.score;
+    OnlineServices::UploadRun(board, run.replay, run.salt, [self, score](bool ok, RunSubmission s) {
+        RankingManager* me = self.get();
+        if (!me) return;
+        if (!ok) {
+            LOG_WARN("ranking: the run of {} was not uploaded", score);
+            return;
+        }
+        LOG_INFO("ranking: run {} of {} uploaded, {}", s.id, score, s.state);
+        me->ownRun = s;
+        if (s.state == "pending") me->StartRoutine(me->PollOwnRun(s.id));
+    });
+}
+
+Routine RankingManager::PollOwnRun(int64_t submission) {
+    for (int look = 0; look < kRunPolls && ownRun && ownRun->id == submission && OwnRunPending(); ++look) {
+        co_await RealSeconds{kRunPollSeconds};
+        ComponentRef<RankingManager> self(this);
+        OnlineServices::GetRun(submission, [self, submission](bool ok, RunSubmission s) {
+            RankingManager* me = self.get();
+            if (!me || !ok || !me->ownRun || me->ownRun->id != submission) return;
+            me->ownRun = s;
+            if (s.state == "verified") LOG_INFO("ranking: run {} verified at {}", s.id, s.score);
+            else if (s.state == "refused") LOG_WARN("ranking: run {} refused ({})", s.id, s.code);
+        });
+    }
+}
+
 std::optional<RankingData> RankingManager::RowOf(const StoreDocument& doc) {
     const json *nick = Field(doc, "Nick"), *score = Field(doc, "Score"), *date = Field(doc, "Date"),
                *icon = Field(doc, "Icon");
@@ -54,6 +103,7 @@ std::optional<RankingData> RankingManager::RowOf(const StoreDocument& doc) {
     row.score = *scoreValue;
     row.date = *when;
     row.idx = *idx;
+    row.playerId = doc.id;
     return row;
 }
 

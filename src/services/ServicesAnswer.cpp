@@ -170,6 +170,57 @@ std::optional<std::vector<SavedGameHandle>> ServicesAnswer::ReadSaveList(std::st
     return ListOf(body, "saves", MetadataOf, why);
 }
 
+std::optional<RunSubmission> ServicesAnswer::ReadRunSubmission(std::string_view body, std::string& why) {
+    auto j = ObjectOf(body, why);
+    auto id = j ? CountOf(*j, "submission", why) : std::nullopt;
+    auto state = id ? StringOf(*j, "state", why) : std::nullopt;
+    auto claimed = state ? CountOf(*j, "claimed_score", why) : std::nullopt;
+    if (!claimed) return std::nullopt;
+    if (*state != "pending" && *state != "verified" && *state != "refused") {
+        why = "'state' is not pending, verified or refused";
+        return std::nullopt;
+    }
+    RunSubmission s;
+    s.id = *id;
+    s.state = std::move(*state);
+    s.claimedScore = *claimed;
+    if (s.state == "verified") {
+        auto score = CountOf(*j, "score", why);
+        if (!score) return std::nullopt;
+        s.score = *score;
+    }
+    if (const json* error = Member(*j, "error"); error && error->is_object()) {
+        auto code = StringOf(*error, "code", why);
+        if (!code) return std::nullopt;
+        s.code = std::move(*code);
+    }
+    return s;
+}
+
+std::optional<VerifiedRun> ServicesAnswer::ReadVerifiedRun(std::string_view body, std::string& why) {
+    auto j = ObjectOf(body, why);
+    auto player = j ? StringOf(*j, "player_id", why) : std::nullopt;
+    auto score = player ? CountOf(*j, "score", why) : std::nullopt;
+    auto character = score ? CountOf(*j, "character", why) : std::nullopt;
+    auto text = character ? StringOf(*j, "replay", why) : std::nullopt;
+    if (!text) return std::nullopt;
+    if (*character > std::numeric_limits<int32_t>::max()) {
+        why = "'character' is out of range";
+        return std::nullopt;
+    }
+    auto bytes = KpCipher::Base64Decode(*text);
+    if (!bytes) {
+        why = "'replay' is not Base64";
+        return std::nullopt;
+    }
+    VerifiedRun run;
+    run.playerId = std::move(*player);
+    run.score = *score;
+    run.character = static_cast<int32_t>(*character);
+    run.replay = std::move(*bytes);
+    return run;
+}
+
 std::optional<StoreDocument> ServicesAnswer::ReadDocument(std::string_view body, std::string& why) {
     auto j = ObjectOf(body, why);
     return j ? DocumentOf(*j, why) : std::nullopt;

@@ -26,6 +26,11 @@ struct ServicesAnswer {
     static std::optional<SavedGameHandle> ReadSavedGame(std::string_view body, std::string& why);
     // The saved games' metadata, without bytes.
     static std::optional<std::vector<SavedGameHandle>> ReadSaveList(std::string_view body, std::string& why);
+    // A run upload's submission: its id, a state of "pending", "verified" or "refused", the claim,
+    // the verified score and the refusal's code.
+    static std::optional<RunSubmission> ReadRunSubmission(std::string_view body, std::string& why);
+    // The verified run behind a leaderboard row, with its replay's bytes (Base64 in the body).
+    static std::optional<VerifiedRun> ReadVerifiedRun(std::string_view body, std::string& why);
     static std::optional<StoreDocument> ReadDocument(std::string_view body, std::string& why);
     static std::optional<std::vector<StoreDocument>> ReadDocumentList(std::string_view body, std::string& why);
 };

@@ -119,6 +119,15 @@ TEST(RunReplayTest, FinishedRunsKeepReplaysThatVerifyAndATamperedOneIsNamed) {
     EXPECT_EQ(code, 1);
     EXPECT_NE(out.find("other tables"), std::string::npos) << out;
 
+    // Every press one tick later: the same hands, too late by a tick, end the run elsewhen.
+    RunReplay late = *replay;
+    for (RunReplay::Event& e : late.events)
+        if (e.kind == RunReplay::Kind::Press) ++e.tick;
+    std::ofstream(dir.path / "late.txt") << late.ToText();
+    std::tie(code, out) = Verify(dir.path / "late.txt", dir.path);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(out.find("claimed"), std::string::npos) << out;
+
     std::ofstream(dir.path / "broken.txt") << "skyhop-run 2\nticks 99999999999999999999\nend\n";
     std::tie(code, out) = Verify(dir.path / "broken.txt", dir.path);
     EXPECT_EQ(code, 1);

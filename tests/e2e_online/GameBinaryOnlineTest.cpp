@@ -2,18 +2,22 @@
 // the online state, and what the server holds after the game has played.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <regex>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "e2e_online/ServerProcess.h"
+#include "core/KpCipher.h"
 #include "engine/PlayerPrefs.h"
 #include "services/OnlineServices.h"
 #include "support/EngineFixture.h"
@@ -186,8 +190,15 @@ TEST_P(GameBinaryBotTest, ThreeBotRunsReachTheServerAndTheRemotePacingTakesEffec
     const int best = r["run"]["highScore"];
     ASSERT_GT(best, 0);
 
-    // The server's side: the leaderboard's best, the ranking document, the unlocked achievements.
-    json board = Get("/v1/leaderboards/skyhop_lb_best?limit=100");
+    // The server's side: the leaderboard's best and the ranking document, both from the bot's run
+    // replays as the server re-simulated them (verification runs after the upload: wait for it),
+    // and the unlocked achievements.
+    json board;
+    for (int wait = 0; wait < 1800; ++wait) {
+        board = Get("/v1/leaderboards/skyhop_lb_best?limit=100");
+        if (board.is_object() && board["entries"].size() == 1 && board["entries"][0]["score"] == best) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     ASSERT_TRUE(board.is_object()) << board;
     ASSERT_EQ(board["entries"].size(), 1u) << board;
     const std::string playerId = board["entries"][0]["player_id"];
@@ -199,6 +210,9 @@ TEST_P(GameBinaryBotTest, ThreeBotRunsReachTheServerAndTheRemotePacingTakesEffec
     json mine = Get("/v1/documents/RANK/" + playerId);
     EXPECT_EQ(mine["fields"]["Score"]["integer"], best) << mine;
     EXPECT_EQ(mine["fields"]["Nick"]["string"], board["entries"][0]["display_name"]);
+    // The best's verified run is served for watching, and it is the one the game kept as its best.
+    json watched = Get("/v1/leaderboards/skyhop_lb_best/replays/" + playerId);
+    EXPECT_EQ(watched["score"], best) << watched;
     const std::string token = SignInAsTheGame();
     ASSERT_FALSE(token.empty());
     json achievements = Get("/v1/achievements", token);
@@ -218,6 +232,64 @@ TEST_P(GameBinaryBotTest, ThreeBotRunsReachTheServerAndTheRemotePacingTakesEffec
     PlayerPrefs::Close();
     EXPECT_EQ(cached["Ad_Frequency"], "[[3,1]]") << cached;
     EXPECT_EQ(cached["Shop_Ad_Time"], 90) << cached;
+
+    // Forgeries of that run are refused. Another player uploading it (with any salt): not their seed.
+    const std::string original = *KpCipher::Base64Decode(watched["replay"].get<std::string>());
+    json thief = json::parse(server->Request("POST", "/v1/auth/device", {{"device_id", "e2e-thief-device"}}).body);
+    WebResponse stolen = server->Request("POST", "/v1/leaderboards/skyhop_lb_best/runs",
+                                         {{"replay", KpCipher::Base64Encode(original)}, {"salt", 1}}, thief["token"]);
+    EXPECT_EQ(stolen.status, 422) << stolen.body;
+    EXPECT_NE(stolen.body.find("foreign_replay"), std::string::npos) << stolen.body;
+    // The operator's report lists the verified best and the refused theft with its reason.
+    FILE* report = popen((std::string(SKYHOP_BINARY_DIR) + "/skyhop-server report scores --days 2 " +
+                          server->OperatorFlags() + " 2>/dev/null").c_str(), "r");
+    ASSERT_TRUE(report);
+    std::string listed;
+    for (char buf[512]; fgets(buf, sizeof buf, report);) listed += buf;
+    EXPECT_EQ(pclose(report), 0) << listed;
+    EXPECT_NE(listed.find("foreign_replay 1"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("foreign_replay: the run's seed was not drawn for this player"), std::string::npos) << listed;
+    const std::regex totals(R"(total\s+(\d+)\s+(\d+)\s+(\d+))");
+    std::smatch counts;
+    ASSERT_TRUE(std::regex_search(listed, counts, totals)) << listed;
+    EXPECT_GE(std::stoi(counts[1]), 1) << listed;  // verified
+    EXPECT_EQ(std::stoi(counts[2]), 1) << listed;  // refused
+    // Edited copies, re-simulated the way the server does it (its verify-replay child).
+    const auto verdict = [&](const std::string& replay) {
+        const fs::path in = tempDir() / "forged.txt", out = tempDir() / "verdict.json";
+        std::ofstream(in) << replay;
+        const std::string cmd = std::string(SKYHOP_BINARY_DIR) + "/skyhop-server verify-replay --verify-cpu-seconds 60 --log-level warn < '" +
+                                in.string() + "' > '" + out.string() + "' 2>/dev/null";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        std::ifstream answer(out);
+        return json::parse(answer, nullptr, false);
+    };
+    const auto edited = [&](const std::string& from, const std::function<std::string(const std::string&)>& change) {
+        std::istringstream lines(original);
+        std::string line, text;
+        bool done = false;
+        while (std::getline(lines, line)) {
+            if (!done && line.rfind(from, 0) == 0) line = change(line), done = true;
+            text += line + "\n";
+        }
+        EXPECT_TRUE(done) << from;
+        return text;
+    };
+    EXPECT_TRUE(verdict(original)["verified"]) << verdict(original);
+    // The session's first run, its climb laid out again once the sign-in had ended, replays too.
+    std::ifstream firstRun(gameDir() / "replays" / "last-3.txt");
+    const std::string first(std::istreambuf_iterator<char>(firstRun), {});
+    EXPECT_TRUE(verdict(first)["verified"]) << first.substr(0, 200);
+    const std::string claim = "outcome score " + std::to_string(best) + " ";
+    ASSERT_NE(original.find(claim), std::string::npos) << original;
+    std::string raised = original;
+    raised.replace(raised.find(claim), claim.size(), "outcome score " + std::to_string(best + 100) + " ");
+    EXPECT_EQ(verdict(raised)["code"], "claim_mismatch") << raised;
+    // (Inputs shifted by one tick: RunReplayTest, on a run where the shift shows.)
+    EXPECT_EQ(verdict(edited("tables ", [](const std::string&) { return std::string("tables 0123456789abcdef"); }))["code"],
+              "unknown_content");
+    EXPECT_EQ(verdict(edited("content ", [](const std::string&) { return std::string("content 0.0.1"); }))["code"],
+              "unknown_content");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GameBinaryBotTest, ::testing::Values("sqlite", "postgresql"),

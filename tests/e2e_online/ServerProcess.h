@@ -58,7 +58,8 @@ public:
         const std::string server = std::string(SKYHOP_BINARY_DIR) + "/skyhop-server";
         const std::string portText = std::to_string(port_), data = (dir_ / "server").string();
         const std::string portFile = (dir_ / "server.port").string();
-        const std::string content = std::string(SKYHOP_SOURCE_DIR) + "/content";
+        // The build's content folder: the verifier boots the game from its tables.
+        const std::string content = std::string(SKYHOP_BINARY_DIR) + "/content";
         const std::string token = (dir_ / "admin_token").string();
         const std::string db = database_.empty() ? "" : WithDatabase(PgUrl(), database_);
         std::filesystem::create_directories(data);
@@ -67,6 +68,8 @@ public:
             std::vector<const char*> args = {server.c_str(), "--data-dir", data.c_str(), "--port", portText.c_str(),
                                              "--content", content.c_str(), "--admin-token-file", token.c_str(),
                                              "--port-file", portFile.c_str(), "--rate-per-address", "0",
+                                             // A sanitizer build re-simulates many times slower.
+                                             "--verify-cpu-seconds", "60",
                                              "--rate-per-player", "0", "--log-level", "warn"};
             if (!db.empty()) args.insert(args.end(), {"--db", db.c_str()});
             args.push_back(nullptr);
@@ -96,6 +99,12 @@ public:
     }
     // For a test that needs the address before the server first starts.
     void ReservePort() { port_ = TinyHttpServer::UnusedPort(); }
+    // The flags that point an operator command (config, report) at this server's data.
+    std::string OperatorFlags() const {
+        std::string flags = "--data-dir '" + (dir_ / "server").string() + "'";
+        if (!database_.empty()) flags += " --db '" + WithDatabase(PgUrl(), database_) + "'";
+        return flags;
+    }
     // SIGSTOP stops the threads one by one, and one still running can answer a request sent just
     // after kill() returned: wait until every thread shows as stopped.
     void Pause() {
@@ -138,7 +147,8 @@ public:
         GameManager::Pump();
         return out;
     }
-    // Signs a device in and sets its RANK document.
+    // Signs a device in and sets its RANK document (its Score as the operator: a player's own
+    // write keeps the Score its verified runs set).
     void OtherPlayerScores(const std::string& device, const std::string& nick, int score) {
         json signIn = json::parse(Request("POST", "/v1/auth/device", {{"device_id", device}}).body, nullptr, false);
         ASSERT_TRUE(signIn.is_object() && signIn.contains("token"));
@@ -147,7 +157,16 @@ public:
                        {"Date", {{"timestamp", "2026-12-01T10:00:00Z"}}},
                        {"Icon", {{"integer", 2}}}};
         WebResponse r = Request("PUT", "/v1/documents/RANK/" + signIn["player_id"].get<std::string>(),
-                                {{"fields", fields}}, signIn["token"]);
+                                {{"fields", fields}}, kAdminToken);
+        ASSERT_TRUE(r.ok()) << r.body;
+    }
+    // The operator's repair of a player's ranking Score.
+    void SetRankScore(const std::string& playerId, const std::string& nick, int score) {
+        json fields = {{"Nick", {{"string", nick}}},
+                       {"Score", {{"integer", score}}},
+                       {"Date", {{"timestamp", "2026-12-01T09:00:00Z"}}},
+                       {"Icon", {{"integer", 1}}}};
+        WebResponse r = Request("PUT", "/v1/documents/RANK/" + playerId, {{"fields", fields}}, kAdminToken);
         ASSERT_TRUE(r.ok()) << r.body;
     }
     static constexpr const char* kAdminToken = "e2e-operator-token-0123456789";

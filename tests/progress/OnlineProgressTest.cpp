@@ -212,8 +212,8 @@ TEST_F(RankingScreenTest, TheOwnPlaceIsTheLastRowWithTheOwnNickAndTheRowsShowPla
     RankingManager* rm = RankingManager::Instance();
     rm->rankingList.clear();
     for (int i = 0; i < 6; ++i)
-        rm->rankingList.push_back({i == 1 || i == 4 ? "Me" : "P" + std::to_string(i), 1000 - i, {}, i % 3 + 1});
-    rm->MyData = {"Me", 996, {}, 1};
+        rm->rankingList.push_back({i == 1 || i == 4 ? "Me" : "P" + std::to_string(i), 1000 - i, {}, i % 3 + 1, ""});
+    rm->MyData = {"Me", 996, {}, 1, ""};
     rm->SetMyData = true;
     screen->ShowList();
     EXPECT_EQ(screen->myPlace, 5);

@@ -9,6 +9,7 @@
 #include "Crypto.h"
 #include "ServerTestSupport.h"
 #include "Timestamp.h"
+#include "VerificationQueue.h"
 #include "core/KpCipher.h"
 #include "core/LinkCodeText.h"
 
@@ -31,8 +32,13 @@ const MatrixRow kMatrix[] = {
     {"GET", "/v1/players/me", "", {401, 401, 401, 200, 200, 403}},
     {"GET", "/v1/achievements", "", {401, 401, 401, 200, 200, 403}},
     {"POST", "/v1/achievements/skyhop_ach_01", R"({"percent":50})", {401, 401, 401, 200, 200, 403}},
-    {"POST", "/v1/leaderboards/skyhop_lb_best/scores", R"({"score":5})", {401, 401, 401, 200, 200, 403}},
+    // Players' scores come only from verified runs; the operator may still set one.
+    {"POST", "/v1/leaderboards/skyhop_lb_best/scores", R"({"score":5,"player_id":"{A}"})",
+     {401, 401, 401, 403, 403, 200}},
+    {"POST", "/v1/leaderboards/skyhop_lb_best/runs", "run", {401, 401, 401, 202, 202, 403}},
+    {"GET", "/v1/runs/{S}", "", {401, 401, 401, 403, 200, 200}},
     {"GET", "/v1/leaderboards/skyhop_lb_best", "", {200, 401, 401, 200, 200, 200}},
+    {"GET", "/v1/leaderboards/skyhop_lb_best/replays/{A}", "", {200, 401, 401, 200, 200, 200}},
     {"GET", "/v1/saves", "", {401, 401, 401, 200, 200, 403}},
     {"GET", "/v1/saves/game_save_name", "", {401, 401, 401, 404, 200, 403}},
     // The own slot holds a longer play time, so the own commit loses the conflict; the other
@@ -69,9 +75,10 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (IsSkipped()) return;
-        api = std::make_unique<TestApi>(**store, TestApiOptions());
+        api = std::make_unique<TestApi>(**store, TestApiOptions(verifier));
         SeedVersionDocument(**store, *api->clock, "1.0.0");
     }
+    TestVerifier verifier;
     std::unique_ptr<TestApi> api;
 };
 
@@ -84,6 +91,13 @@ TEST_P(AuthMatrix, EveryRouteForEveryCaller) {
         200);
     ASSERT_EQ(api->Call("PUT", "/v1/documents/RANK/" + own.playerId, RankBody("Mine", 10), own.token).status,
               200);
+    // A verified run of the own player, so its submission and replay can be read.
+    ApiResponse run = api->Call("POST", "/v1/leaderboards/skyhop_lb_best/runs",
+                                RunBody(TestReplay(own.playerId, 1, 300, 300), 1), own.token);
+    ASSERT_EQ(run.status, 202) << run.body;
+    VerificationQueue queue(**store, verifier, {}, [c = api->clock] { return c->load(); });
+    ASSERT_TRUE(queue.VerifyOne());
+    const std::string submission = std::to_string(json::parse(run.body)["submission"].get<int64_t>());
     const std::string tokens[kWhoCount] = {
         "",
         "not-a-token",
@@ -96,7 +110,13 @@ TEST_P(AuthMatrix, EveryRouteForEveryCaller) {
         for (int who = 0; who < kWhoCount; ++who) {
             std::string path = row.path;
             if (size_t at = path.find("{A}"); at != std::string::npos) path.replace(at, 3, own.playerId);
+            if (size_t at = path.find("{S}"); at != std::string::npos) path.replace(at, 3, submission);
             std::string body = row.body;
+            if (size_t at = body.find("{A}"); at != std::string::npos) body.replace(at, 3, own.playerId);
+            if (body == "run") {
+                const std::string& id = who == Other ? other.playerId : own.playerId;
+                body = RunBody(TestReplay(id, 100 + who, 400 + who, 400 + who), 100 + who);
+            }
             if (body == "rank") body = RankBody(kWhoNames[who], 100 + who);
             if (size_t at = body.find("{who}"); at != std::string::npos) body.replace(at, 5, kWhoNames[who]);
             if (body == "version")
@@ -500,21 +520,17 @@ TEST_F(ApiTest, StrictInputIsRefused) {
     }
 
     // A key given twice is refused, whichever of the two a reader would keep.
-    EXPECT_EQ(api.Call("POST", "/v1/leaderboards/skyhop_lb_best/scores", R"({"score":1,"score":4242})", p.token)
-                  .status,
-              400);
+    const std::string scores = "/v1/leaderboards/skyhop_lb_best/scores";
+    const std::string owner = R"("player_id":")" + p.playerId + R"(")";
+    EXPECT_EQ(api.Call("POST", scores, R"({"score":1,"score":4242,)" + owner + "}", TestApi::kAdminToken).status, 400);
     ApiResponse twice = api.Call(
         "PUT", rank,
         R"({"fields":{"Nick":{"string":"a"},"Nick":{"string":"b"},"Score":{"integer":5},"Date":{"timestamp":"2026-12-01T10:00:00Z"},"Icon":{"integer":1}}})",
         p.token);
     EXPECT_EQ(json::parse(twice.body)["error"]["code"], "bad_json");
-    EXPECT_EQ(api.Call("POST", "/v1/leaderboards/skyhop_lb_best/scores", R"({"score":7,"other":{"a":1,"a":2}})",
-                       p.token)
-                  .status,
+    EXPECT_EQ(api.Call("POST", scores, R"({"score":7,"other":{"a":1,"a":2},)" + owner + "}", TestApi::kAdminToken).status,
               400);
-    EXPECT_EQ(api.Call("POST", "/v1/leaderboards/skyhop_lb_best/scores", R"({"score":7,"x":[{"a":1},{"a":2}]})",
-                       p.token)
-                  .status,
+    EXPECT_EQ(api.Call("POST", scores, R"({"score":7,"x":[{"a":1},{"a":2}],)" + owner + "}", TestApi::kAdminToken).status,
               200);  // the same key in two objects is fine
 
     // Real calendar dates, in UTC; the game's own seven-digit fraction is taken.
@@ -563,7 +579,7 @@ TEST_F(ApiTest, LimitsOnBodiesSavesAndQueries) {
     EXPECT_EQ(api.Call("POST", "/v1/achievements/skyhop_ach_01", R"({"percent":101})", p.token).status, 400);
     EXPECT_EQ(api.Call("POST", "/v1/leaderboards/nope/scores", R"({"score":1})", p.token).status, 404);
     EXPECT_EQ(api.Call("POST", "/v1/leaderboards/skyhop_lb_best/scores", R"({"score":18446744073709551615})",
-                       p.token)
+                       TestApi::kAdminToken)
                   .status,
               400);
     EXPECT_EQ(api.Call("GET", "/v1/documents/RANK", "", "", "order_by=Score&limit=101").status, 400);

@@ -211,7 +211,7 @@ TEST_P(StoreTest, MigratingKeepsEarlierPlayersAndTheirSaves) {
             if (version >= 4) c.Exec("UPDATE players SET token_generation = 7 WHERE id = 'p-old'");
         });
         old.Reopen();
-        EXPECT_EQ(old->SchemaVersion(), 5);
+        EXPECT_EQ(old->SchemaVersion(), 6);
         auto player = old->FindPlayerByDevice("dev-old-0001");
         ASSERT_TRUE(player);
         EXPECT_EQ(player->id, "p-old");
@@ -223,6 +223,38 @@ TEST_P(StoreTest, MigratingKeepsEarlierPlayersAndTheirSaves) {
         EXPECT_EQ(old->OpenSave("p-old", "game_save_name")->data, "abc");
         EXPECT_EQ(old->RevokeTokens("p-old"), version >= 4 ? 8 : 1);
     }
+}
+
+// A database from before run verification: its bests and RANK scores stay, with no run behind
+// them, until a higher verified run takes their place.
+TEST_P(StoreTest, MigratingKeepsOlderScoresUntilAVerifiedRunBeatsThem) {
+    TestStore old(GetParam(), "/tmp", {}, 5);
+    old.Engine().Transaction(true, [&](SqlConnection& c) {
+        c.Exec("INSERT INTO players (id, display_name, created_ms) VALUES ('old', 'Oldtimer', 0)");
+        c.Exec("INSERT INTO scores (board, player_id, score, updated_ms) VALUES ('lb', 'old', 4000, 5)");
+        c.Exec("INSERT INTO rank_docs (player_id, nick, score, date_ms, icon) VALUES ('old', 'Oldie', 4000, 5, 3)");
+    });
+    old.Reopen();
+    EXPECT_EQ(old->SchemaVersion(), 6);
+    EXPECT_EQ(old->TopScores("lb", 10).at(0).score, 4000) << "an older best stays on the board";
+    EXPECT_EQ(old->GetRank("old")->score, 4000);
+    EXPECT_FALSE(old->BestSubmission("lb", "old")) << "with no verified run behind it";
+    // A lower verified run leaves the older best; a higher one takes its place, replay and all.
+    for (int64_t score : {3000, 5000}) {
+        SubmissionRow row{};
+        row.board = "lb", row.playerId = "old", row.state = "pending", row.claimedScore = score;
+        row.digest = "d" + std::to_string(score), row.replay = "r", row.contentVersion = "1";
+        ASSERT_GT(old->AddSubmission(row), 0);
+        auto claimed = old->ClaimSubmission(10, 1000);
+        ASSERT_TRUE(claimed);
+        SubmissionVerdict verdict;
+        verdict.verified = true, verdict.score = score, verdict.character = 1;
+        EXPECT_TRUE(old->FinishSubmission(claimed->id, verdict, 20));
+    }
+    EXPECT_EQ(old->TopScores("lb", 10).at(0).score, 5000);
+    EXPECT_EQ(old->BestSubmission("lb", "old")->claimedScore, 5000);
+    EXPECT_EQ(old->GetRank("old")->nick, "Oldie");
+    EXPECT_EQ(old->GetRank("old")->score, 5000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::Values("sqlite", "postgresql"),
@@ -305,12 +337,13 @@ TEST(StoreSchema, ReopeningKeepsDataAndVersion) {
     std::string dir = mkdtemp(pattern);
     {
         auto store = OpenStore("", dir, 2);
-        EXPECT_EQ(store->SchemaVersion(), 5);
+        EXPECT_EQ(store->SchemaVersion(), 6);
         store->SetRank({"p", "n", 1, 1, 0});
     }
     auto again = OpenStore("", dir, 2);
-    EXPECT_EQ(again->SchemaVersion(), 5);
+    EXPECT_EQ(again->SchemaVersion(), 6);
     EXPECT_TRUE(again->GetRank("p"));
     std::filesystem::remove_all(dir);
 }
 }  // namespace
+

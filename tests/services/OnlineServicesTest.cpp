@@ -62,10 +62,10 @@ TEST(RankingRowsTest, DocumentsConvertOrAreLeftOut) {
 }
 
 TEST(RankingRowsTest, EqualScoresPutTheEarlierReportFirst) {
-    std::vector<RankingData> rows = {{"late", 500, DateTime::FromParts(2026, 12, 2), 0},
-                                     {"top", 900, DateTime::FromParts(2026, 12, 3), 0},
-                                     {"early", 500, DateTime::FromParts(2026, 12, 1), 0},
-                                     {"low", 10, DateTime::FromParts(2026, 11, 1), 0}};
+    std::vector<RankingData> rows = {{"late", 500, DateTime::FromParts(2026, 12, 2), 0, ""},
+                                     {"top", 900, DateTime::FromParts(2026, 12, 3), 0, ""},
+                                     {"early", 500, DateTime::FromParts(2026, 12, 1), 0, ""},
+                                     {"low", 10, DateTime::FromParts(2026, 11, 1), 0, ""}};
     RankingManager::Sort(rows);
     std::vector<std::string> names;
     for (const auto& r : rows) names.push_back(r.nick);

@@ -41,6 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto h = ServicesAnswer::ReadSavedGame(body, why)) Check(h->playTimeMs >= 0 && h->size >= 0);
     if (auto list = ServicesAnswer::ReadSaveList(body, why))
         for (const SavedGameHandle& h : *list) Check(h.playTimeMs >= 0 && h.size >= 0 && h.data.empty());
+    if (auto s = ServicesAnswer::ReadRunSubmission(body, why))
+        Check(s->id >= 0 && s->claimedScore >= 0 && s->score >= 0 &&
+              (s->state == "pending" || s->state == "verified" || s->state == "refused"));
+    if (auto run = ServicesAnswer::ReadVerifiedRun(body, why)) Check(run->score >= 0 && run->character >= 0);
     if (auto d = ServicesAnswer::ReadDocument(body, why)) ReadFields(*d);
     if (auto list = ServicesAnswer::ReadDocumentList(body, why))
         for (const StoreDocument& d : *list) ReadFields(d);

@@ -108,6 +108,8 @@ TEST_F(TableCheckerTest, BrokenTablesFailNamingTheRow) {
         {"a caption key of the content missing", Broken("char_desc_1", "char_desc_7"), Captions(), "", "char_desc_7",
          "missing"},
         {"a caption without a language", kGood, Captions(""), "", "char_name_1", "Korean"},
+        {"a caption key given twice", kGood, Edit(Captions(), R"("caption_id": "lobby_0001")", R"("caption_id": "char_name_1")"),
+         "", "char_name_1", "given twice"},
         {"a caption key of the code missing", kGood, Captions(), R"(Show("warning_0042");)", "warning_0042",
          "src/ui/Screen.cpp"},
         // What the lenient reader would drop without a word.

@@ -372,7 +372,9 @@ void TableChecker::CheckCaptions() {
         }
     }
     std::map<std::string, const Caption_Node*> rows;
-    for (const Caption_Node& c : tables_.caption_table.caption_all) rows.try_emplace(c.caption_id, &c);  // first wins
+    // One text per key: a second row of a key would show in some places and not in others.
+    for (const Caption_Node& c : tables_.caption_table.caption_all)
+        if (!rows.try_emplace(c.caption_id, &c).second) Problem("caption '" + c.caption_id + "' is given twice");
     for (const auto& [key, places] : used) {
         const std::string by = " (used by " + *places.begin() + (places.size() > 1 ? " and more" : "") + ")";
         auto it = rows.find(key);

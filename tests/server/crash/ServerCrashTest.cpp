@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
             httplib::Headers auth = {{"Authorization", "Bearer " + p->token}};
             auto rank = client.Get(("/v1/documents/RANK/" + p->id).c_str(), auth);
             int64_t score = rank && rank->status == 200
-                                ? json::parse(rank->body)["fields"]["Score"]["integer"].get<int64_t>()
+                                ? json::parse(rank->body)["fields"]["Icon"]["integer"].get<int64_t>()
                                 : 0;
             auto save = client.Get("/v1/saves/game_save_name", auth);
             int64_t playTime = 0;
@@ -196,7 +196,8 @@ int main(int argc, char** argv) {
                 httplib::Headers auth = {{"Authorization", "Bearer " + pl->token}};
                 while (!dead) {
                     int64_t seq = ++pl->seq;
-                    std::string rank = RankBody("crash", seq, "2026-12-01T10:00:00Z", 0);
+                    // The owner writes Icon (Score is the verified runs'): it carries the sequence.
+                    std::string rank = RankBody("crash", 0, "2026-12-01T10:00:00Z", seq);
                     auto r = c.Put(("/v1/documents/RANK/" + pl->id).c_str(), auth, rank, "application/json");
                     if (!r) break;
                     if (r->status == 200) pl->ackedRank = seq, ++roundAcks;

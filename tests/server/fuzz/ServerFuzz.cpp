@@ -132,7 +132,9 @@ int main(int argc, char** argv) {
     spdlog::set_level(spdlog::level::off);  // a million refusals would drown the output
     TestStore store(engine, "/dev/shm");
     FaultyStore faulty(*store);
-    TestApi api(faulty, TestApiOptions());
+    TestVerifier verifier;
+    ApiOptions options = TestApiOptions(verifier);
+    TestApi api(faulty, options);
     auto own = api.SignIn("fuzz-device-own");
     auto other = api.SignIn("fuzz-device-other");
     api.Call("PUT", "/v1/saves/game_save_name", R"({"data":"AAEC","play_time_ms":100})", own.token);
@@ -146,6 +148,9 @@ int main(int argc, char** argv) {
         {"POST", "/v1/achievements/skyhop_ach_01", R"({"percent":50})", ""},
         {"POST", "/v1/leaderboards/skyhop_lb_best/scores", R"({"score":1234})", ""},
         {"GET", "/v1/leaderboards/skyhop_lb_best", "", "limit=10"},
+        {"POST", "/v1/leaderboards/skyhop_lb_best/runs", RunBody(TestReplay(own.playerId, 3, 70, 70), 3), ""},
+        {"GET", "/v1/runs/1", "", ""},
+        {"GET", "/v1/leaderboards/skyhop_lb_best/replays/" + own.playerId, "", ""},
         {"GET", "/v1/saves", "", ""},
         {"GET", "/v1/saves/game_save_name", "", ""},
         {"PUT", "/v1/saves/game_save_name", R"({"data":"SGVsbG8gc2F2ZQ==","play_time_ms":200})", ""},
@@ -193,7 +198,7 @@ int main(int argc, char** argv) {
             problem = "answer is not a JSON object";
         else if (r.status >= 500 && !(fault && r.status == 503))
             problem = "5xx without an injected fault";
-        else if (r.status >= 400 && faulty.writes != writesBefore)
+        else if (r.status >= 400 && faulty.writes != writesBefore && r.status != 422)  // 422: a refusal kept
             problem = "a refused request stored something";
         else if (r.status >= 400 && !parsed.contains("error"))
             problem = "an error without the error shape";

@@ -9,6 +9,10 @@
 
 #include "Crypto.h"
 #include "SqlStore.h"
+#include "core/KpCipher.h"
+#include "gameplay/RunSeed.h"
+
+#include <ctime>
 
 namespace {
 // The same URL pointing at another database: the path part after the host is replaced.
@@ -85,6 +89,12 @@ ApiOptions TestApiOptions() {
     return options;
 }
 
+ApiOptions TestApiOptions(const RunVerifier& verifier) {
+    ApiOptions options = TestApiOptions();
+    options.verifier = &verifier;
+    return options;
+}
+
 TestApi::TestApi(Store& store, ApiOptions options) {
     auto c = clock;
     options.nowMs = [c] { return c->load(); };
@@ -118,4 +128,64 @@ std::string RankBody(const std::string& nick, int64_t score, const std::string& 
                             {"Date", {{"timestamp", date}}},
                             {"Icon", {{"integer", icon}}}}}}
         .dump();
+}
+
+std::optional<ReplayFacts> TestVerifier::Inspect(const std::string& replay, std::string& error) const {
+    const auto j = nlohmann::json::parse(replay, nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("content") || !j.contains("seed") || !j.contains("claim")) {
+        error = "not a test replay";
+        return std::nullopt;
+    }
+    ReplayFacts facts;
+    facts.contentVersion = j.value("content", "");
+    facts.seed = j.value("seed", 0u);
+    facts.character = j.value("character", 0);
+    facts.claim.score = j.value("claim", int64_t{0});
+    nlohmann::json decisive = j;
+    decisive.erase("claim");  // a second upload of one run with another claim is the same run
+    facts.digest = crypto::Sha256Hex(decisive.dump());
+    return facts;
+}
+
+SubmissionVerdict TestVerifier::Verify(const std::string& replay, const VerifyBudget& budget) {
+    SubmissionVerdict v;
+    std::string error;
+    auto facts = Inspect(replay, error);
+    const auto j = nlohmann::json::parse(replay, nullptr, false);
+    if (!facts) {
+        v.code = refusal::kBadReplay;
+        v.reason = error;
+    } else if (facts->contentVersion != "1.0.0") {
+        v.code = refusal::kUnknownContent;
+        v.reason = "no tables of content version " + facts->contentVersion;
+    } else if (j.value("spin", false)) {
+        const std::clock_t start = std::clock();
+        volatile uint64_t sum = 0;
+        while (double(std::clock() - start) / CLOCKS_PER_SEC < budget.cpuSeconds * 20) sum = sum + 1;
+        v.code = refusal::kBudget;
+        v.reason = "spun";
+    } else if (facts->claim.score != j.value("actual", int64_t{-1})) {
+        v.code = refusal::kClaimMismatch;
+        v.reason = "score: claimed " + std::to_string(facts->claim.score) + ", re-simulated " +
+                   std::to_string(j.value("actual", int64_t{-1}));
+    } else {
+        v.verified = true;
+        v.score = facts->claim.score;
+        v.character = facts->character;
+    }
+    return v;
+}
+
+std::string TestReplay(const std::string& playerId, uint32_t salt, int64_t claim, int64_t actual,
+                       const std::string& content, int character) {
+    return nlohmann::json{{"content", content},
+                          {"seed", RunSeedFor(playerId, salt)},
+                          {"claim", claim},
+                          {"actual", actual},
+                          {"character", character}}
+        .dump();
+}
+
+std::string RunBody(const std::string& replay, uint32_t salt) {
+    return nlohmann::json{{"replay", KpCipher::Base64Encode(replay)}, {"salt", salt}}.dump();
 }

@@ -27,7 +27,7 @@ public:
     Store& operator*() { return *store_; }
     Store* operator->() { return store_.get(); }
     const std::string& dir() const { return dir_; }
-    const std::string& url() const { return url_; }  // the PostgreSQL database, empty on SQLite
+    const std::string& url() const { return url_; }  // the PostgreSQL database, empty on SQLite; OpenStore(url(), dir()) opens it again
     // Closes the store and opens the same database again, migrating it to the newest schema.
     void Reopen();
     SqlEngine& Engine();
@@ -163,6 +163,38 @@ public:
     std::optional<std::string> GetDocument(const std::string& c, const std::string& i) override {
         return Call([&] { return inner_.GetDocument(c, i); });
     }
+    void SetRankKeepingScore(const RankRow& r) override {
+        Write([&] {
+            inner_.SetRankKeepingScore(r);
+            return 0;
+        });
+    }
+    int64_t AddSubmission(const SubmissionRow& r) override {
+        const int64_t id = Call([&] { return inner_.AddSubmission(r); });
+        writes += id > 0;  // a duplicate adds nothing
+        return id;
+    }
+    std::optional<SubmissionRow> GetSubmission(int64_t id) override {
+        return Call([&] { return inner_.GetSubmission(id); });
+    }
+    int64_t QueuedSubmissions() override {
+        return Call([&] { return inner_.QueuedSubmissions(); });
+    }
+    std::optional<SubmissionRow> ClaimSubmission(int64_t now, int64_t lease) override {
+        return Write([&] { return inner_.ClaimSubmission(now, lease); });
+    }
+    bool FinishSubmission(int64_t id, const SubmissionVerdict& v, int64_t now) override {
+        return Write([&] { return inner_.FinishSubmission(id, v, now); });
+    }
+    std::optional<SubmissionRow> BestSubmission(const std::string& b, const std::string& p) override {
+        return Call([&] { return inner_.BestSubmission(b, p); });
+    }
+    std::vector<SubmissionCount> CountSubmissions(int64_t since) override {
+        return Call([&] { return inner_.CountSubmissions(since); });
+    }
+    std::vector<SubmissionRow> RefusedSubmissions(int64_t since, int l) override {
+        return Call([&] { return inner_.RefusedSubmissions(since, l); });
+    }
     int AddEvents(const std::vector<EventRow>& e) override { return Write([&] { return inner_.AddEvents(e); }); }
     std::vector<EventCount> CountEvents(int64_t since) override {
         return Call([&] { return inner_.CountEvents(since); });
@@ -188,6 +220,24 @@ struct TestApi {
 };
 
 ApiOptions TestApiOptions();
+class RunVerifier;
+// The same, with runs read by `verifier` (so players' scores come only from verified runs).
+ApiOptions TestApiOptions(const RunVerifier& verifier);
+
+// A stand-in for the game's simulation, for the server's own tests: a "replay" is a JSON object
+// {"content", "seed", "claim", "actual", "character", "spin"?, "tag"?}; it verifies when the content is
+// "1.0.0" and the claim equals "actual" (what the re-simulation would compute); "spin" burns CPU
+// until the budget stops it.
+class TestVerifier : public RunVerifier {
+public:
+    std::optional<ReplayFacts> Inspect(const std::string& replay, std::string& error) const override;
+    SubmissionVerdict Verify(const std::string& replay, const VerifyBudget& budget) override;
+};
+// A replay for TestVerifier of a run seeded for `playerId` with `salt`.
+std::string TestReplay(const std::string& playerId, uint32_t salt, int64_t claim, int64_t actual,
+                       const std::string& content = "1.0.0", int character = 2);
+// The upload body of a replay.
+std::string RunBody(const std::string& replay, uint32_t salt);
 std::string RankBody(const std::string& nick, int64_t score, const std::string& date = "2026-12-01T10:00:00Z",
                      int64_t icon = 1);
 
