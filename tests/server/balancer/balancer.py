@@ -64,9 +64,10 @@ def call(port, method, path, body=None, token=None, timeout=10):
         conn.close()
 
 
-def rank_body(score):
-    return {"fields": {"Nick": {"string": "balancer"}, "Score": {"integer": score},
-                       "Date": {"timestamp": "2026-12-01T10:00:00Z"}, "Icon": {"integer": 1}}}
+def rank_body(mark):
+    """A RANK write carrying `mark` in Icon: the owner's write sets Icon (Score is the server's)."""
+    return {"fields": {"Nick": {"string": "balancer"}, "Score": {"integer": 0},
+                       "Date": {"timestamp": "2026-12-01T10:00:00Z"}, "Icon": {"integer": mark}}}
 
 
 class Cluster:
@@ -208,7 +209,7 @@ def run_test(cluster):
     status, _ = call(b, "PUT", f"/v1/documents/RANK/{player}", rank_body(4242), token)
     check(failures, status == 200, f"a RANK write on b answers 200 (got {status})")
     status, doc = call(c, "GET", f"/v1/documents/RANK/{player}")
-    check(failures, status == 200 and doc["fields"]["Score"]["integer"] == 4242,
+    check(failures, status == 200 and doc["fields"]["Icon"]["integer"] == 4242,
           "the write made on b is read on c")
     # A revocation made on one instance reaches the others within their generation cache (1 s).
     status, fresh = call(c, "POST", "/v1/players/me/device-secret", token=token)
@@ -286,7 +287,7 @@ def run_test(cluster):
     lost = []
     for p in players:
         status, doc = call(a, "GET", f"/v1/documents/RANK/{p['id']}")
-        score = doc["fields"]["Score"]["integer"] if status == 200 and doc else -1
+        score = doc["fields"]["Icon"]["integer"] if status == 200 and doc else -1
         if score < p["acked"]:
             lost.append((p["id"], score, p["acked"]))
     check(failures, not lost, f"no acknowledged write lost with instance b killed {lost}")
