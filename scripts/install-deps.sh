@@ -10,7 +10,7 @@ PACKAGES=(
   nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libsqlite3-dev libzip-dev libspdlog-dev libstb-dev libcli11-dev
   librsvg2-bin fonts-noto-cjk fonts-noto-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcpp-httplib-dev libpq-dev postgresql curl
+  libcpp-httplib-dev libboost-dev libpq-dev postgresql curl haproxy wrk nghttp2-client
   libnotify-dev xdg-user-dirs xdg-utils
   python3 python3-matplotlib xvfb xauth
   appstream desktop-file-utils

@@ -468,7 +468,7 @@ std::optional<Api::Caller> Api::Authenticate(const std::string& token) {
     auto claims = signer_.Verify(token, Now() / 1000);
     if (!claims) return std::nullopt;
     // A token of an older generation was revoked (a new device secret, or the player is gone).
-    auto current = CurrentGeneration(claims->playerId);
+    auto current = CurrentGeneration(claims->playerId, claims->generation);
     if (!current || *current != claims->generation) return std::nullopt;
     // A device taken off the player (or moved to another) has its tokens end here, the player's
     // other devices keep theirs.
@@ -480,12 +480,15 @@ std::optional<Api::Caller> Api::Authenticate(const std::string& token) {
     return caller;
 }
 
-std::optional<int64_t> Api::CurrentGeneration(const std::string& playerId) {
+std::optional<int64_t> Api::CurrentGeneration(const std::string& playerId, int64_t presented) {
     const int64_t now = Now();
     {
         std::lock_guard<std::mutex> lock(generationsMutex_);
         auto it = generations_.find(playerId);
-        if (it != generations_.end() && now - it->second.readMs < options_.generationCacheMs &&
+        // Generations only grow: a signed token newer than the one remembered means another
+        // instance moved it on, so read again rather than refuse the player's fresh token.
+        const bool stale = it != generations_.end() && it->second.generation && *it->second.generation < presented;
+        if (it != generations_.end() && !stale && now - it->second.readMs < options_.generationCacheMs &&
             now >= it->second.readMs)
             return it->second.generation;
     }

@@ -126,8 +126,9 @@ private:
     // The caller a bearer token names: the operator, or a player whose token is correctly signed,
     // unexpired, of the player's current generation and for a device still the player's. nullopt: 401.
     std::optional<Caller> Authenticate(const std::string& token);
-    // The player's token generation, from the cache while it is fresh; nullopt: no such player.
-    std::optional<int64_t> CurrentGeneration(const std::string& playerId);
+    // The player's token generation, from the cache while it is fresh and not older than
+    // `presented` (a token's); nullopt: no such player.
+    std::optional<int64_t> CurrentGeneration(const std::string& playerId, int64_t presented);
     void RememberGeneration(const std::string& playerId, std::optional<int64_t> generation);
     std::string IssueToken(const std::string& playerId, const std::string& deviceId, int64_t generation,
                            int64_t& expiresAtSec) const;

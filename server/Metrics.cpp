@@ -33,6 +33,9 @@ std::string Metrics::Render() const {
     out += "# HELP skyhop_refused_connections_total Connections answered 503 over the connection limit.\n"
            "# TYPE skyhop_refused_connections_total counter\n";
     out += "skyhop_refused_connections_total " + std::to_string(refusedConnections.load()) + "\n";
+    out += "# HELP skyhop_busy_requests_total Requests answered 503 with every worker busy and the queue full.\n"
+           "# TYPE skyhop_busy_requests_total counter\n";
+    out += "skyhop_busy_requests_total " + std::to_string(busyRequests.load()) + "\n";
 
     std::lock_guard<std::mutex> lock(mutex_);
     out += "# HELP skyhop_requests_total Requests answered, by route and status.\n"

@@ -18,6 +18,7 @@ public:
     std::atomic<int64_t> openConnections{0};
     std::atomic<int64_t> waitingRequests{0};  // parsed, not yet taken by a worker
     std::atomic<int64_t> refusedConnections{0};
+    std::atomic<int64_t> busyRequests{0};  // answered 503 because every worker was busy
 
     // The text format, version 0.0.4.
     std::string Render() const;

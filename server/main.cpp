@@ -51,7 +51,10 @@ options:
   --content DIR            installed content folder (achievement and leaderboard ids)
   --admin-token-file F     file holding the operator's token (none: no admin access over HTTP)
   --tls-cert F --tls-key F serve HTTPS
-  --threads N              worker threads (64)
+  --threads N              worker threads answering requests (64)
+  --queue N                requests waiting for a worker; past it 503 and Retry-After (1024)
+  --max-connections N      open connections; past it 503 and closed (20000, under the file limit)
+  --io-threads N           event loop threads reading and writing connections (0: a quarter of the cores, 1 to 4)
   --pool N                 database connections (16)
   --rate-per-address R     requests per second per address (200; 0 = off)
   --rate-per-player R      requests per second per player (20; 0 = off)
@@ -261,8 +264,8 @@ int main(int argc, char** argv) {
     mkdir(dataDir.c_str(), 0700);
     BlockStopSignals();
 
-    double port = 8080, threads = 64, pool = 16, perAddress = 200, perPlayer = 20, lifetime = 86400,
-           dbTimeout = 5000;
+    double port = 8080, threads = 64, workQueue = 1024, maxConnections = 20000, ioThreads = 0, pool = 16,
+           perAddress = 200, perPlayer = 20, lifetime = 86400, dbTimeout = 5000;
     double verifiers = 2, runsPerPlayer = 0.1, maxQueuedRuns = 10000;
     struct NumberFlag {
         const char* name;
@@ -270,6 +273,9 @@ int main(int argc, char** argv) {
     };
     for (const NumberFlag& f : {NumberFlag{"port", &port},
                                 {"threads", &threads},
+                                {"queue", &workQueue},
+                                {"max-connections", &maxConnections},
+                                {"io-threads", &ioThreads},
                                 {"pool", &pool},
                                 {"rate-per-address", &perAddress},
                                 {"rate-per-player", &perPlayer},
@@ -282,6 +288,10 @@ int main(int argc, char** argv) {
             std::cerr << "skyhop-server: --" << f.name << " needs a non-negative number\n";
             return 2;
         }
+    }
+    if (port > 65535) {
+        std::cerr << "skyhop-server: --port must be at most 65535\n";
+        return 2;
     }
     if (lifetime < TokenSigner::kMinLifetimeSec) {
         std::cerr << "skyhop-server: --token-lifetime must be at least " << TokenSigner::kMinLifetimeSec
@@ -364,12 +374,17 @@ int main(int argc, char** argv) {
     http.host = flags->Get("host", http.host);
     http.port = static_cast<int>(port);
     http.portFile = flags->Get("port-file");
-    http.threads = std::max(1, static_cast<int>(threads));
+    http.threads = std::max(1, static_cast<int>(std::min(threads, 4096.0)));
+    http.queue = std::max(1, static_cast<int>(std::min(workQueue, 1e6)));
+    http.maxConnections = std::max(1, static_cast<int>(std::min(maxConnections, 1e6)));
+    http.ioThreads = static_cast<int>(std::min(ioThreads, 64.0));
+    http.maxBodyBytes = Api::MaxBody();
     http.tlsCert = flags->Get("tls-cert");
     http.tlsKey = flags->Get("tls-key");
     spdlog::info("storage: {} (schema {})", store->EngineName(), store->SchemaVersion());
     if (queue) queue->Start();
-    const int code = ServeHttp(api, http);
+    const int code =
+        ServeHttp([&api](const ApiRequest& request) { return api.Handle(request); }, api.Counters(), http);
     if (queue) queue->Stop();
     return code;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The figures of server/SCALING.md: the load benchmark on SQLite and on a scratch PostgreSQL
-# (loopback only, bounded in time), then the ranking at 10^6 and 10^7 generated players.
+# (loopback only, bounded in time), the same load on three instances behind haproxy, what idle,
+# slow and flooding connections do (wrk per route), then the ranking at 10^6 and 10^7 players.
 #   bench/server/run.sh [build dir] [--no-scale]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -31,6 +32,12 @@ load() {  # engine label, then server arguments
 }
 load sqlite
 load postgresql --db "$pg_url" --pool 32
+
+echo "== three instances on PostgreSQL behind haproxy, against one of them alone"
+python3 tests/server/balancer/balancer.py bench --server "$build/skyhop-server" --db "$pg_url" \
+  --bench-tool "$build/bench/server/server_bench" --clients 64 --seconds 10
+echo "== connections"
+python3 bench/server/connections.py --server "$build/skyhop-server"
 
 if [ "$scale" -eq 1 ]; then
   for n in 1000000 10000000; do

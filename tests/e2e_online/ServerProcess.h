@@ -105,7 +105,25 @@ public:
         if (!database_.empty()) flags += " --db '" + WithDatabase(PgUrl(), database_) + "'";
         return flags;
     }
-    void Pause() { kill(pid_, SIGSTOP); }
+    // SIGSTOP stops the threads one by one, and one still running can answer a request sent just
+    // after kill() returned: wait until every thread shows as stopped.
+    void Pause() {
+        kill(pid_, SIGSTOP);
+        const std::filesystem::path tasks = "/proc/" + std::to_string(pid_) + "/task";
+        for (int i = 0; i < 2000; ++i) {
+            bool all = true;
+            std::error_code ec;
+            for (const auto& task : std::filesystem::directory_iterator(tasks, ec)) {
+                std::ifstream stat(task.path() / "stat");
+                std::string line;
+                std::getline(stat, line);
+                const size_t close = line.rfind(')');
+                if (close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'T') all = false;
+            }
+            if (all) return;
+            usleep(1000);
+        }
+    }
     void Resume() { kill(pid_, SIGCONT); }
     std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
     bool usable() const { return engine_ == "sqlite" || created_; }

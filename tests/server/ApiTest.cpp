@@ -384,6 +384,9 @@ TEST_F(ApiTest, TokensAreRevokedByASecretResetAndADeletion) {
     json fresh = json::parse(reset.body);
     EXPECT_EQ(here.Call("PUT", rank, RankBody("n", 2), p.token).status, 401) << "at once where it was reset";
     EXPECT_EQ(there.Call("PUT", rank, RankBody("n", 3), p.token).status, 200) << "another instance trusts its cache";
+    // …but a token newer than what it remembers makes it read again: the new token works there at once.
+    EXPECT_EQ(there.Call("GET", "/v1/players/me", "", fresh["token"]).status, 200);
+    EXPECT_EQ(there.Call("PUT", rank, RankBody("n", 3), p.token).status, 401) << "and the read ends the old one";
     advance(1000);
     EXPECT_EQ(there.Call("PUT", rank, RankBody("n", 4), p.token).status, 401) << "…for a second at most";
     EXPECT_EQ(there.Call("PUT", rank, RankBody("n", 5), fresh["token"]).status, 200);
