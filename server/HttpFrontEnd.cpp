@@ -8,9 +8,11 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "Api.h"
+#include "WebSite.h"
 
 void BlockStopSignals() {
     sigset_t set;
@@ -43,8 +45,20 @@ int ServeHttp(Api& api, const HttpSettings& settings) {
     server->set_tcp_nodelay(true);  // answers leave in two writes; do not let them wait for an ACK
     server->set_payload_max_length(Api::MaxBody());
 
-    auto handler = [&api](const httplib::Request& req, httplib::Response& res) {
+    std::optional<WebSite> site;
+    if (!settings.webDir.empty()) site.emplace(settings.webDir);
+    auto handler = [&api, &site, &settings](const httplib::Request& req, httplib::Response& res) {
         auto started = std::chrono::steady_clock::now();
+        if (site && WebSite::Owns(req.path) && req.method == "GET") {
+            const WebFileAnswer file = site->Get(req.path, req.get_header_value("Accept-Encoding"),
+                                                 req.get_header_value("If-None-Match"));
+            res.status = file.status;
+            for (const auto& [name, value] : file.headers) res.set_header(name, value);
+            if (file.status != 304) res.set_content(file.body, file.contentType);
+            return;
+        }
+        for (const auto& [name, value] : CorsHeaders(settings.allowedOrigins, req.get_header_value("Origin"), false))
+            res.set_header(name, value);
         ApiRequest request{req.method, req.path,       {}, req.get_header_value("Authorization"),
                            req.body,   req.remote_addr};
         for (const auto& [key, value] : req.params) request.query.try_emplace(key, value);
@@ -61,6 +75,11 @@ int ServeHttp(Api& api, const HttpSettings& settings) {
     server->Post(".*", handler);
     server->Put(".*", handler);
     server->Delete(".*", handler);
+    server->Options(".*", [&settings](const httplib::Request& req, httplib::Response& res) {
+        const auto cors = CorsHeaders(settings.allowedOrigins, req.get_header_value("Origin"), true);
+        res.status = cors.empty() ? 403 : 204;
+        for (const auto& [name, value] : cors) res.set_header(name, value);
+    });
     // Errors raised by the library itself (a body over the cap, a bad request line) get our shape.
     server->set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return;

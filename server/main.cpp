@@ -36,6 +36,8 @@ options:
   --content DIR            installed content folder (achievement and leaderboard ids)
   --admin-token-file F     file holding the operator's token (none: no admin access over HTTP)
   --tls-cert F --tls-key F serve HTTPS
+  --web DIR                serve the built web page from DIR on the same origin (outside /v1/)
+  --allow-origin O[,O…]    other origins whose pages may call the API (CORS); none by default
   --threads N              worker threads (64)
   --pool N                 database connections (16)
   --rate-per-address R     requests per second per address (200; 0 = off)
@@ -220,6 +222,14 @@ int main(int argc, char** argv) {
     http.threads = std::max(1, static_cast<int>(threads));
     http.tlsCert = flags->Get("tls-cert");
     http.tlsKey = flags->Get("tls-key");
+    http.webDir = flags->Get("web");
+    if (!http.webDir.empty()) spdlog::info("web: serving the page from {}", http.webDir);
+    for (std::string rest = flags->Get("allow-origin"); !rest.empty();) {
+        const size_t comma = rest.find(',');
+        const std::string origin = rest.substr(0, comma);
+        if (!origin.empty()) http.allowedOrigins.insert(origin);
+        rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+    }
     spdlog::info("storage: {} (schema {})", store->EngineName(), store->SchemaVersion());
     return ServeHttp(api, http);
 }

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/LoopBot.h"
@@ -156,6 +158,13 @@ void AddCoreReportFields() {
                               {"questsClaimed", claimed}};
     });
     Report::AddField("lobby", [] { return LoopReport::Lobby(); });
+    // Where a player would press now (canvas units), for hands outside the game: the browser test.
+    Report::AddField("hands", [] {
+        const auto point = [](std::optional<Vec2> p) {
+            return p ? nlohmann::json::array({p->x, p->y}) : nlohmann::json(nullptr);
+        };
+        return nlohmann::json{{"start", point(RunBot::StartPoint())}, {"press", point(RunBot::CarefulPress())}};
+    });
     Report::AddField("canvas", [] {
         const Vec2 c = Engine::Get().renderer().canvasSize();
         return nlohmann::json::array({c.x, c.y});
@@ -337,7 +346,31 @@ void RegisterGameScenes() {
     Report::AddField("runTotals", [] { return LoopReport::Totals(); });
 }
 
-int RunGame(const GameOptions& o) {
+// Everything a running game holds between frames. It lives on the heap so that a browser, which
+// calls the frame function from requestAnimationFrame after main() has returned, finds it intact.
+struct GameLoopState {
+    GameOptions o;
+    std::optional<InputRecording> replay;
+    InputRecording recording;
+    std::optional<RunBot> bot;
+    std::optional<LoopBot> loop;
+    std::shared_ptr<ManualClock> scripted;
+    int frames = -1;  // frames to run; negative: until the player quits
+    int frame = 0;
+    std::chrono::steady_clock::time_point last{};
+
+    // A player sees the title stay up when boot stops; a headless run (a script, CI) ends instead.
+    bool BootStopped() const { return (o.headless || o.offscreen) && !GameManager::bootStopReason.empty(); }
+};
+
+void GameLoopStateDeleter::operator()(GameLoopState* session) const { delete session; }
+
+GameLoopStatePtr StartGame(const GameOptions& options, int& code) {
+    GameLoopStatePtr session(new GameLoopState);
+    GameLoopState& g = *session;
+    g.o = options;
+    const GameOptions& o = g.o;
+    code = 0;
     if (!o.dataDir.empty()) Paths::SetUserDataDir(o.dataDir);
     if (!o.contentDir.empty()) Paths::SetContentDir(o.contentDir);
     if (!o.lang.empty()) Platform::SetLanguageOverride(o.lang);
@@ -349,33 +382,29 @@ int RunGame(const GameOptions& o) {
     if (o.online) Reachability::Force(*o.online);
     else if (o.headless) Reachability::Force(true);  // headless runs never wait on the network
     SimulatedAdNetwork::settings.fillRate = o.adFill;
-    std::optional<InputRecording> replay;
     if (!o.replay.empty()) {
         std::string error;
         const auto text = ReadFileText(o.replay);
-        if (text) replay = InputRecording::FromText(*text, error);
-        if (!replay) {
+        if (text) g.replay = InputRecording::FromText(*text, error);
+        if (!g.replay) {
             LOG_ERROR("replay '{}' not played: {}", o.replay, text ? error : std::string("cannot be read"));
-            return 1;
+            code = 1;
+            return nullptr;
         }
     }
     const unsigned seed =
-        replay ? replay->seed : o.seed.value_or(static_cast<unsigned>(std::random_device{}()));
-    const int frames = replay && o.frames < 0 ? static_cast<int>(replay->frames) : o.frames;
+        g.replay ? g.replay->seed : o.seed.value_or(static_cast<unsigned>(std::random_device{}()));
+    g.frames = g.replay && o.frames < 0 ? static_cast<int>(g.replay->frames) : o.frames;
     Random::InitState(seed);
-    InputRecording recording;
-    recording.seed = seed;
-    recording.contentVersion = AssetBundleManager::kApplicationVersion;
-    std::optional<RunBot> bot;
-    if (o.bot && !replay) bot.emplace(o.botSkill, seed);
-    std::optional<LoopBot> loop;
-    if (o.bot && !replay) loop.emplace(LoopBot::ReviveFrom(o.botRevive), o.runs, seed ^ 0x5bd1e995u);
+    g.recording.seed = seed;
+    g.recording.contentVersion = AssetBundleManager::kApplicationVersion;
+    if (o.bot && !g.replay) g.bot.emplace(o.botSkill, seed);
+    if (o.bot && !g.replay) g.loop.emplace(LoopBot::ReviveFrom(o.botRevive), o.runs, seed ^ 0x5bd1e995u);
     GameManager::bootStopReason.clear();
 
-    std::shared_ptr<ManualClock> scripted;
     if (o.headless) {
-        scripted = std::make_shared<ManualClock>();
-        Time::SetClock(scripted);
+        g.scripted = std::make_shared<ManualClock>();
+        Time::SetClock(g.scripted);
     }
     Time::Reset();
     if (o.headless) {
@@ -384,7 +413,7 @@ int RunGame(const GameOptions& o) {
         NotificationCenter::Install(std::make_unique<RecordingNotifications>(
             [start] { return start + Time::realtimeSinceStartup(); }));
     } else {
-        NotificationCenter::Install(std::make_unique<DesktopNotifications>("Skyhop"));
+        NotificationCenter::Install(MakePlatformNotifications("Skyhop"));
     }
 
     EngineConfig config;
@@ -398,6 +427,7 @@ int RunGame(const GameOptions& o) {
         config.height = o.height;
     }
     config.audio = o.audio && !o.headless;
+#ifndef __EMSCRIPTEN__
     // Without a display SDL would fall back to an invisible window and run for ever; an explicit
     // SDL_VIDEODRIVER is the player's choice.
     const auto set = [](const char* name) { const char* v = std::getenv(name); return v && *v; };
@@ -406,10 +436,15 @@ int RunGame(const GameOptions& o) {
         std::fputs("skyhop: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); run with --headless, or "
                    "--offscreen --screenshot FILE, to play without a window\n",
                    stderr);
-        return 2;
+        code = 2;
+        return nullptr;
     }
+#endif
     Engine& engine = Engine::Get();
-    if (!engine.Init(config)) return 1;
+    if (!engine.Init(config)) {
+        code = 1;
+        return nullptr;
+    }
     if (!PlayerPrefs::Open(Paths::UserData("settings.db")))
         LOG_ERROR("settings could not be opened in '{}'; nothing will be kept", Paths::UserDataDir());
     if (o.clockOffset == 0.0 && PlayerPrefs::IsOpen() && PlayerPrefs::HasKey("ClockOffset")) {
@@ -434,64 +469,65 @@ int RunGame(const GameOptions& o) {
     }
     engine.ClearFrameStartHooks();
     engine.AddFrameStartHook(&GameManager::Pump);
-    engine.AddFrameStartHook([&] {
-        if (replay) replay->Feed(Time::frameCount());
-        else if (loop && loop->Tick()) {
+    engine.AddFrameStartHook([&g] {
+        if (g.replay) g.replay->Feed(Time::frameCount());
+        else if (g.loop && g.loop->Tick()) {
             // the loop's hands acted (ads, the revive offer, the results); the climber waits
-        } else if (bot) {
-            bot->Tick();
+        } else if (g.bot) {
+            g.bot->Tick();
         }
-        if (!o.recordInput.empty()) recording.Capture(Time::frameCount());
+        if (!g.o.recordInput.empty()) g.recording.Capture(Time::frameCount());
     });
     RegisterGameScenes();
     World::Get().LoadScene("Title");
+    g.last = std::chrono::steady_clock::now();
+    return session;
+}
 
-    using clock = std::chrono::steady_clock;
-    auto last = clock::now();
-    int frame = 0;
-    // A player sees the title stay up when boot stops; a headless run (a script, CI) ends instead.
-    const auto bootStopped = [&o] { return (o.headless || o.offscreen) && !GameManager::bootStopReason.empty(); };
-    while (!engine.quitRequested() && (frames < 0 || frame < frames) && !bootStopped()) {
-        engine.PollPlatformEvents();
-        if (!o.headless) FollowWindowSize();
-        float dt = 1.0f / 60.0f;
-        if (scripted) {
-            // On the scripted clock a frame is instant; let web answers arrive between frames so
-            // a headless run sees the same sequence as a player does.
-            WebRequest::WaitUntilIdle();
-            scripted->Advance(1.0 / 60.0);
-        } else {
-            const auto now = clock::now();
-            dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
-            last = now;
-        }
-        for (const auto& view : o.views)
-            if (view.frame == frame + 1) OpenScreen(view.screen);
-        for (int f : o.focusLoss)
-            if (f == frame) engine.SetApplicationFocus(false);
-        for (int f : o.focusGain)
-            if (f == frame) engine.SetApplicationFocus(true);
-        engine.Frame(dt);
-        ++frame;
-        if (!scripted && engine.targetFrameRate > 0) {
-            const auto frameEnd = last + std::chrono::microseconds(1'000'000 / engine.targetFrameRate);
-            std::this_thread::sleep_until(frameEnd);
-        }
+bool RunFrame(GameLoopState& g) {
+    Engine& engine = Engine::Get();
+    const GameOptions& o = g.o;
+    if (engine.quitRequested() || (g.frames >= 0 && g.frame >= g.frames) || g.BootStopped()) return false;
+    engine.PollPlatformEvents();
+    if (!o.headless) FollowWindowSize();
+    float dt = 1.0f / 60.0f;
+    if (g.scripted) {
+        // On the scripted clock a frame is instant; let web answers arrive between frames so
+        // a headless run sees the same sequence as a player does.
+        WebRequest::WaitUntilIdle();
+        g.scripted->Advance(1.0 / 60.0);
+    } else {
+        const auto now = std::chrono::steady_clock::now();
+        dt = std::min(0.1f, std::chrono::duration<float>(now - g.last).count());
+        g.last = now;
     }
+    for (const auto& view : o.views)
+        if (view.frame == g.frame + 1) OpenScreen(view.screen);
+    for (int f : o.focusLoss)
+        if (f == g.frame) engine.SetApplicationFocus(false);
+    for (int f : o.focusGain)
+        if (f == g.frame) engine.SetApplicationFocus(true);
+    engine.Frame(dt);
+    ++g.frame;
+    return true;
+}
 
+int FinishGame(GameLoopState& g) {
+    Engine& engine = Engine::Get();
+    const GameOptions& o = g.o;
     int code = 0;
     if (!o.screenshot.empty() && !engine.renderer().SaveScreenshot(o.screenshot)) code = 2;
     if (!o.report.empty() && !WriteReport(o.report)) code = 2;
     if (!o.recordInput.empty()) {
-        recording.frames = frame;
+        g.recording.frames = g.frame;
         std::ofstream out(o.recordInput, std::ios::binary | std::ios::trunc);
-        out << recording.ToText();
+        out << g.recording.ToText();
         if (!out) {
             LOG_ERROR("input recording '{}' could not be written", o.recordInput);
             code = 2;
         }
     }
-    if (bootStopped()) {
+    if (g.BootStopped()) {
         std::fprintf(stderr, "skyhop: boot stopped: %s\n", GameManager::bootStopReason.c_str());
         code = 3;
     }
@@ -499,4 +535,18 @@ int RunGame(const GameOptions& o) {
     engine.Shutdown();
     PlayerPrefs::Close();
     return code;
+}
+
+int RunGame(const GameOptions& o) {
+    int code = 0;
+    const auto session = StartGame(o, code);
+    if (!session) return code;
+    Engine& engine = Engine::Get();
+    while (RunFrame(*session)) {
+        if (!session->scripted && engine.targetFrameRate > 0) {
+            const auto frameEnd = session->last + std::chrono::microseconds(1'000'000 / engine.targetFrameRate);
+            std::this_thread::sleep_until(frameEnd);
+        }
+    }
+    return FinishGame(*session);
 }

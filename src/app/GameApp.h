@@ -1,8 +1,22 @@
 #pragma once
 // Builds the engine with the right backends, registers the game's scenes, and runs frames.
+#include <memory>
+
 #include "app/GameOptions.h"
 
 // Adds every module's scene recipes ("Title", "Main") and report fields. Safe to call again.
 void RegisterGameScenes();
 // Runs the game to the end; returns the process exit code.
 int RunGame(const GameOptions& options);
+
+// The same in three steps, for a host that drives the frames itself (the browser's
+// requestAnimationFrame): start, one frame per call while it returns true, finish.
+struct GameLoopState;
+struct GameLoopStateDeleter {
+    void operator()(GameLoopState* session) const;
+};
+using GameLoopStatePtr = std::unique_ptr<GameLoopState, GameLoopStateDeleter>;
+// Null when the game cannot start; `code` is then the exit code.
+GameLoopStatePtr StartGame(const GameOptions& options, int& code);
+bool RunFrame(GameLoopState& session);
+int FinishGame(GameLoopState& session);

@@ -1,7 +1,5 @@
 #include "core/TimeUtils.h"
 
-#include <curl/curl.h>
-
 #include <ctime>
 
 #include "core/KpUtil.h"
@@ -34,10 +32,9 @@ std::string TimeUtils::TimeServer() {
 }
 
 std::optional<DateTime> TimeUtils::ParseHttpDate(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    const time_t t = curl_getdate(text.c_str(), nullptr);
-    if (t < 0) return std::nullopt;
-    return DateTime::FromUnixSeconds(static_cast<double>(t), DateTime::Kind::Utc);
+    const auto t = WebRequest::ParseHttpDate(text);
+    if (!t) return std::nullopt;
+    return DateTime::FromUnixSeconds(static_cast<double>(*t), DateTime::Kind::Utc);
 }
 
 void TimeUtils::SyncFromServicesDate(const std::optional<std::string>& dateHeader) {

@@ -50,6 +50,16 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
+// Told after every change that reached the store (the browser copies the store to lasting storage).
+std::function<void()>& WriteListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+
+void Written() {
+    if (WriteListener()) WriteListener()();
+}
+
 template <typename Bind>
 void Write(const std::string& key, Kind kind, Bind&& bindValue) {
     if (!TheDb().handle) {
@@ -65,6 +75,7 @@ void Write(const std::string& key, Kind kind, Bind&& bindValue) {
     bindValue(s.get());
     if (sqlite3_step(s.get()) != SQLITE_DONE)
         LOG_ERROR("settings: write of '{}' failed: {}", key, sqlite3_errmsg(TheDb().handle));
+    else Written();
 }
 
 // Runs `read` on the row when the key holds a value of `kind`.
@@ -195,9 +206,14 @@ void PlayerPrefs::DeleteKey(const std::string& key) {
     Stmt s("DELETE FROM prefs WHERE key = ?1");
     if (!s) return;
     sqlite3_bind_text(s.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_step(s.get());
+    if (sqlite3_step(s.get()) == SQLITE_DONE) Written();
 }
 
 void PlayerPrefs::DeleteAll() {
-    if (TheDb().handle && !TheDb().readOnly) Exec("DELETE FROM prefs");
+    if (TheDb().handle && !TheDb().readOnly) {
+        Exec("DELETE FROM prefs");
+        Written();
+    }
 }
+
+void PlayerPrefs::SetWriteListener(std::function<void()> listener) { WriteListener() = std::move(listener); }

@@ -1,6 +1,7 @@
 #pragma once
 // Stored settings: int / float / string values by key in an SQLite database in the user's data
 // directory. Every write is its own durable transaction (WAL, synchronous FULL).
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,4 +31,6 @@ public:
     static void DeleteAll();
     // Writes are durable as they happen; kept for callers that save explicitly.
     static void Save() {}
+    // Called after every write or delete that reached the store.
+    static void SetWriteListener(std::function<void()> listener);
 };

@@ -1,0 +1,96 @@
+// Skyhop in a browser: the page passes the same flags as the desktop's command line, the lasting
+// store is read in from IndexedDB, then requestAnimationFrame calls the same frame function the
+// desktop loop does.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/GameApp.h"
+#include "app/GameOptions.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Report.h"
+#include "engine/platform/Reachability.h"
+#include "engine/platform/ShareSheet.h"
+#include "engine/platform/web/BrowserPlatform.h"
+#include "engine/ui/UIScreen.h"
+
+namespace {
+// Milliseconds of work of the last frames (the browser's frame budget is 16.7 ms at 60 Hz).
+constexpr size_t kFrameSamples = 600;
+std::vector<double> frameWork;
+size_t frameNext = 0;
+
+GameOptions options;
+GameLoopState* session = nullptr;  // lives until the page closes
+
+void Frame() {
+    Reachability::Force(BrowserPlatform::Online());
+    UIScreen::SetSafeAreaOverride(BrowserPlatform::SafeArea(UIScreen::CanvasSize()));
+    const double started = emscripten_get_now();
+    const bool more = RunFrame(*session);
+    const double work = emscripten_get_now() - started;
+    if (frameWork.size() < kFrameSamples) frameWork.push_back(work);
+    else frameWork[frameNext] = work;
+    frameNext = (frameNext + 1) % kFrameSamples;
+    if (more) return;
+    emscripten_cancel_main_loop();
+    FinishGame(*session);
+    BrowserPlatform::FlushStorage();
+}
+
+void Start() {
+    int code = 0;
+    session = StartGame(options, code).release();
+    if (!session) {
+        std::fprintf(stderr, "skyhop: the game could not start (%d)\n", code);
+        return;
+    }
+    PlayerPrefs::SetWriteListener(&BrowserPlatform::FlushStorage);
+    ShareSheet::SetHandler(&BrowserPlatform::Share);
+    EM_ASM({ if (Module.skyhopStarted) Module.skyhopStarted(); });
+    emscripten_set_main_loop(Frame, 0, 0);
+}
+}  // namespace
+
+// For the page: the same JSON as --report writes.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_report() {
+    static std::string text;
+    text = session ? Report::Build().dump() : "{}";
+    return text.c_str();
+}
+
+// For the page: the 95th percentile of the last frames' work in milliseconds; the samples start
+// over.
+extern "C" EMSCRIPTEN_KEEPALIVE double skyhop_frame_p95() {
+    if (frameWork.empty()) return 0.0;
+    std::vector<double> sorted = frameWork;
+    std::sort(sorted.begin(), sorted.end());
+    const double p95 = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
+    frameWork.clear();
+    frameNext = 0;
+    return p95;
+}
+
+// For the page: the tab went to the background or came back, as a desktop window loses focus.
+extern "C" EMSCRIPTEN_KEEPALIVE void skyhop_focus(int focused) {
+    if (session) Engine::Get().SetApplicationFocus(focused != 0);
+}
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto parsed = ParseGameOptions(args, error);
+    if (!parsed) {
+        std::fprintf(stderr, "skyhop: %s\n", error.c_str());
+        return 64;
+    }
+    options = *parsed;
+    if (options.dataDir.empty()) options.dataDir = "/data";
+    BrowserPlatform::MountStorage(options.dataDir, &Start);
+    return 0;  // the runtime stays: frames come from the browser
+}
