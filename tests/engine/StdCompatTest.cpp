@@ -40,7 +40,9 @@ TEST(StdCompat, FromCharsReadsLikeTheStandard) {
         double v = -99;
         auto [p, ec] = stdx::from_chars(s.data(), s.data() + s.size(), v);
         EXPECT_EQ(ec, c.ec) << s;
-        if (c.ec != std::errc::invalid_argument) EXPECT_EQ(static_cast<size_t>(p - s.data()), c.used) << s;
+        if (c.ec != std::errc::invalid_argument) {
+            EXPECT_EQ(static_cast<size_t>(p - s.data()), c.used) << s;
+        }
         EXPECT_EQ(v, c.ec == std::errc{} ? c.value : -99) << s << ": a failed read leaves the value";
     }
     float f = 0;
