@@ -106,6 +106,10 @@ bool PlayerPrefs::Open(const std::string& path) {
     sqlite3_busy_timeout(db.handle, 2000);
     db.path = path;
     std::string failure;
+    // One process alone on the store (a browser page) keeps the WAL's index in memory: its
+    // shared-memory file cannot be mapped there.
+    if (exclusive && sqlite3_exec(db.handle, "PRAGMA locking_mode=EXCLUSIVE;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        LOG_WARN("settings: exclusive locking refused: {}", sqlite3_errmsg(db.handle));
     for (const char* sql : {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=FULL;",
                             "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value)"}) {
         char* err = nullptr;

@@ -31,6 +31,8 @@ public:
     static void DeleteAll();
     // Writes are durable as they happen; kept for callers that save explicitly.
     static void Save() {}
+    // Set before Open when no other process shares the store (a browser page).
+    static inline bool exclusive = false;
     // Called after every write or delete that reached the store.
     static void SetWriteListener(std::function<void()> listener);
 };

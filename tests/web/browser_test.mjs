@@ -101,6 +101,8 @@ try {
   await startServer(port);
   const page = browser.pages()[0] || await browser.newPage();
   page.on('pageerror', e => say(`page error: ${e.message}`));
+  page.on('crash', () => say('the page crashed'));
+  page.on('console', m => { if (/error|warn|storage|settings/i.test(m.text())) say(`console: ${m.text().slice(0, 200)}`); });
   let bytes = 0;
   page.on('response', async res => {
     const len = Number(res.headers()['content-length'] || 0);
@@ -129,7 +131,8 @@ try {
   await page.reload();
   r = await waitFor(page, 'the lobby after a reload', inLobby, 60);
   say(`second visit: lobby after ${((Date.now() - t1) / 1000).toFixed(2)} s, ${(bytes / 1e3).toFixed(1)} KB on the wire`);
-  check(r.run.highScore === best && r.meta.coin === coins, `a reload keeps best ${best} and coins ${coins}`);
+  check(r.run.highScore === best && r.meta.coin === coins,
+        `a reload keeps best ${best} and coins ${coins} (after it: ${r.run.highScore}, ${r.meta.coin})`);
 
   // Signed in with the server up: the best reaches the ranking.
   r = await waitFor(page, 'sign-in', x => x.online.signedIn, 30).catch(e => { say(e.message); return r; });
