@@ -12,7 +12,7 @@ set_target_properties(skyhop PROPERTIES OUTPUT_NAME game SUFFIX .js RUNTIME_OUTP
 target_link_options(skyhop PRIVATE
   -sFETCH=1 -lidbfs.js -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
-  "-sEXPORTED_FUNCTIONS=['_main','_skyhop_report','_skyhop_focus','_skyhop_frame_p95']"
+  "-sEXPORTED_FUNCTIONS=['_main','_skyhop_report','_skyhop_visible','_skyhop_frame_p95','_skyhop_last_replay']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString','FS']"
   # SDL_mixer's audio needs these two; a file, since make and the shell both take "$"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web-library-funcs.json"

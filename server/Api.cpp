@@ -9,6 +9,7 @@
 #include "Timestamp.h"
 #include "core/KpCipher.h"
 #include "core/KpJson.h"
+#include "core/LinkCodeText.h"
 #include "core/VersionCheck.h"
 #include "engine/Utf8.h"
 #include "engine/platform/FileText.h"
@@ -19,6 +20,8 @@ using nlohmann::json;
 struct Api::Caller {
     enum class Kind { Anonymous, Player, Admin } kind = Kind::Anonymous;
     std::string playerId;
+    int64_t generation = 0;
+    std::string deviceId;  // the device the player's token was issued to
 };
 
 // Who may call a route: anyone, a signed-in player, or the operator (an admin token). Routes
@@ -40,18 +43,33 @@ constexpr int64_t kMinRankDateMs = 1577836800000LL;  // 2020-01-01: no earlier r
 constexpr int64_t kDayMs = 24 * 3600 * 1000LL;
 
 ApiResponse Json(int status, const json& body) {
-    return {status, body.dump(), {}};
+    // Replace rather than throw: an answer must never fail on a byte of the caller's text.
+    return {status, body.dump(-1, ' ', false, json::error_handler_t::replace), {}};
 }
 
 ApiResponse Error(int status, const std::string& code, const std::string& message) {
     return Json(status, {{"error", {{"code", code}, {"message", message}}}});
 }
 
-// Parses a body with depth and string-length limits; nullopt for anything else.
+// At most `maxBytes` of UTF-8 text, never cutting a character in two.
+std::string CutText(const std::string& text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+// Parses a body with depth and string-length limits; nullopt for anything else. A key given twice
+// in one object is refused: which of the two a reader keeps differs between parsers.
 std::optional<json> ParseBody(const std::string& body, size_t maxString) {
     try {
+        std::vector<std::set<std::string>> keys;
         json parsed = json::parse(body, [&](int depth, json::parse_event_t event, json& value) {
             if (static_cast<size_t>(depth) > kMaxJsonDepth) throw std::out_of_range("too deep");
+            if (event == json::parse_event_t::object_start) keys.emplace_back();
+            if (event == json::parse_event_t::object_end) keys.pop_back();
+            if (event == json::parse_event_t::key && !keys.back().insert(value.get<std::string>()).second)
+                throw std::out_of_range("duplicate key");
             if (event == json::parse_event_t::value && value.is_string() &&
                 value.get_ref<const std::string&>().size() > maxString)
                 throw std::out_of_range("string too long");
@@ -93,6 +111,11 @@ bool Matches(const std::string& text, const std::regex& pattern) {
 
 const std::regex kIdPattern(R"([A-Za-z0-9_.:-]{1,128})");
 const std::regex kSaveName(R"([A-Za-z0-9_.-]{1,64})");
+
+// A slot name is a name, not a path step: "." and ".." (or any name of dots alone) are refused.
+bool IsSaveName(const std::string& name) {
+    return Matches(name, kSaveName) && name.find_first_not_of('.') != std::string::npos;
+}
 const std::regex kFieldName(R"([A-Za-z0-9_]{1,64})");
 
 // Code points of valid UTF-8 text, or nullopt when it holds malformed bytes or control characters.
@@ -106,6 +129,46 @@ std::optional<size_t> PrintableLength(const std::string& text) {
         ++count;
     }
     return count;
+}
+
+// Characters a shown name may not hold: C1 controls, bidirectional overrides and isolates (they
+// turn the rest of a ranking row around), line and paragraph separators, the byte-order mark and
+// the noncharacters.
+bool RefusedInName(char32_t cp) {
+    return (cp >= 0x80 && cp <= 0x9F) || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) ||
+           cp == 0x2028 || cp == 0x2029 || cp == 0xFEFF || (cp >= 0xFDD0 && cp <= 0xFDEF) ||
+           (cp & 0xFFFE) == 0xFFFE;
+}
+
+// Spaces and characters that draw nothing: a name of these alone shows as a blank row.
+bool Invisible(char32_t cp) {
+    return cp == 0x20 || cp == 0xA0 || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200F) || cp == 0x202F ||
+           cp == 0x205F || cp == 0x2060 || cp == 0x3000 || cp == 0x180E || cp == 0x115F || cp == 0x1160 ||
+           cp == 0x3164 || cp == 0xFFA0;
+}
+
+// A display name as stored: trimmed of spaces at both ends, then 1 to 32 printable characters of
+// which at least one shows. nullopt when it does not pass.
+std::optional<std::string> CleanNick(const std::string& raw) {
+    auto length = PrintableLength(raw);
+    if (!length) return std::nullopt;
+    std::vector<std::pair<size_t, char32_t>> points;  // byte offset, code point
+    for (size_t i = 0; i < raw.size();) {
+        size_t start = i;
+        points.emplace_back(start, utf8::NextCodePoint(raw, i));
+    }
+    size_t first = 0, last = points.size();
+    auto space = [](char32_t cp) { return cp == 0x20 || cp == 0xA0 || cp == 0x3000 || (cp >= 0x2000 && cp <= 0x200A); };
+    while (first < last && space(points[first].second)) ++first;
+    while (last > first && space(points[last - 1].second)) --last;
+    bool shows = false;
+    for (size_t k = first; k < last; ++k) {
+        if (RefusedInName(points[k].second)) return std::nullopt;
+        shows = shows || !Invisible(points[k].second);
+    }
+    if (!shows || last - first > 32) return std::nullopt;
+    size_t from = points[first].first, to = last < points.size() ? points[last].first : raw.size();
+    return raw.substr(from, to - from);
 }
 
 // A typed field value: exactly one of {"string"}, {"integer"}, {"timestamp"}, {"boolean"}.
@@ -160,17 +223,17 @@ std::optional<RankRow> ReadRank(const json& fields, int64_t nowMs, std::string& 
     for (const auto& [name, raw] : fields.items()) {
         auto typed = ReadTyped(raw);
         if (!names.count(name) || !typed) {
-            error = "field " + name.substr(0, 64) + " is unknown or mistyped";
+            error = "field " + CutText(name, 64) + " is unknown or mistyped";
             return std::nullopt;
         }
         if (name == "Nick") {
             if (typed->type != "string") return Mistyped(name, error);
-            row.nick = typed->value.get<std::string>();
-            auto length = PrintableLength(row.nick);
-            if (!length || *length == 0 || *length > 32) {
-                error = "Nick must be 1 to 32 printable characters";
+            auto nick = CleanNick(typed->value.get<std::string>());
+            if (!nick) {
+                error = "Nick must be 1 to 32 printable characters, not only spaces";
                 return std::nullopt;
             }
+            row.nick = *nick;
         } else if (name == "Score" || name == "Icon") {
             if (typed->type != "integer") return Mistyped(name, error);
             auto v = IntField(json{{"v", typed->value}}, "v", 0, INT32_MAX);
@@ -206,7 +269,7 @@ std::optional<std::string> NormalizeVersionFields(const json& fields, std::strin
     for (const auto& [name, raw] : fields.items()) {
         auto typed = ReadTyped(raw);
         if (!Matches(name, kFieldName) || !typed) {
-            error = "field " + name.substr(0, 64) + " has a bad name or value";
+            error = "field " + CutText(name, 64) + " has a bad name or value";
             return std::nullopt;
         }
         if (typed->type == "string" && !PrintableLength(typed->value.get<std::string>())) {
@@ -243,15 +306,24 @@ Api::Api(Store& store, TokenSigner signer, ApiOptions options)
       signer_(std::move(signer)),
       options_(std::move(options)),
       byAddress_(options_.addressPerSecond, options_.addressBurst),
-      byPlayer_(options_.playerPerSecond, options_.playerBurst) {
+      byPlayer_(options_.playerPerSecond, options_.playerBurst),
+      linkAttempts_(options_.linkPerSecond, options_.linkBurst) {
     if (!options_.nowMs) options_.nowMs = WallClockMs;
 }
 
 const std::vector<Api::Route>& Api::Routes() {
     static const std::vector<Route> routes = {
         {"GET", {"v1", "health"}, Access::Public, 0, &Api::Health},
+        {"GET", {"v1", "health", "live"}, Access::Public, 0, &Api::Live},
+        {"GET", {"metrics"}, Access::Public, 0, &Api::MetricsText},
         {"POST", {"v1", "auth", "device"}, Access::Public, kMaxJsonBody, &Api::SignIn},
+        {"POST", {"v1", "auth", "link"}, Access::Public, kMaxJsonBody, &Api::RedeemLinkCode},
         {"GET", {"v1", "players", "me"}, Access::Player, 0, &Api::Me},
+        {"DELETE", {"v1", "players", "me"}, Access::Player, 0, &Api::DeleteMe},
+        {"POST", {"v1", "players", "me", "device-secret"}, Access::Player, 0, &Api::ResetSecret},
+        {"POST", {"v1", "players", "me", "link-code"}, Access::Player, 0, &Api::IssueLinkCode},
+        {"GET", {"v1", "players", "me", "devices"}, Access::Player, 0, &Api::ListDevices},
+        {"DELETE", {"v1", "players", "me", "devices", ":device"}, Access::Player, 0, &Api::RemoveDevice},
         {"GET", {"v1", "achievements"}, Access::Player, 0, &Api::ListAchievements},
         {"POST", {"v1", "achievements", ":id"}, Access::Player, kMaxJsonBody, &Api::ReportAchievement},
         {"POST", {"v1", "leaderboards", ":id", "scores"}, Access::Player, kMaxJsonBody, &Api::SubmitScore},
@@ -279,10 +351,18 @@ size_t Api::MaxBody() {
 }
 
 ApiResponse Api::Handle(const ApiRequest& request) {
+    const auto started = std::chrono::steady_clock::now();
     ApiResponse response;
+    const Route* route = nullptr;
     try {
-        response = Dispatch(request);
+        response = Dispatch(request, route);
+    } catch (const StoreBusy& e) {
+        metrics_.CountStorageError("busy");
+        spdlog::warn("storage busy on {} {}: {}", request.method, request.path, e.what());
+        response = Error(503, "storage_busy", "the service's storage is busy; try again in a moment");
+        response.headers.emplace_back("Retry-After", "1");
     } catch (const StoreError& e) {
+        metrics_.CountStorageError("failed");
         spdlog::error("storage failed on {} {}: {}", request.method, request.path, e.what());
         response = Error(503, "storage_unavailable", "the service cannot reach its storage; try again later");
         response.headers.emplace_back("Retry-After", "1");
@@ -290,10 +370,18 @@ ApiResponse Api::Handle(const ApiRequest& request) {
         spdlog::error("request {} {} failed: {}", request.method, request.path, e.what());
         response = Error(500, "internal", "the request could not be completed");
     }
+    // Counted by the route's pattern, never by the path a caller made up.
+    std::string label = "unmatched";
+    if (route) {
+        label = std::string(route->method) + " ";
+        for (const std::string& segment : route->pattern) label += "/" + segment;
+    }
+    metrics_.CountRequest(label, response.status,
+                          std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     return response;
 }
 
-ApiResponse Api::Dispatch(const ApiRequest& request) {
+ApiResponse Api::Dispatch(const ApiRequest& request, const Route*& matched) {
     if (int64_t wait = byAddress_.Take("a:" + request.remoteAddr, Now())) {
         ApiResponse r = Error(429, "rate_limited", "too many requests from this address");
         r.headers.emplace_back("Retry-After", std::to_string(wait));
@@ -334,26 +422,21 @@ ApiResponse Api::Dispatch(const ApiRequest& request) {
     if (!route)
         return pathKnown ? Error(405, "method_not_allowed", "this route does not take that method")
                          : Error(404, "not_found", "no such route");
+    matched = route;
     if (request.body.size() > route->maxBody && !(route->maxBody == 0 && request.body.empty()))
         return Error(413, "body_too_large", "the request body is too large for this route");
 
     // Authentication: a presented token must be valid everywhere but health and sign-in.
     Caller caller;
-    const bool open = route->handler == &Api::Health || route->handler == &Api::SignIn;
+    const bool open = route->handler == &Api::Health || route->handler == &Api::Live ||
+                      route->handler == &Api::SignIn || route->handler == &Api::RedeemLinkCode;
     if (!request.authorization.empty() && !open) {
         static const std::string bearer = "Bearer ";
         if (request.authorization.compare(0, bearer.size(), bearer) != 0)
             return Error(401, "unauthorized", "use an Authorization: Bearer token");
-        std::string token = request.authorization.substr(bearer.size());
-        if (!options_.adminTokenHash.empty() &&
-            crypto::SameBytes(crypto::Sha256Hex(token), options_.adminTokenHash)) {
-            caller.kind = Caller::Kind::Admin;
-        } else if (auto player = signer_.Verify(token, Now() / 1000)) {
-            caller.kind = Caller::Kind::Player;
-            caller.playerId = *player;
-        } else {
-            return Error(401, "unauthorized", "the token is malformed, expired or not ours");
-        }
+        auto known = Authenticate(request.authorization.substr(bearer.size()));
+        if (!known) return Error(401, "unauthorized", "the token is malformed, expired, revoked or not ours");
+        caller = *known;
     }
     const bool isPlayer = caller.kind == Caller::Kind::Player, isAdmin = caller.kind == Caller::Kind::Admin;
     if (route->access == Access::Player && !isPlayer)
@@ -371,42 +454,160 @@ ApiResponse Api::Dispatch(const ApiRequest& request) {
     return (this->*route->handler)(request, caller, args);
 }
 
+std::optional<Api::Caller> Api::Authenticate(const std::string& token) {
+    Caller caller;
+    if (!options_.adminTokenHash.empty() && crypto::SameBytes(crypto::Sha256Hex(token), options_.adminTokenHash)) {
+        caller.kind = Caller::Kind::Admin;
+        return caller;
+    }
+    auto claims = signer_.Verify(token, Now() / 1000);
+    if (!claims) return std::nullopt;
+    // A token of an older generation was revoked (a new device secret, or the player is gone).
+    auto current = CurrentGeneration(claims->playerId);
+    if (!current || *current != claims->generation) return std::nullopt;
+    // A device taken off the player (or moved to another) has its tokens end here, the player's
+    // other devices keep theirs.
+    if (store_.DeviceOwner(claims->deviceId) != claims->playerId) return std::nullopt;
+    caller.kind = Caller::Kind::Player;
+    caller.playerId = claims->playerId;
+    caller.deviceId = claims->deviceId;
+    caller.generation = claims->generation;
+    return caller;
+}
+
+std::optional<int64_t> Api::CurrentGeneration(const std::string& playerId) {
+    const int64_t now = Now();
+    {
+        std::lock_guard<std::mutex> lock(generationsMutex_);
+        auto it = generations_.find(playerId);
+        if (it != generations_.end() && now - it->second.readMs < options_.generationCacheMs &&
+            now >= it->second.readMs)
+            return it->second.generation;
+    }
+    auto generation = store_.TokenGeneration(playerId);
+    RememberGeneration(playerId, generation);
+    return generation;
+}
+
+void Api::RememberGeneration(const std::string& playerId, std::optional<int64_t> generation) {
+    if (options_.generationCacheMs <= 0) return;
+    std::lock_guard<std::mutex> lock(generationsMutex_);
+    if (generations_.size() >= kMaxCachedGenerations) generations_.clear();  // cheap, and only a cache
+    generations_[playerId] = {generation, Now()};
+}
+
+std::string Api::IssueToken(const std::string& playerId, const std::string& deviceId, int64_t generation,
+                            int64_t& expiresAtSec) const {
+    expiresAtSec = Now() / 1000 + options_.tokenLifetimeSec;
+    return signer_.Issue({playerId, deviceId, generation, expiresAtSec});
+}
+
+// Readiness: whether this instance can do its work, storage writes included. A balancer sends
+// traffic elsewhere while it answers 503.
 ApiResponse Api::Health(const ApiRequest&, const Caller&, const std::vector<std::string>&) {
+    std::optional<std::string> notReady;
+    int schema = 0;
+    {
+        std::lock_guard<std::mutex> lock(readyMutex_);
+        const int64_t now = Now();
+        if (!readyAtMs_ || now - *readyAtMs_ >= 1000 || now < *readyAtMs_) {
+            notReady_ = store_.NotReady(now);
+            if (!notReady_) {
+                try {
+                    schema_ = store_.SchemaVersion();
+                } catch (const StoreError&) {
+                    notReady_ = "the storage does not answer";
+                }
+            }
+            readyAtMs_ = now;
+        }
+        notReady = notReady_;
+        schema = schema_;
+    }
+    if (notReady) {
+        ApiResponse r = Json(503, {{"status", "not_ready"}, {"storage", store_.EngineName()}, {"reason", *notReady}});
+        r.headers.emplace_back("Retry-After", "5");
+        return r;
+    }
     return Json(200, {{"status", "ok"},
                       {"storage", store_.EngineName()},
-                      {"schema", store_.SchemaVersion()},
+                      {"schema", schema},
                       {"time", FormatTimestamp(Now())}});
 }
+
+// Liveness: the process answers; nothing else is asked, so a slow database never gets it restarted.
+ApiResponse Api::Live(const ApiRequest&, const Caller&, const std::vector<std::string>&) {
+    return Json(200, {{"status", "ok"}});
+}
+
+// Loopback or the operator only: the figures say how busy the service is and what fails.
+ApiResponse Api::MetricsText(const ApiRequest& request, const Caller& caller, const std::vector<std::string>&) {
+    const bool loopback = request.remoteAddr == "127.0.0.1" || request.remoteAddr == "::1" ||
+                          request.remoteAddr == "::ffff:127.0.0.1";
+    if (!loopback && caller.kind != Caller::Kind::Admin)
+        return caller.kind == Caller::Kind::Anonymous ? Error(401, "unauthorized", "metrics need the admin token")
+                                                      : Error(403, "forbidden", "metrics need the admin token");
+    return {200, metrics_.Render(), {{"Content-Type", "text/plain; version=0.0.4"}}};
+}
+
+ApiResponse Api::SignedIn(int status, const PlayerRecord& player, const std::string& deviceId,
+                          const std::string& newSecret) {
+    int64_t expires = 0;
+    const std::string token = IssueToken(player.id, deviceId, player.tokenGeneration, expires);
+    json out = {{"player_id", player.id},
+                {"display_name", player.displayName},
+                {"token_type", "Bearer"},
+                {"token", token},
+                {"expires_at", FormatTimestamp(expires * 1000)}};
+    if (!newSecret.empty()) out["device_secret"] = newSecret;
+    return Json(status, out);
+}
+
+namespace {
+struct DeviceCredentials {
+    std::string deviceId;
+    std::optional<std::string> secret;
+};
+
+// The device_id and device_secret of a sign-in body; the 400 that refuses them otherwise.
+std::optional<ApiResponse> ReadDevice(const json& body, DeviceCredentials& out) {
+    auto deviceId = StringField(body, "device_id");
+    if (!deviceId || !Matches(*deviceId, kIdPattern) || deviceId->size() < 8)
+        return Error(400, "bad_device_id", "device_id must be 8 to 128 of A-Z a-z 0-9 _ . : -");
+    auto secret = StringField(body, "device_secret");
+    if (body.contains("device_secret") && (!secret || secret->size() > 256))
+        return Error(400, "bad_device_secret", "device_secret must be a string");
+    out = {*deviceId, secret};
+    return std::nullopt;
+}
+
+bool SecretMatches(const DeviceCredentials& device, const std::string& hash) {
+    return device.secret && crypto::SameBytes(crypto::Sha256Hex(*device.secret), hash);
+}
+
+ApiResponse WrongSecret(const std::string& playerId) {
+    spdlog::warn("sign-in refused for player {}: wrong device secret", playerId);
+    return Error(401, "bad_device_secret", "this device is registered; present its device_secret");
+}
+
+// A new device secret: handed to the device once, kept only as its hash.
+std::string NewDeviceSecret() {
+    return crypto::Base64Url(crypto::RandomBytes(32));
+}
+}  // namespace
 
 ApiResponse Api::SignIn(const ApiRequest& request, const Caller&, const std::vector<std::string>&) {
     auto body = ParseBody(request.body, kMaxJsonString);
     if (!body) return Error(400, "bad_json", "the body is not a JSON object within the limits");
-    auto deviceId = StringField(*body, "device_id");
-    if (!deviceId || !Matches(*deviceId, kIdPattern) || deviceId->size() < 8)
-        return Error(400, "bad_device_id", "device_id must be 8 to 128 of A-Z a-z 0-9 _ . : -");
-    auto secret = StringField(*body, "device_secret");
-    if (body->contains("device_secret") && (!secret || secret->size() > 256))
-        return Error(400, "bad_device_secret", "device_secret must be a string");
+    DeviceCredentials device;
+    if (auto refused = ReadDevice(*body, device)) return *refused;
 
-    auto answer = [&](int status, const PlayerRecord& p, const std::string& newSecret) {
-        int64_t expires = Now() / 1000 + options_.tokenLifetimeSec;
-        json out = {{"player_id", p.id},
-                    {"display_name", p.displayName},
-                    {"token_type", "Bearer"},
-                    {"token", signer_.Issue(p.id, expires)},
-                    {"expires_at", FormatTimestamp(expires * 1000)}};
-        if (!newSecret.empty()) out["device_secret"] = newSecret;
-        return Json(status, out);
-    };
     auto known = [&](const PlayerRecord& p) {
-        if (!secret || !crypto::SameBytes(crypto::Sha256Hex(*secret), p.secretHash)) {
-            spdlog::warn("sign-in refused for player {}: wrong device secret", p.id);
-            return Error(401, "bad_device_secret", "this device is registered; present its device_secret");
-        }
+        if (!SecretMatches(device, p.secretHash)) return WrongSecret(p.id);
         spdlog::info("sign-in: player {}", p.id);
-        return answer(200, p, "");
+        return SignedIn(200, p, device.deviceId, "");
     };
-    if (auto existing = store_.FindPlayerByDevice(*deviceId)) return known(*existing);
+    if (auto existing = store_.FindPlayerByDevice(device.deviceId)) return known(*existing);
 
     // A device we do not know gets a new player, whatever secret it presents.
     PlayerRecord player;
@@ -414,21 +615,48 @@ ApiResponse Api::SignIn(const ApiRequest& request, const Caller&, const std::vec
     std::string digits = crypto::Sha256Hex(crypto::RandomBytes(8));
     uint64_t n = std::stoull(digits.substr(0, 12), nullptr, 16) % 1000000;
     player.displayName = "Hopper" + std::to_string(100000 + n % 900000);
-    std::string newSecret = crypto::Base64Url(crypto::RandomBytes(32));
+    const std::string newSecret = NewDeviceSecret();
     player.secretHash = crypto::Sha256Hex(newSecret);
-    if (!store_.CreatePlayer(*deviceId, player)) {
+    if (!store_.CreatePlayer(device.deviceId, player)) {
         // Another first sign-in of this device won the race.
-        if (auto winner = store_.FindPlayerByDevice(*deviceId)) return known(*winner);
+        if (auto winner = store_.FindPlayerByDevice(device.deviceId)) return known(*winner);
         throw StoreError("player vanished after a racing create");
     }
     spdlog::info("sign-in: new player {} ({})", player.id, player.displayName);
-    return answer(201, player, newSecret);
+    return SignedIn(201, player, device.deviceId, newSecret);
 }
 
 ApiResponse Api::Me(const ApiRequest&, const Caller& caller, const std::vector<std::string>&) {
     auto player = store_.FindPlayer(caller.playerId);
     if (!player) return Error(404, "not_found", "this player no longer exists");
     return Json(200, {{"player_id", player->id}, {"display_name", player->displayName}});
+}
+
+ApiResponse Api::ResetSecret(const ApiRequest&, const Caller& caller, const std::vector<std::string>&) {
+    std::string secret = NewDeviceSecret();
+    // The calling device's secret; every token of the player ends, this device gets a new one.
+    auto generation = store_.ReplaceSecret(caller.playerId, caller.deviceId, crypto::Sha256Hex(secret));
+    if (!generation) {
+        RememberGeneration(caller.playerId, store_.TokenGeneration(caller.playerId));
+        return Error(404, "not_found", "this device no longer belongs to the player");
+    }
+    RememberGeneration(caller.playerId, generation);
+    spdlog::info("device secret replaced: player {} (generation {})", caller.playerId, *generation);
+    int64_t expires = 0;
+    std::string token = IssueToken(caller.playerId, caller.deviceId, *generation, expires);
+    return Json(200, {{"player_id", caller.playerId},
+                      {"device_secret", secret},
+                      {"token_type", "Bearer"},
+                      {"token", token},
+                      {"expires_at", FormatTimestamp(expires * 1000)}});
+}
+
+ApiResponse Api::DeleteMe(const ApiRequest&, const Caller& caller, const std::vector<std::string>&) {
+    const bool deleted = store_.DeletePlayer(caller.playerId);
+    RememberGeneration(caller.playerId, std::nullopt);
+    if (!deleted) return Error(404, "not_found", "this player no longer exists");
+    spdlog::info("player {} deleted with all their data", caller.playerId);
+    return Json(200, {{"deleted", caller.playerId}});
 }
 
 ApiResponse Api::ReportAchievement(const ApiRequest& request, const Caller& caller,
@@ -494,8 +722,8 @@ ApiResponse Api::ListSaves(const ApiRequest&, const Caller& caller, const std::v
 }
 
 ApiResponse Api::OpenSave(const ApiRequest&, const Caller& caller, const std::vector<std::string>& args) {
-    if (!Matches(args[0], kSaveName))
-        return Error(400, "bad_name", "save names are 1 to 64 of A-Z a-z 0-9 _ . -");
+    if (!IsSaveName(args[0]))
+        return Error(400, "bad_name", "save names are 1 to 64 of A-Z a-z 0-9 _ . -, not dots alone");
     auto slot = store_.OpenSave(caller.playerId, args[0]);
     if (!slot) return Error(404, "not_found", "no saved game of that name");
     json out = SaveMetaJson(slot->meta);
@@ -505,8 +733,8 @@ ApiResponse Api::OpenSave(const ApiRequest&, const Caller& caller, const std::ve
 
 ApiResponse Api::CommitSave(const ApiRequest& request, const Caller& caller,
                             const std::vector<std::string>& args) {
-    if (!Matches(args[0], kSaveName))
-        return Error(400, "bad_name", "save names are 1 to 64 of A-Z a-z 0-9 _ . -");
+    if (!IsSaveName(args[0]))
+        return Error(400, "bad_name", "save names are 1 to 64 of A-Z a-z 0-9 _ . -, not dots alone");
     auto body = ParseBody(request.body, kMaxSaveBody);
     if (!body) return Error(400, "bad_json", "the body is not a JSON object within the limits");
     auto encoded = StringField(*body, "data");
@@ -535,8 +763,8 @@ ApiResponse Api::CommitSave(const ApiRequest& request, const Caller& caller,
 }
 
 ApiResponse Api::DeleteSave(const ApiRequest&, const Caller& caller, const std::vector<std::string>& args) {
-    if (!Matches(args[0], kSaveName))
-        return Error(400, "bad_name", "save names are 1 to 64 of A-Z a-z 0-9 _ . -");
+    if (!IsSaveName(args[0]))
+        return Error(400, "bad_name", "save names are 1 to 64 of A-Z a-z 0-9 _ . -, not dots alone");
     if (!store_.DeleteSave(caller.playerId, args[0]))
         return Error(404, "not_found", "no saved game of that name");
     return Json(200, {{"deleted", args[0]}});
@@ -677,4 +905,104 @@ ApiResponse Api::PostEvents(const ApiRequest& request, const Caller& caller, con
     return Json(200, {{"stored", stored},
                       {"duplicates", static_cast<int>(rows.size()) - stored},
                       {"rejected", rejected}});
+}
+
+std::string MakeLinkCode() {
+    const std::string_view alphabet = LinkCodeText::kAlphabet;
+    // The largest multiple of the alphabet's size below 256: bytes above it are drawn again, so
+    // every character is equally likely.
+    const unsigned limit = 256 - 256 % alphabet.size();
+    std::string code;
+    while (code.size() < LinkCodeText::kLength)
+        for (unsigned char byte : crypto::RandomBytes(16))
+            if (byte < limit && code.size() < LinkCodeText::kLength) code += alphabet[byte % alphabet.size()];
+    return code;
+}
+
+std::string Api::LinkCodeHash(const std::string& code) const {
+    return crypto::Hex(crypto::HmacSha256(options_.linkCodeKey, code));
+}
+
+std::optional<ApiResponse> Api::LinkRateLimited(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) {
+        if (int64_t wait = linkAttempts_.Take(key, Now())) {
+            ApiResponse r = Error(429, "rate_limited", "too many link code attempts; try again later");
+            r.headers.emplace_back("Retry-After", std::to_string(wait));
+            return r;
+        }
+    }
+    return std::nullopt;
+}
+
+ApiResponse Api::IssueLinkCode(const ApiRequest& request, const Caller& caller, const std::vector<std::string>&) {
+    std::vector<std::string> keys = {"p:" + caller.playerId};
+    if (options_.linkLimitByAddress) keys.push_back("a:" + request.remoteAddr);
+    if (auto limited = LinkRateLimited(keys)) return *limited;
+    const std::string code = MakeLinkCode();
+    const int64_t expiresMs = Now() + options_.linkCodeLifetimeSec * 1000;
+    store_.SetLinkCode(caller.playerId, LinkCodeHash(code), expiresMs, Now());
+    spdlog::info("link code issued for player {}", caller.playerId);
+    return Json(201, {{"code", code},
+                      {"expires_at", FormatTimestamp(expiresMs)},
+                      {"valid_seconds", options_.linkCodeLifetimeSec}});
+}
+
+ApiResponse Api::RedeemLinkCode(const ApiRequest& request, const Caller&, const std::vector<std::string>&) {
+    auto body = ParseBody(request.body, kMaxJsonString);
+    if (!body) return Error(400, "bad_json", "the body is not a JSON object within the limits");
+    DeviceCredentials device;
+    if (auto refused = ReadDevice(*body, device)) return *refused;
+    auto typed = StringField(*body, "code");
+    if (!typed) return Error(400, "bad_json", "code must be a string");
+
+    // Limited before anything is looked up: per address, per device and per the device's
+    // player, so guessing costs time whoever asks.
+    auto current = store_.FindPlayerByDevice(device.deviceId);
+    std::vector<std::string> keys = {"d:" + device.deviceId};
+    if (options_.linkLimitByAddress) keys.push_back("a:" + request.remoteAddr);
+    if (current) keys.push_back("p:" + current->id);
+    if (auto limited = LinkRateLimited(keys)) return *limited;
+    if (current && !SecretMatches(device, current->secretHash)) return WrongSecret(current->id);
+
+    // One answer for a code that is malformed, unknown, used or expired: nothing in it says
+    // whether it ever belonged to a player.
+    auto refused = [] { return Error(401, "bad_link_code", "the link code is wrong, used or expired"); };
+    auto code = LinkCodeText::Normalize(*typed);
+    if (!code) return refused();
+    // A device we do not know yet joins with a new secret of its own.
+    const std::string newSecret = current ? "" : NewDeviceSecret();
+    auto player = store_.LinkDevice(LinkCodeHash(*code), Now(), device.deviceId,
+                                    current ? current->secretHash : crypto::Sha256Hex(newSecret));
+    if (!player) {
+        spdlog::info("link code refused for a device");
+        return refused();
+    }
+    if (current && current->id != player->id)
+        spdlog::info("device linked: it leaves player {} for player {}", current->id, player->id);
+    else
+        spdlog::info("device linked to player {}", player->id);
+    return SignedIn(200, *player, device.deviceId, newSecret);
+}
+
+ApiResponse Api::ListDevices(const ApiRequest&, const Caller& caller, const std::vector<std::string>&) {
+    json list = json::array();
+    for (const DeviceRow& d : store_.ListDevices(caller.playerId))
+        list.push_back({{"device_id", d.deviceId},
+                        {"added", FormatTimestamp(d.addedMs)},
+                        {"this_device", d.deviceId == caller.deviceId}});
+    return Json(200, {{"devices", list}});
+}
+
+ApiResponse Api::RemoveDevice(const ApiRequest&, const Caller& caller, const std::vector<std::string>& args) {
+    if (!Matches(args[0], kIdPattern))
+        return Error(400, "bad_device_id", "device ids are 8 to 128 of A-Z a-z 0-9 _ . : -");
+    switch (store_.RemoveDevice(caller.playerId, args[0])) {
+        case RemoveDeviceOutcome::Removed:
+            spdlog::info("player {} removed one of their devices", caller.playerId);
+            return Json(200, {{"removed", args[0]}});
+        case RemoveDeviceOutcome::NotFound: return Error(404, "not_found", "no device of this player has that id");
+        case RemoveDeviceOutcome::LastDevice:
+            return Error(409, "last_device", "a player keeps at least one device");
+    }
+    return Error(500, "internal", "the request could not be completed");
 }

@@ -5,12 +5,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "Metrics.h"
 #include "RateLimiter.h"
 #include "Store.h"
 #include "TokenSigner.h"
@@ -35,8 +38,17 @@ struct ApiOptions {
     std::set<std::string> leaderboardIds;
     std::string adminTokenHash;  // SHA-256 hex of the operator's token; empty: no admin
     int64_t tokenLifetimeSec = 24 * 3600;
+    // How long an instance trusts a player's token generation it has read; a revocation made on
+    // another instance takes effect there within this time (on this one at once).
+    int64_t generationCacheMs = 1000;
     double addressPerSecond = 200, addressBurst = 400;  // 0 switches a limit off
     double playerPerSecond = 20, playerBurst = 60;
+    // Link codes: how long one is valid, the attempts to ask for or redeem one (per address and
+    // per player or device), and the key of their stored hashes (derived from the token secret).
+    int64_t linkCodeLifetimeSec = 600;
+    double linkPerSecond = 1.0 / 30, linkBurst = 10;
+    bool linkLimitByAddress = true;  // off where every request comes from one balancer
+    std::string linkCodeKey;
     std::function<int64_t()> nowMs;  // the wall clock unless a test scripts it
 };
 
@@ -52,6 +64,7 @@ public:
 
     Api(Store& store, TokenSigner signer, ApiOptions options);
     ApiResponse Handle(const ApiRequest& request);
+    Metrics& Counters() { return metrics_; }
     // The largest body any route takes (the HTTP front end refuses bigger ones before reading).
     static size_t MaxBody();
 
@@ -64,8 +77,12 @@ public:
 
 private:
     ApiResponse Health(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse Live(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse MetricsText(const ApiRequest&, const Caller&, const std::vector<std::string>&);
     ApiResponse SignIn(const ApiRequest&, const Caller&, const std::vector<std::string>&);
     ApiResponse Me(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse ResetSecret(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse DeleteMe(const ApiRequest&, const Caller&, const std::vector<std::string>&);
     ApiResponse ReportAchievement(const ApiRequest&, const Caller&, const std::vector<std::string>&);
     ApiResponse ListAchievements(const ApiRequest&, const Caller&, const std::vector<std::string>&);
     ApiResponse SubmitScore(const ApiRequest&, const Caller&, const std::vector<std::string>&);
@@ -78,17 +95,53 @@ private:
     ApiResponse SetDocument(const ApiRequest&, const Caller&, const std::vector<std::string>&);
     ApiResponse QueryCollection(const ApiRequest&, const Caller&, const std::vector<std::string>&);
     ApiResponse PostEvents(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse IssueLinkCode(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse RedeemLinkCode(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse ListDevices(const ApiRequest&, const Caller&, const std::vector<std::string>&);
+    ApiResponse RemoveDevice(const ApiRequest&, const Caller&, const std::vector<std::string>&);
 
     static const std::vector<Route>& Routes();
-    ApiResponse Dispatch(const ApiRequest& request);
+    // The sign-in answer: a token for this device of the player (and its new secret, once).
+    ApiResponse SignedIn(int status, const PlayerRecord& player, const std::string& deviceId,
+                         const std::string& newSecret);
+    // 429 with Retry-After when one of the keys is over the link-code rate, else nullopt.
+    std::optional<ApiResponse> LinkRateLimited(const std::vector<std::string>& keys);
+    // What is stored of a code: its HMAC under the link key, so the table alone gives no code away.
+    std::string LinkCodeHash(const std::string& code) const;
+    ApiResponse Dispatch(const ApiRequest& request, const Route*& matched);
     int64_t Now() const { return options_.nowMs(); }
+    // The caller a bearer token names: the operator, or a player whose token is correctly signed,
+    // unexpired, of the player's current generation and for a device still the player's. nullopt: 401.
+    std::optional<Caller> Authenticate(const std::string& token);
+    // The player's token generation, from the cache while it is fresh; nullopt: no such player.
+    std::optional<int64_t> CurrentGeneration(const std::string& playerId);
+    void RememberGeneration(const std::string& playerId, std::optional<int64_t> generation);
+    std::string IssueToken(const std::string& playerId, const std::string& deviceId, int64_t generation,
+                           int64_t& expiresAtSec) const;
 
     Store& store_;
     TokenSigner signer_;
     ApiOptions options_;
     RateLimiter byAddress_;
     RateLimiter byPlayer_;
+    struct KnownGeneration {
+        std::optional<int64_t> generation;
+        int64_t readMs = 0;
+    };
+    static constexpr size_t kMaxCachedGenerations = 100000;
+    Metrics metrics_;
+    // The last readiness answer, kept a second so a balancer's checks cost one probe write a second.
+    std::mutex readyMutex_;
+    std::optional<int64_t> readyAtMs_;
+    std::optional<std::string> notReady_;
+    int schema_ = 0;
+    std::mutex generationsMutex_;
+    std::unordered_map<std::string, KnownGeneration> generations_;
+    RateLimiter linkAttempts_;
 };
+
+// A new link code: random characters of the code alphabet, drawn evenly.
+std::string MakeLinkCode();
 
 // Checks the typed fields of a "Version" document and answers their stored JSON text; nullopt
 // with `error` set when they do not pass.

@@ -1,6 +1,7 @@
 #pragma once
 // A fixed set of open connections handed out one request at a time, and the transaction shape
 // both engines share: begin, work, commit; any throw rolls back and rethrows.
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -13,6 +14,8 @@
 template <class Conn>
 class ConnectionPool {
 public:
+    // How long a request waits for a free connection before it gives up with StoreBusy.
+    void SetAcquireTimeout(int ms) { acquireMs_ = ms; }
     void Add(std::unique_ptr<Conn> conn) { free_.push_back(std::move(conn)); }
 
     // Runs `work` between `begin` and "COMMIT" ("" skips both); rolls back on a throw.
@@ -40,7 +43,8 @@ public:
 private:
     std::unique_ptr<Conn> Acquire() {
         std::unique_lock<std::mutex> lock(mutex_);
-        ready_.wait(lock, [&] { return !free_.empty(); });
+        if (!ready_.wait_for(lock, std::chrono::milliseconds(acquireMs_), [&] { return !free_.empty(); }))
+            throw StoreBusy("no free database connection in time");
         auto conn = std::move(free_.back());
         free_.pop_back();
         return conn;
@@ -56,4 +60,5 @@ private:
     std::mutex mutex_;
     std::condition_variable ready_;
     std::vector<std::unique_ptr<Conn>> free_;
+    int acquireMs_ = 2000;
 };

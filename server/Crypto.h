@@ -10,6 +10,8 @@ namespace crypto {
 std::string RandomBytes(size_t count);
 std::string Sha256Hex(std::string_view data);
 std::string HmacSha256(std::string_view key, std::string_view data);
+// Lower-case hexadecimal of bytes.
+std::string Hex(std::string_view bytes);
 // Equal length and bytes, in time that does not depend on where they differ.
 bool SameBytes(std::string_view a, std::string_view b);
 // URL-safe alphabet, no padding.

@@ -14,6 +14,29 @@
 #include "Api.h"
 #include "WebSite.h"
 
+namespace {
+// The library's pool, counting the connections it holds (one job each) and those still waiting
+// for a thread, for the metrics.
+class CountingPool : public httplib::TaskQueue {
+public:
+    CountingPool(size_t threads, Metrics& metrics) : pool_(threads), metrics_(metrics) {}
+    void enqueue(std::function<void()> fn) override {
+        ++metrics_.openConnections;
+        ++metrics_.waitingRequests;
+        pool_.enqueue([this, fn = std::move(fn)] {
+            --metrics_.waitingRequests;
+            fn();
+            --metrics_.openConnections;
+        });
+    }
+    void shutdown() override { pool_.shutdown(); }
+
+private:
+    httplib::ThreadPool pool_;
+    Metrics& metrics_;
+};
+}  // namespace
+
 void BlockStopSignals() {
     sigset_t set;
     sigemptyset(&set);
@@ -35,7 +58,7 @@ int ServeHttp(Api& api, const HttpSettings& settings) {
         server = std::make_unique<httplib::Server>();
     }
     const int threads = settings.threads;
-    server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    server->new_task_queue = [threads, &api] { return new CountingPool(static_cast<size_t>(threads), api.Counters()); };
     server->set_read_timeout(settings.timeoutSec, 0);
     server->set_write_timeout(settings.timeoutSec, 0);
     server->set_keep_alive_timeout(settings.timeoutSec);
@@ -45,27 +68,34 @@ int ServeHttp(Api& api, const HttpSettings& settings) {
     server->set_tcp_nodelay(true);  // answers leave in two writes; do not let them wait for an ACK
     server->set_payload_max_length(Api::MaxBody());
 
-    std::optional<WebSite> site;
-    if (!settings.webDir.empty()) site.emplace(settings.webDir);
-    auto handler = [&api, &site, &settings](const httplib::Request& req, httplib::Response& res) {
+    const WebSite site(settings.webDir, settings.allowedOrigins);
+    auto handler = [&api, &site](const httplib::Request& req, httplib::Response& res) {
         auto started = std::chrono::steady_clock::now();
-        if (site && WebSite::Owns(req.path) && req.method == "GET") {
-            const WebFileAnswer file = site->Get(req.path, req.get_header_value("Accept-Encoding"),
-                                                 req.get_header_value("If-None-Match"));
-            res.status = file.status;
-            for (const auto& [name, value] : file.headers) res.set_header(name, value);
-            if (file.status != 304) res.set_content(file.body, file.contentType);
+        WebSiteRequest ask{req.method, req.path, {req.headers.begin(), req.headers.end()}};
+        if (auto answer = site.Answer(ask)) {
+            res.status = answer->status;
+            std::string type;
+            for (const auto& [name, value] : answer->headers)
+                if (name == "Content-Type") type = value;
+                else res.set_header(name, value);
+            if (!answer->body.empty()) res.set_content(answer->body, type);
+            else if (!type.empty()) res.set_header("Content-Type", type);
             return;
         }
-        for (const auto& [name, value] : CorsHeaders(settings.allowedOrigins, req.get_header_value("Origin"), false))
-            res.set_header(name, value);
+        for (const auto& [name, value] : site.ApiHeaders(ask)) res.set_header(name, value);
         ApiRequest request{req.method, req.path,       {}, req.get_header_value("Authorization"),
                            req.body,   req.remote_addr};
         for (const auto& [key, value] : req.params) request.query.try_emplace(key, value);
         ApiResponse response = api.Handle(request);
         res.status = response.status;
-        for (const auto& [name, value] : response.headers) res.set_header(name, value);
-        res.set_content(response.body, "application/json");
+        std::string type = "application/json";
+        for (const auto& [name, value] : response.headers) {
+            if (name == "Content-Type")
+                type = value;
+            else
+                res.set_header(name, value);
+        }
+        res.set_content(response.body, type);
         spdlog::debug(
             "{} {} {} {}us", req.method, req.path, response.status,
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)
@@ -75,11 +105,7 @@ int ServeHttp(Api& api, const HttpSettings& settings) {
     server->Post(".*", handler);
     server->Put(".*", handler);
     server->Delete(".*", handler);
-    server->Options(".*", [&settings](const httplib::Request& req, httplib::Response& res) {
-        const auto cors = CorsHeaders(settings.allowedOrigins, req.get_header_value("Origin"), true);
-        res.status = cors.empty() ? 403 : 204;
-        for (const auto& [name, value] : cors) res.set_header(name, value);
-    });
+    server->Options(".*", handler);
     // Errors raised by the library itself (a body over the cap, a bad request line) get our shape.
     server->set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return;

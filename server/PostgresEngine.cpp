@@ -1,7 +1,12 @@
 // PostgreSQL engine: a fixed pool of libpq connections, each preparing a statement the first time
-// it runs it. A connection found broken is reset once before the request fails.
+// it runs it. A connection found broken is reset once before the request fails. Every session
+// carries lock and statement timeouts, so one held lock cannot stall the whole pool; a
+// transaction that loses a serialisation or deadlock check is run again a few times.
 #include <libpq-fe.h>
+#include <spdlog/spdlog.h>
 
+#include <chrono>
+#include <thread>
 #include <unordered_set>
 
 #include "ConnectionPool.h"
@@ -11,14 +16,30 @@
 namespace {
 constexpr Oid kByteaOid = 17;
 
+constexpr int kMaxAttempts = 4;  // a transaction that keeps losing is answered 503
+
 struct ResultGuard {
     PGresult* r = nullptr;
     ~ResultGuard() { PQclear(r); }
 };
 
+// Lost to a concurrent transaction (serialisation failure, deadlock): the same work may pass now.
+struct StoreConflict : StoreError {
+    using StoreError::StoreError;
+};
+
+// The failure of a statement as the error class its SQLSTATE names.
+[[noreturn]] void Fail(const PGresult* res, const std::string& message) {
+    const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    const std::string code = state ? state : "";
+    if (code == "40001" || code == "40P01") throw StoreConflict(message);
+    if (code == "57014" || code == "55P03") throw StoreBusy(message);  // statement or lock timeout
+    throw StoreError(message);
+}
+
 class PostgresConnection : public SqlConnection {
 public:
-    explicit PostgresConnection(const std::string& url) {
+    PostgresConnection(const std::string& url, const SqlTimeouts& timeouts) : timeouts_(timeouts) {
         conn_ = PQconnectdb(url.c_str());
         if (PQstatus(conn_) != CONNECTION_OK) {
             std::string msg = PQerrorMessage(conn_);
@@ -26,7 +47,7 @@ public:
             conn_ = nullptr;
             throw StoreError("postgresql: cannot connect: " + msg);
         }
-        Exec("SET client_min_messages TO warning");
+        Configure();
     }
     ~PostgresConnection() override { PQfinish(conn_); }
 
@@ -35,6 +56,7 @@ public:
         if (PQstatus(conn_) == CONNECTION_OK) return;
         PQreset(conn_);
         prepared_.clear();
+        if (PQstatus(conn_) == CONNECTION_OK) Configure();
     }
 
     std::vector<SqlRow> Run(const SqlStatement& statement, const std::vector<SqlValue>& params) override {
@@ -59,7 +81,7 @@ public:
                                        lengths.data(), formats.data(), 0)};
         ExecStatusType status = PQresultStatus(res.r);
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
-            throw StoreError("postgresql: " + std::string(statement.name) + ": " + PQerrorMessage(conn_));
+            Fail(res.r, "postgresql: " + std::string(statement.name) + ": " + PQerrorMessage(conn_));
         const char* tuples = PQcmdTuples(res.r);
         changes_ = (tuples && *tuples) ? std::stoll(tuples) : 0;
         std::vector<SqlRow> rows;
@@ -91,7 +113,7 @@ public:
         ResultGuard res{PQexec(conn_, sql.c_str())};
         ExecStatusType status = PQresultStatus(res.r);
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
-            throw StoreError("postgresql: " + std::string(PQerrorMessage(conn_)));
+            Fail(res.r, "postgresql: " + std::string(PQerrorMessage(conn_)));
     }
 
     int64_t Changes() override { return changes_; }
@@ -101,11 +123,19 @@ private:
         if (prepared_.count(statement.name)) return;
         ResultGuard res{PQprepare(conn_, statement.name, statement.sql, 0, nullptr)};
         if (PQresultStatus(res.r) != PGRES_COMMAND_OK)
-            throw StoreError("postgresql: prepare " + std::string(statement.name) + ": " +
-                             PQerrorMessage(conn_));
+            Fail(res.r, "postgresql: prepare " + std::string(statement.name) + ": " + PQerrorMessage(conn_));
         prepared_.insert(statement.name);
     }
 
+    void Configure() {
+        Exec("SET client_min_messages TO warning");
+        Exec("SET lock_timeout = " + std::to_string(timeouts_.lockMs));
+        Exec("SET statement_timeout = " + std::to_string(timeouts_.statementMs));
+        // A transaction left open (a stuck process) must not hold its locks for ever.
+        Exec("SET idle_in_transaction_session_timeout = " + std::to_string(timeouts_.statementMs * 2));
+    }
+
+    SqlTimeouts timeouts_;
     PGconn* conn_ = nullptr;
     std::unordered_set<std::string> prepared_;
     int64_t changes_ = 0;
@@ -113,18 +143,35 @@ private:
 
 class PostgresEngine : public SqlEngine {
 public:
-    PostgresEngine(const std::string& url, int poolSize) {
-        for (int i = 0; i < poolSize; ++i) pool_.Add(std::make_unique<PostgresConnection>(url));
+    PostgresEngine(const std::string& url, int poolSize, const SqlTimeouts& timeouts) {
+        pool_.SetAcquireTimeout(timeouts.acquireMs);
+        for (int i = 0; i < poolSize; ++i) pool_.Add(std::make_unique<PostgresConnection>(url, timeouts));
     }
     std::string Name() const override { return "postgresql"; }
     std::string Dialect(const std::string& key) const override {
-        return key == "blob" ? "BYTEA" : "SELECT pg_advisory_xact_lock(7135001)";
+        if (key == "blob") return "BYTEA";
+        if (key == "for_update") return " FOR UPDATE";
+        // migration_lock: a schema step may build an index over millions of rows, and other
+        // instances wait here for the first one's steps.
+        return "SET LOCAL statement_timeout = 0; SET LOCAL lock_timeout = 0; SELECT pg_advisory_xact_lock(7135001)";
     }
 
-    // Single-statement reads run in autocommit; writes get one transaction.
+    // Single-statement reads run in autocommit; writes get one transaction. The work is run again
+    // (after a short, growing pause) when it lost to a concurrent one, at most kMaxAttempts times.
     void Transaction(bool write, const std::function<void(SqlConnection&)>& work) override {
-        pool_.Transaction(
-            write ? "BEGIN" : "", [](PostgresConnection& c) { c.Heal(); }, work);
+        for (int attempt = 1;; ++attempt) {
+            try {
+                pool_.Transaction(
+                    write ? "BEGIN" : "", [](PostgresConnection& c) { c.Heal(); }, work);
+                return;
+            } catch (const StoreConflict& e) {
+                if (attempt == kMaxAttempts) {
+                    spdlog::warn("postgresql: gave up after {} attempts: {}", attempt, e.what());
+                    throw StoreBusy(e.what());
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5 * attempt * attempt));
+            }
+        }
     }
 
 private:
@@ -132,6 +179,6 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<SqlEngine> OpenPostgresEngine(const std::string& url, int poolSize) {
-    return std::make_unique<PostgresEngine>(url, poolSize);
+std::unique_ptr<SqlEngine> OpenPostgresEngine(const std::string& url, int poolSize, const SqlTimeouts& timeouts) {
+    return std::make_unique<PostgresEngine>(url, poolSize, timeouts);
 }

@@ -44,9 +44,21 @@ public:
     // Runs `work` on a pooled connection inside one transaction; a throw rolls it back and rethrows.
     // `write` asks for a write transaction (SQLite serialises writers).
     virtual void Transaction(bool write, const std::function<void(SqlConnection&)>& work) = 0;
-    // Engine-specific SQL: the "greatest of two" function and the byte column type.
+    // A write that frees space (a delete): it may still go through on a full disk.
+    virtual void FreeingTransaction(const std::function<void(SqlConnection&)>& work) { Transaction(true, work); }
+    // Engine-specific SQL: the byte column type, row locks, the migration lock.
     virtual std::string Dialect(const std::string& key) const = 0;
+    // Why the engine cannot take writes now, found without writing (a full disk), or nullopt.
+    virtual std::optional<std::string> NotReady() const { return std::nullopt; }
 };
 
-std::unique_ptr<SqlEngine> OpenSqliteEngine(const std::string& path, int poolSize);
-std::unique_ptr<SqlEngine> OpenPostgresEngine(const std::string& url, int poolSize);
+// How long a request waits on the database before it is answered 503: for a free pooled
+// connection, for a lock (PostgreSQL), and for one statement (PostgreSQL).
+struct SqlTimeouts {
+    int acquireMs = 2000;
+    int lockMs = 2000;
+    int statementMs = 5000;
+};
+
+std::unique_ptr<SqlEngine> OpenSqliteEngine(const std::string& path, int poolSize, const SqlTimeouts& timeouts = {});
+std::unique_ptr<SqlEngine> OpenPostgresEngine(const std::string& url, int poolSize, const SqlTimeouts& timeouts = {});

@@ -2,6 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include "Crypto.h"
+
 namespace {
 // Schema steps, applied in order; a database at version n runs steps n+1 … on open. Never edit a
 // released step: add one. "{blob}" is the engine's byte column type.
@@ -30,18 +32,81 @@ const std::vector<std::string> kMigrations = {
          player_id TEXT NOT NULL, id TEXT NOT NULL, name TEXT NOT NULL, params TEXT NOT NULL,
          at_ms BIGINT NOT NULL, received_ms BIGINT NOT NULL, PRIMARY KEY (player_id, id));
        CREATE INDEX events_at ON events (at_ms);)",
+    // Events are counted by the day they arrived; tokens carry a generation that a secret reset
+    // or a deletion moves past.
+    R"(CREATE INDEX events_received ON events (received_ms);
+       ALTER TABLE players ADD COLUMN token_generation BIGINT NOT NULL DEFAULT 0;)",
+    // The readiness check's write.
+    R"(CREATE TABLE probes (id TEXT PRIMARY KEY, at_ms BIGINT NOT NULL);)",
+    // Several devices per player: each existing player keeps its one device and secret, and its
+    // token generation; the players table is rebuilt without the device columns (SQLite cannot
+    // drop a UNIQUE column).
+    R"(CREATE TABLE devices (
+         device_id TEXT PRIMARY KEY, player_id TEXT NOT NULL, secret_hash TEXT NOT NULL,
+         added_ms BIGINT NOT NULL);
+       INSERT INTO devices (device_id, player_id, secret_hash, added_ms)
+         SELECT device_id, id, secret_hash, created_ms FROM players;
+       CREATE INDEX devices_player ON devices (player_id);
+       CREATE TABLE players_v5 (
+         id TEXT PRIMARY KEY, display_name TEXT NOT NULL, created_ms BIGINT NOT NULL,
+         token_generation BIGINT NOT NULL DEFAULT 0);
+       INSERT INTO players_v5 (id, display_name, created_ms, token_generation)
+         SELECT id, display_name, created_ms, token_generation FROM players;
+       DROP TABLE players;
+       ALTER TABLE players_v5 RENAME TO players;
+       CREATE TABLE link_codes (
+         player_id TEXT PRIMARY KEY, code_hash TEXT NOT NULL UNIQUE, expires_ms BIGINT NOT NULL);
+       CREATE INDEX link_codes_expiry ON link_codes (expires_ms);)",
 };
 
+const SqlStatement kProbe{
+    "probe",
+    "INSERT INTO probes (id, at_ms) VALUES ('ready', $1) ON CONFLICT (id) DO UPDATE SET at_ms = excluded.at_ms"};
 const SqlStatement kVersion{"version", "SELECT COALESCE(MAX(version), 0) FROM schema_version"};
 const SqlStatement kSetVersion{"set_version", "INSERT INTO schema_version (version) VALUES ($1)"};
 const SqlStatement kPlayerByDevice{"player_by_device",
-                                   "SELECT id, display_name, secret_hash FROM players WHERE device_id = $1"};
+                                   "SELECT p.id, p.display_name, d.secret_hash, p.token_generation FROM devices d "
+                                   "JOIN players p ON p.id = d.player_id WHERE d.device_id = $1"};
 const SqlStatement kPlayerById{"player_by_id",
-                               "SELECT id, display_name, secret_hash FROM players WHERE id = $1"};
-const SqlStatement kCreatePlayer{
-    "create_player",
-    "INSERT INTO players (id, device_id, display_name, secret_hash, created_ms) VALUES ($1, $2, $3, $4, $5) "
+                               "SELECT id, display_name, '', token_generation FROM players WHERE id = $1"};
+const SqlStatement kTokenGeneration{"token_generation", "SELECT token_generation FROM players WHERE id = $1"};
+const SqlStatement kReplaceDeviceSecret{
+    "replace_device_secret", "UPDATE devices SET secret_hash = $3 WHERE device_id = $2 AND player_id = $1"};
+const SqlStatement kRevokeTokens{
+    "revoke_tokens", "UPDATE players SET token_generation = token_generation + 1 WHERE id = $1 RETURNING token_generation"};
+// Everything a player owns, then the player.
+const SqlStatement kDeletePlayer[] = {
+    {"delete_player_saves", "DELETE FROM saves WHERE player_id = $1"},
+    {"delete_player_achievements", "DELETE FROM achievements WHERE player_id = $1"},
+    {"delete_player_scores", "DELETE FROM scores WHERE player_id = $1"},
+    {"delete_player_rank", "DELETE FROM rank_docs WHERE player_id = $1"},
+    {"delete_player_events", "DELETE FROM events WHERE player_id = $1"},
+    {"delete_player_devices", "DELETE FROM devices WHERE player_id = $1"},
+    {"delete_player_link_code", "DELETE FROM link_codes WHERE player_id = $1"},
+    {"delete_player", "DELETE FROM players WHERE id = $1"},
+};
+const SqlStatement kAddDevice{
+    "add_device",
+    "INSERT INTO devices (device_id, player_id, secret_hash, added_ms) VALUES ($1, $2, $3, $4) "
     "ON CONFLICT (device_id) DO NOTHING"};
+const SqlStatement kCreatePlayer{"create_player",
+                                 "INSERT INTO players (id, display_name, created_ms) VALUES ($1, $2, $3)"};
+const SqlStatement kDeviceOwner{"device_owner", "SELECT player_id FROM devices WHERE device_id = $1"};
+const SqlStatement kListDevices{
+    "list_devices", "SELECT device_id, added_ms FROM devices WHERE player_id = $1 ORDER BY added_ms, device_id"};
+const SqlStatement kCountDevices{"count_devices", "SELECT COUNT(*) FROM devices WHERE player_id = $1"};
+const SqlStatement kRemoveDevice{"remove_device", "DELETE FROM devices WHERE device_id = $1 AND player_id = $2"};
+const SqlStatement kDropExpiredCodes{"drop_expired_codes", "DELETE FROM link_codes WHERE expires_ms <= $1"};
+const SqlStatement kSetLinkCode{
+    "set_link_code",
+    "INSERT INTO link_codes (player_id, code_hash, expires_ms) VALUES ($1, $2, $3) "
+    "ON CONFLICT (player_id) DO UPDATE SET code_hash = excluded.code_hash, expires_ms = excluded.expires_ms"};
+const SqlStatement kTakeLinkCode{
+    "take_link_code", "DELETE FROM link_codes WHERE code_hash = $1 RETURNING player_id, expires_ms, code_hash"};
+const SqlStatement kMoveDevice{
+    "move_device",
+    "INSERT INTO devices (device_id, player_id, secret_hash, added_ms) VALUES ($1, $2, $3, $4) "
+    "ON CONFLICT (device_id) DO UPDATE SET player_id = excluded.player_id, added_ms = excluded.added_ms"};
 const SqlStatement kReportAchievement{
     "report_achievement",
     "INSERT INTO achievements (player_id, achievement_id, percent, updated_ms) VALUES ($1, $2, $3, $4) "
@@ -78,6 +143,9 @@ const SqlStatement kListSaves{
     "list_saves",
     "SELECT name, play_time_ms, modified_ms, length(data) FROM saves WHERE player_id = $1 ORDER BY name"};
 const SqlStatement kCountSaves{"count_saves", "SELECT COUNT(*) FROM saves WHERE player_id = $1"};
+// Taken before a new slot is counted, so two first commits of one player wait for each other
+// instead of both counting three slots and both writing a fifth.
+const char* kLockPlayerSql = "SELECT id FROM players WHERE id = $1{for_update}";
 const SqlStatement kSetRank{
     "set_rank",
     "INSERT INTO rank_docs (player_id, nick, score, date_ms, icon) VALUES ($1, $2, $3, $4, $5) "
@@ -100,11 +168,11 @@ const SqlStatement kAddEvent{
     "ON CONFLICT (player_id, id) DO NOTHING RETURNING id"};
 const SqlStatement kCountEvents{
     "count_events",
-    "SELECT at_ms / 86400000 AS day, name, COUNT(*) FROM events WHERE at_ms >= $1 "
-    "GROUP BY at_ms / 86400000, name ORDER BY day, name"};
+    "SELECT received_ms / 86400000 AS day, name, COUNT(*) FROM events WHERE received_ms >= $1 "
+    "GROUP BY received_ms / 86400000, name ORDER BY day, name"};
 
 PlayerRecord PlayerOf(const SqlRow& r) {
-    return {r.Text(0), r.Text(1), r.Text(2)};
+    return {r.Text(0), r.Text(1), r.Text(2), r.Int(3)};
 }
 SaveMeta SaveMetaOf(const SqlRow& r) {
     return {r.Text(0), r.Int(1), r.Int(2), r.Int(3)};
@@ -120,17 +188,19 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 }
 }  // namespace
 
-SqlStore::SqlStore(std::unique_ptr<SqlEngine> engine) : engine_(std::move(engine)) {
-    Migrate();
+SqlStore::SqlStore(std::unique_ptr<SqlEngine> engine, int schemaUpTo)
+    : engine_(std::move(engine)),
+      lockPlayerSql_(ReplaceAll(kLockPlayerSql, "{for_update}", engine_->Dialect("for_update"))) {
+    Migrate(schemaUpTo > 0 ? schemaUpTo : static_cast<int>(kMigrations.size()));
 }
 
-void SqlStore::Migrate() {
+void SqlStore::Migrate(int upTo) {
     engine_->Transaction(true, [&](SqlConnection& c) {
         // Several instances may start at once on one PostgreSQL: the first to lock migrates.
         c.Exec(engine_->Dialect("migration_lock"));
         c.Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
         int64_t have = c.Run(kVersion, {}).at(0).Int(0);
-        for (size_t step = static_cast<size_t>(have); step < kMigrations.size(); ++step) {
+        for (size_t step = static_cast<size_t>(have); step < kMigrations.size() && step < static_cast<size_t>(upTo); ++step) {
             c.Exec(ReplaceAll(kMigrations[step], "{blob}", engine_->Dialect("blob")));
             c.Run(kSetVersion, {static_cast<int64_t>(step + 1)});
             spdlog::info("storage: schema migrated to version {}", step + 1);
@@ -142,6 +212,17 @@ std::vector<SqlRow> SqlStore::Read(const SqlStatement& st, const std::vector<Sql
     std::vector<SqlRow> rows;
     engine_->Transaction(false, [&](SqlConnection& c) { rows = c.Run(st, params); });
     return rows;
+}
+
+std::optional<std::string> SqlStore::NotReady(int64_t nowMs) {
+    if (auto reason = engine_->NotReady()) return reason;
+    try {
+        engine_->Transaction(true, [&](SqlConnection& c) { c.Run(kProbe, {nowMs}); });
+    } catch (const StoreError& e) {
+        spdlog::warn("storage: the readiness write failed: {}", e.what());
+        return "the storage does not take writes";
+    }
+    return std::nullopt;
 }
 
 int SqlStore::SchemaVersion() {
@@ -163,10 +244,102 @@ std::optional<PlayerRecord> SqlStore::FindPlayer(const std::string& playerId) {
 bool SqlStore::CreatePlayer(const std::string& deviceId, const PlayerRecord& player) {
     bool created = false;
     engine_->Transaction(true, [&](SqlConnection& c) {
-        c.Run(kCreatePlayer, {player.id, deviceId, player.displayName, player.secretHash, int64_t{0}});
+        c.Run(kAddDevice, {deviceId, player.id, player.secretHash, int64_t{0}});
         created = c.Changes() == 1;
+        if (created) c.Run(kCreatePlayer, {player.id, player.displayName, int64_t{0}});
     });
     return created;
+}
+
+std::optional<int64_t> SqlStore::TokenGeneration(const std::string& playerId) {
+    auto rows = Read(kTokenGeneration, {playerId});
+    if (rows.empty()) return std::nullopt;
+    return rows[0].Int(0);
+}
+
+std::optional<int64_t> SqlStore::ReplaceSecret(const std::string& playerId, const std::string& deviceId,
+                                              const std::string& secretHash) {
+    std::optional<int64_t> generation;
+    engine_->Transaction(true, [&](SqlConnection& c) {
+        generation.reset();  // a retried transaction starts over
+        c.Run(kReplaceDeviceSecret, {playerId, deviceId, secretHash});
+        if (c.Changes() != 1) return;
+        auto rows = c.Run(kRevokeTokens, {playerId});
+        if (!rows.empty()) generation = rows[0].Int(0);
+    });
+    return generation;
+}
+
+std::optional<int64_t> SqlStore::RevokeTokens(const std::string& playerId) {
+    std::optional<int64_t> generation;
+    engine_->Transaction(true, [&](SqlConnection& c) {
+        auto rows = c.Run(kRevokeTokens, {playerId});
+        generation = rows.empty() ? std::nullopt : std::optional<int64_t>(rows[0].Int(0));
+    });
+    return generation;
+}
+
+bool SqlStore::DeletePlayer(const std::string& playerId) {
+    bool deleted = false;
+    engine_->FreeingTransaction([&](SqlConnection& c) {
+        for (const SqlStatement& st : kDeletePlayer) c.Run(st, {playerId});
+        deleted = c.Changes() > 0;  // the last statement: the player's own row
+    });
+    return deleted;
+}
+
+std::optional<std::string> SqlStore::DeviceOwner(const std::string& deviceId) {
+    auto rows = Read(kDeviceOwner, {deviceId});
+    if (rows.empty()) return std::nullopt;
+    return rows[0].Text(0);
+}
+
+std::vector<DeviceRow> SqlStore::ListDevices(const std::string& playerId) {
+    std::vector<DeviceRow> out;
+    for (const SqlRow& r : Read(kListDevices, {playerId})) out.push_back({r.Text(0), r.Int(1)});
+    return out;
+}
+
+RemoveDeviceOutcome SqlStore::RemoveDevice(const std::string& playerId, const std::string& deviceId) {
+    RemoveDeviceOutcome outcome = RemoveDeviceOutcome::Removed;
+    engine_->Transaction(true, [&](SqlConnection& c) {
+        auto owner = c.Run(kDeviceOwner, {deviceId});
+        if (owner.empty() || owner[0].Text(0) != playerId) {
+            outcome = RemoveDeviceOutcome::NotFound;
+        } else if (c.Run(kCountDevices, {playerId}).at(0).Int(0) <= 1) {
+            outcome = RemoveDeviceOutcome::LastDevice;
+        } else {
+            c.Run(kRemoveDevice, {deviceId, playerId});
+            outcome = RemoveDeviceOutcome::Removed;
+        }
+    });
+    return outcome;
+}
+
+void SqlStore::SetLinkCode(const std::string& playerId, const std::string& codeHash, int64_t expiresMs,
+                           int64_t nowMs) {
+    engine_->Transaction(true, [&](SqlConnection& c) {
+        c.Run(kDropExpiredCodes, {nowMs});
+        c.Run(kSetLinkCode, {playerId, codeHash, expiresMs});
+    });
+}
+
+std::optional<PlayerRecord> SqlStore::LinkDevice(const std::string& codeHash, int64_t nowMs,
+                                                 const std::string& deviceId, const std::string& secretHash) {
+    std::optional<PlayerRecord> linked;
+    engine_->Transaction(true, [&](SqlConnection& c) {
+        linked.reset();  // a retried transaction starts over
+        // Found by its keyed hash, so the lookup's timing says nothing about the code itself;
+        // the hash is still compared in constant time before it counts.
+        auto code = c.Run(kTakeLinkCode, {codeHash});
+        if (code.empty() || !crypto::SameBytes(code[0].Text(2), codeHash) || code[0].Int(1) <= nowMs) return;
+        const std::string playerId = code[0].Text(0);
+        auto player = c.Run(kPlayerById, {playerId});
+        if (player.empty()) return;
+        c.Run(kMoveDevice, {deviceId, playerId, secretHash, nowMs});
+        linked = PlayerOf(player[0]);
+    });
+    return linked;
 }
 
 int SqlStore::ReportAchievement(const std::string& playerId, const std::string& achievementId, int percent,
@@ -213,7 +386,10 @@ CommitOutcome SqlStore::CommitSave(const std::string& playerId, const std::strin
                                    const std::string& data, int64_t playTimeMs, int64_t nowMs, int maxSlots,
                                    SaveMeta& stored) {
     CommitOutcome outcome = CommitOutcome::Written;
+    const SqlStatement lockPlayer{"lock_player", lockPlayerSql_.c_str()};
     engine_->Transaction(true, [&](SqlConnection& c) {
+        outcome = CommitOutcome::Written;  // a retried transaction decides again
+        c.Run(lockPlayer, {playerId});
         if (c.Run(kSaveMeta, {playerId, name}).empty() &&
             c.Run(kCountSaves, {playerId}).at(0).Int(0) >= maxSlots) {
             outcome = CommitOutcome::SlotLimit;
@@ -229,7 +405,7 @@ CommitOutcome SqlStore::CommitSave(const std::string& playerId, const std::strin
 
 bool SqlStore::DeleteSave(const std::string& playerId, const std::string& name) {
     bool deleted = false;
-    engine_->Transaction(true, [&](SqlConnection& c) {
+    engine_->FreeingTransaction([&](SqlConnection& c) {
         c.Run(kDeleteSave, {playerId, name});
         deleted = c.Changes() > 0;
     });
@@ -273,12 +449,13 @@ std::optional<std::string> SqlStore::GetDocument(const std::string& collection, 
     return rows[0].Text(0);
 }
 
-std::unique_ptr<Store> OpenStore(const std::string& dbUrl, const std::string& dataDir, int poolSize) {
+std::unique_ptr<Store> OpenStore(const std::string& dbUrl, const std::string& dataDir, int poolSize,
+                                 const SqlTimeouts& timeouts, int schemaUpTo) {
     if (dbUrl.rfind("postgresql://", 0) == 0 || dbUrl.rfind("postgres://", 0) == 0)
-        return std::make_unique<SqlStore>(OpenPostgresEngine(dbUrl, poolSize));
+        return std::make_unique<SqlStore>(OpenPostgresEngine(dbUrl, poolSize, timeouts), schemaUpTo);
     std::string path = dbUrl.empty() ? dataDir + "/skyhop.db" : dbUrl;
     if (path.rfind("sqlite://", 0) == 0) path = path.substr(9);
-    return std::make_unique<SqlStore>(OpenSqliteEngine(path, poolSize));
+    return std::make_unique<SqlStore>(OpenSqliteEngine(path, poolSize, timeouts), schemaUpTo);
 }
 
 int SqlStore::AddEvents(const std::vector<EventRow>& events) {

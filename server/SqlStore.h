@@ -8,14 +8,28 @@
 
 class SqlStore : public Store {
 public:
-    explicit SqlStore(std::unique_ptr<SqlEngine> engine);
+    // `schemaUpTo` stops the migration at that version (tests of the steps); 0 runs them all.
+    explicit SqlStore(std::unique_ptr<SqlEngine> engine, int schemaUpTo = 0);
 
     std::string EngineName() const override { return engine_->Name(); }
     int SchemaVersion() override;
+    std::optional<std::string> NotReady(int64_t nowMs) override;
 
     std::optional<PlayerRecord> FindPlayerByDevice(const std::string& deviceId) override;
     std::optional<PlayerRecord> FindPlayer(const std::string& playerId) override;
     bool CreatePlayer(const std::string& deviceId, const PlayerRecord& player) override;
+    std::optional<int64_t> TokenGeneration(const std::string& playerId) override;
+    std::optional<int64_t> ReplaceSecret(const std::string& playerId, const std::string& deviceId,
+                                         const std::string& secretHash) override;
+    std::optional<int64_t> RevokeTokens(const std::string& playerId) override;
+    bool DeletePlayer(const std::string& playerId) override;
+    std::optional<std::string> DeviceOwner(const std::string& deviceId) override;
+    std::vector<DeviceRow> ListDevices(const std::string& playerId) override;
+    RemoveDeviceOutcome RemoveDevice(const std::string& playerId, const std::string& deviceId) override;
+    void SetLinkCode(const std::string& playerId, const std::string& codeHash, int64_t expiresMs,
+                     int64_t nowMs) override;
+    std::optional<PlayerRecord> LinkDevice(const std::string& codeHash, int64_t nowMs, const std::string& deviceId,
+                                           const std::string& secretHash) override;
 
     int ReportAchievement(const std::string& playerId, const std::string& achievementId, int percent,
                           int64_t nowMs) override;
@@ -45,12 +59,14 @@ public:
     SqlEngine& Engine() { return *engine_; }
 
 private:
-    void Migrate();
+    void Migrate(int upTo);
     std::vector<SqlRow> Read(const SqlStatement& st, const std::vector<SqlValue>& params);
 
     std::unique_ptr<SqlEngine> engine_;
+    std::string lockPlayerSql_;
 };
 
 // "postgresql://…" or "postgres://…" opens PostgreSQL; anything else (or empty) is the SQLite
 // file `dataDir`/skyhop.db. Throws StoreError when the database cannot be opened.
-std::unique_ptr<Store> OpenStore(const std::string& dbUrl, const std::string& dataDir, int poolSize);
+std::unique_ptr<Store> OpenStore(const std::string& dbUrl, const std::string& dataDir, int poolSize,
+                                 const SqlTimeouts& timeouts = {}, int schemaUpTo = 0);

@@ -1,11 +1,20 @@
 // SQLite engine: a pool of reading connections and one writing connection on one WAL file.
 // synchronous=FULL makes every commit durable before it is acknowledged.
+//
+// A file of reserved space lies beside the database. When the disk is full, a delete that fails
+// for want of space lets the reserve go and runs again, so players and operators can still free
+// space through the service; the reserve comes back once the disk has room again.
+#include <fcntl.h>
 #include <spdlog/spdlog.h>
 #include <sqlite3.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <future>
 #include <mutex>
 #include <regex>
@@ -17,6 +26,19 @@
 #include "Store.h"
 
 namespace {
+constexpr int64_t kReserveBytes = 4 << 20;  // room for the deletes of a full disk
+constexpr int64_t kFullBelowBytes = 1 << 20;
+
+// A write refused for want of disk space.
+struct StoreFull : StoreError {
+    using StoreError::StoreError;
+};
+
+[[noreturn]] void Fail(int code, const std::string& message) {
+    if ((code & 0xFF) == SQLITE_FULL) throw StoreFull(message);
+    throw StoreError(message);
+}
+
 class SqliteConnection : public SqlConnection {
 public:
     explicit SqliteConnection(const std::string& path) {
@@ -49,8 +71,9 @@ public:
             if (rc == SQLITE_DONE) break;
             if (rc != SQLITE_ROW) {
                 std::string msg = sqlite3_errmsg(db_);
+                int code = sqlite3_extended_errcode(db_);
                 sqlite3_reset(stmt);
-                throw StoreError("sqlite: " + std::string(statement.name) + ": " + msg);
+                Fail(code, "sqlite: " + std::string(statement.name) + ": " + msg);
             }
             SqlRow row;
             int n = sqlite3_column_count(stmt);
@@ -73,10 +96,10 @@ public:
 
     void Exec(const std::string& sql) override {
         char* err = nullptr;
-        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+        if (int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err); rc != SQLITE_OK) {
             std::string msg = err ? err : "unknown error";
             sqlite3_free(err);
-            throw StoreError("sqlite: " + msg);
+            Fail(rc == SQLITE_FULL ? rc : sqlite3_extended_errcode(db_), "sqlite: " + msg);
         }
     }
 
@@ -117,13 +140,18 @@ private:
 // group's COMMIT has reached the disk. One flush then covers many acknowledged writes.
 class SqliteEngine : public SqlEngine {
 public:
-    SqliteEngine(const std::string& path, int poolSize)
-        : writer_(std::make_unique<SqliteConnection>(path)),
+    SqliteEngine(const std::string& path, int poolSize, const SqlTimeouts& timeouts)
+        : reservePath_(path + "-reserve"),
+          dir_(std::filesystem::path(path).parent_path().string()),
+          writer_(std::make_unique<SqliteConnection>(path)),
           checkpointer_(std::make_unique<SqliteConnection>(path)) {
+        readers_.SetAcquireTimeout(timeouts.acquireMs);
         for (int i = 0; i < poolSize; ++i) readers_.Add(std::make_unique<SqliteConnection>(path));
         // Copying the log back into the database file costs flushes of its own; done on the
         // writer it would stall a whole commit group, so another thread does it in between.
         writer_->Exec("PRAGMA wal_autocheckpoint=0");
+        if (dir_.empty()) dir_ = ".";
+        KeepReserve();
         thread_ = std::thread([this] { WriterLoop(); });
         checkpointThread_ = std::thread([this] { CheckpointLoop(); });
     }
@@ -138,14 +166,30 @@ public:
         checkpointThread_.join();
     }
     std::string Name() const override { return "sqlite"; }
-    std::string Dialect(const std::string& key) const override { return key == "blob" ? "BLOB" : "SELECT 1"; }
+    // One writer at a time already: no row locks and no migration lock are needed.
+    std::string Dialect(const std::string& key) const override {
+        if (key == "blob") return "BLOB";
+        return key == "for_update" ? "" : "SELECT 1";
+    }
 
     void Transaction(bool write, const std::function<void(SqlConnection&)>& work) override {
         if (!write) {
             readers_.Transaction("BEGIN", nullptr, work);
             return;
         }
-        Job job{&work, {}, nullptr};
+        Queue(work, false);
+    }
+    void FreeingTransaction(const std::function<void(SqlConnection&)>& work) override { Queue(work, true); }
+
+    std::optional<std::string> NotReady() const override {
+        if (FreeBytes() < kFullBelowBytes || sawFull_) return "the disk holding the database is full";
+        if (access(reservePath_.c_str(), F_OK) != 0) return "the disk holding the database is nearly full";
+        return std::nullopt;
+    }
+
+private:
+    void Queue(const std::function<void(SqlConnection&)>& work, bool frees) {
+        Job job{&work, {}, nullptr, frees};
         std::future<void> done = job.result.get_future();
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -155,12 +199,48 @@ public:
         done.get();  // rethrows the work's or the commit's failure
     }
 
-private:
     struct Job {
         const std::function<void(SqlConnection&)>* work;
         std::promise<void> result;
         std::exception_ptr failure;
+        bool frees = false;
     };
+
+    int64_t FreeBytes() const {
+        struct statvfs fs {};
+        if (statvfs(dir_.c_str(), &fs) != 0) return INT64_MAX;
+        return static_cast<int64_t>(fs.f_bavail) * static_cast<int64_t>(fs.f_frsize);
+    }
+
+    // Makes the reserve when it is missing and the disk has room for it with some to spare.
+    void KeepReserve() {
+        if (FreeBytes() < 4 * kReserveBytes) return;
+        sawFull_ = false;  // room again
+        if (access(reservePath_.c_str(), F_OK) == 0) return;
+        int fd = open(reservePath_.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0) return;
+        const bool made = posix_fallocate(fd, 0, kReserveBytes) == 0 && fsync(fd) == 0;
+        close(fd);
+        if (!made) unlink(reservePath_.c_str());
+    }
+
+    bool ReleaseReserve() {
+        if (unlink(reservePath_.c_str()) != 0) return false;
+        spdlog::warn("sqlite: the disk is full; its reserve of {} MiB was let go so deletes can go through",
+                     kReserveBytes >> 20);
+        return true;
+    }
+
+    static bool Full(const std::exception_ptr& failure) {
+        if (!failure) return false;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const StoreFull&) {
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
     static constexpr size_t kMaxGroup = 128;
 
     void WriterLoop() {
@@ -176,6 +256,31 @@ private:
                 }
             }
             RunGroup(group);
+            // Deletes that failed for want of space run again in the reserve's room.
+            std::vector<Job*> again;
+            for (Job& job : group) {
+                if (!Full(job.failure)) continue;
+                sawFull_ = true;
+                if (job.frees) again.push_back(&job);
+            }
+            if (!again.empty() && ReleaseReserve()) {
+                std::vector<Job> retry;
+                for (Job* job : again) retry.push_back({job->work, std::move(job->result), nullptr, true});
+                for (Job* job : again) job->work = nullptr;  // settled by the retry
+                RunGroup(retry);
+                Settle(retry);
+            }
+            Settle(group);
+        }
+    }
+
+    static void Settle(std::vector<Job>& group) {
+        for (Job& job : group) {
+            if (!job.work) continue;
+            if (job.failure)
+                job.result.set_exception(job.failure);
+            else
+                job.result.set_value();
         }
     }
 
@@ -188,6 +293,7 @@ private:
             } catch (const StoreError& e) {
                 spdlog::warn("sqlite: checkpoint: {}", e.what());
             }
+            KeepReserve();
             lock.lock();
         }
         lock.unlock();
@@ -220,14 +326,12 @@ private:
             } catch (const StoreError&) {
             }
         }
-        for (Job& job : group) {
-            if (groupFailure || job.failure)
-                job.result.set_exception(groupFailure ? groupFailure : job.failure);
-            else
-                job.result.set_value();
-        }
+        if (groupFailure)
+            for (Job& job : group) job.failure = groupFailure;
     }
 
+    std::string reservePath_, dir_;
+    std::atomic<bool> sawFull_{false};  // a write failed for want of space since the disk last had room
     ConnectionPool<SqliteConnection> readers_;
     std::unique_ptr<SqliteConnection> writer_;
     std::unique_ptr<SqliteConnection> checkpointer_;
@@ -241,6 +345,6 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<SqlEngine> OpenSqliteEngine(const std::string& path, int poolSize) {
-    return std::make_unique<SqliteEngine>(path, poolSize);
+std::unique_ptr<SqlEngine> OpenSqliteEngine(const std::string& path, int poolSize, const SqlTimeouts& timeouts) {
+    return std::make_unique<SqliteEngine>(path, poolSize, timeouts);
 }

@@ -11,11 +11,23 @@
 struct StoreError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// The storage did not answer in time (a held lock, a slow statement, no free connection): nothing
+// was written, and trying again in a moment is likely to work.
+struct StoreBusy : StoreError {
+    using StoreError::StoreError;
+};
 
 struct PlayerRecord {
     std::string id;
     std::string displayName;
-    std::string secretHash;  // SHA-256 of the device secret, hex
+    std::string secretHash;  // SHA-256 of the device secret, hex (of the device it was found by)
+    int64_t tokenGeneration = 0;  // tokens of an older generation no longer sign the player in
+};
+
+// One device of a player: its id as the game sent it and when it joined the player.
+struct DeviceRow {
+    std::string deviceId;
+    int64_t addedMs = 0;
 };
 
 struct ScoreRow {
@@ -64,18 +76,47 @@ struct EventCount {
 };
 
 enum class CommitOutcome { Written, KeptLonger, SlotLimit };
+enum class RemoveDeviceOutcome { Removed, NotFound, LastDevice };
 
 class Store {
 public:
     virtual ~Store() = default;
     virtual std::string EngineName() const = 0;
     virtual int SchemaVersion() = 0;
+    // Why the storage cannot take writes now (a full disk, a failed probe write), or nullopt.
+    virtual std::optional<std::string> NotReady(int64_t nowMs) = 0;
 
-    // Players: created once per device; the device id is unique.
+    // Players and their devices: a device belongs to one player at a time, a player may have
+    // several. The player found by a device carries that device's secret hash; FindPlayer none.
     virtual std::optional<PlayerRecord> FindPlayerByDevice(const std::string& deviceId) = 0;
     virtual std::optional<PlayerRecord> FindPlayer(const std::string& playerId) = 0;
-    // False when the device already has a player (a concurrent first sign-in won).
+    // Creates the player with this as its first device. False when the device already has a
+    // player (a concurrent first sign-in won).
     virtual bool CreatePlayer(const std::string& deviceId, const PlayerRecord& player) = 0;
+    // The player's token generation; nullopt when there is no such player (deleted).
+    virtual std::optional<int64_t> TokenGeneration(const std::string& playerId) = 0;
+    // A new secret (its hash) for one of the player's devices and the player's next generation,
+    // in one write; answers that generation, nullopt when the device is not the player's.
+    virtual std::optional<int64_t> ReplaceSecret(const std::string& playerId, const std::string& deviceId,
+                                                 const std::string& secretHash) = 0;
+    // The next generation alone: every token of the player stops working.
+    virtual std::optional<int64_t> RevokeTokens(const std::string& playerId) = 0;
+    // The player and everything of theirs (devices and link codes too); false when there was no such player.
+    virtual bool DeletePlayer(const std::string& playerId) = 0;
+    // The player a device belongs to now (checked on every authenticated request).
+    virtual std::optional<std::string> DeviceOwner(const std::string& deviceId) = 0;
+    virtual std::vector<DeviceRow> ListDevices(const std::string& playerId) = 0;
+    // A player keeps at least one device, so their progress can still be reached.
+    virtual RemoveDeviceOutcome RemoveDevice(const std::string& playerId, const std::string& deviceId) = 0;
+
+    // Link codes, kept as keyed hashes: one live code per player (a new one replaces it).
+    virtual void SetLinkCode(const std::string& playerId, const std::string& codeHash, int64_t expiresMs,
+                             int64_t nowMs) = 0;
+    // Uses up the code and makes the device (created with `secretHash` when new, else moved
+    // with its own secret) a device of the code's player, in one transaction. nullopt when no
+    // live code has that hash; a code found expired is used up all the same.
+    virtual std::optional<PlayerRecord> LinkDevice(const std::string& codeHash, int64_t nowMs,
+                                                   const std::string& deviceId, const std::string& secretHash) = 0;
 
     // Achievements: progress only grows; answers the stored percent.
     virtual int ReportAchievement(const std::string& playerId, const std::string& achievementId, int percent,
@@ -107,6 +148,7 @@ public:
 
     // Analytics events: an id the player already sent is kept once. Answers how many were new.
     virtual int AddEvents(const std::vector<EventRow>& events) = 0;
-    // Counts per day and name of the events made at or after `sinceMs`, oldest day first.
+    // Counts per day and name of the events received at or after `sinceMs`, oldest day first (the
+    // game's own `at` is kept but not trusted: a client could date its events into any day).
     virtual std::vector<EventCount> CountEvents(int64_t sinceMs) = 0;
 };

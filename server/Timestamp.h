@@ -1,7 +1,8 @@
 #pragma once
 // Document timestamps as ms since the Unix epoch, written and read in the game's own ISO 8601
-// form ("2026-12-24T02:00:00Z", optional fraction, "Z" or a "+09:00" offset). A time without a
-// zone is refused: it would mean a different moment on every device.
+// form: "2026-12-24T02:00:00Z", an optional fraction of up to seven digits, always UTC ("Z").
+// A date that is not on the calendar (2026-02-30) or a time in another zone is refused rather
+// than moved: the game sends UTC, and a shifted moment would be a silent change of what it meant.
 #include <cstdint>
 #include <optional>
 #include <string>

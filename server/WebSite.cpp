@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,11 +30,47 @@ bool Read(const fs::path& file, std::string& out) {
     out = s.str();
     return static_cast<bool>(in) || in.eof();
 }
+
+bool SameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string Find(const WebHeaders& headers, const std::string& name) {
+    for (const auto& [n, v] : headers)
+        if (SameName(n, name)) return v;
+    return "";
+}
+
+WebSiteAnswer Text(int status, const std::string& text) {
+    return {status, {{"Content-Type", "text/plain"}}, text};
+}
+
+// The API's paths: everything under /v1/ and the operator's /metrics.
+bool IsApi(const std::string& path) { return path.rfind("/v1/", 0) == 0 || path == "/v1" || path == "/metrics"; }
 }  // namespace
 
-WebFileAnswer WebSite::Get(const std::string& path, const std::string& acceptEncoding,
-                           const std::string& ifNoneMatch) const {
-    WebFileAnswer a;
+std::string WebSiteRequest::Header(const std::string& name) const { return Find(headers, name); }
+std::string WebSiteAnswer::Header(const std::string& name) const { return Find(headers, name); }
+
+std::optional<WebSiteAnswer> WebSite::Answer(const WebSiteRequest& request) const {
+    if (request.method == "OPTIONS") {
+        const WebHeaders cors = Cors(request.Header("Origin"), true);
+        return WebSiteAnswer{cors.empty() ? 403 : 204, cors, ""};
+    }
+    if (root_.empty() || IsApi(request.path) || (request.method != "GET" && request.method != "HEAD"))
+        return std::nullopt;
+    WebSiteAnswer a = File(request);
+    if (request.method == "HEAD") a.body.clear();
+    return a;
+}
+
+WebHeaders WebSite::ApiHeaders(const WebSiteRequest& request) const { return Cors(request.Header("Origin"), false); }
+
+
+WebSiteAnswer WebSite::File(const WebSiteRequest& request) const {
+    const std::string& path = request.path;
     std::string rel = path == "/" || path.empty() ? "index.html" : path.substr(1);
     const fs::path relPath = fs::path(rel).lexically_normal();
     // No way out of the root: no "..", no absolute path, no hidden files.
@@ -41,42 +79,34 @@ WebFileAnswer WebSite::Get(const std::string& path, const std::string& acceptEnc
         if (part.string().empty() || part.string()[0] == '.') safe = false;
     const fs::path file = fs::path(root_) / relPath;
     std::error_code ec;
-    if (!safe || !fs::is_regular_file(file, ec)) {
-        a.status = 404;
-        a.contentType = "text/plain";
-        a.body = "not found\n";
-        return a;
-    }
+    if (!safe || !fs::is_regular_file(file, ec)) return Text(404, "not found\n");
     struct stat st {};
     ::stat(file.c_str(), &st);
     const std::string etag = "\"" + std::to_string(st.st_size) + "-" + std::to_string(st.st_mtime) + "\"";
-    a.contentType = TypeOf(file.extension().string());
-    a.headers.push_back({"ETag", etag});
-    // The service worker keeps the files for offline play; the network is asked each time.
-    a.headers.push_back({"Cache-Control", "no-cache"});
-    a.headers.push_back({"Vary", "Accept-Encoding"});
-    a.headers.push_back({"X-Content-Type-Options", "nosniff"});
-    if (!ifNoneMatch.empty() && ifNoneMatch == etag) {
+    WebSiteAnswer a;
+    a.headers = {{"Content-Type", TypeOf(file.extension().string())},
+                 {"ETag", etag},
+                 // The service worker keeps the files for offline play; the network is asked each time.
+                 {"Cache-Control", "no-cache"},
+                 {"Vary", "Accept-Encoding"},
+                 {"X-Content-Type-Options", "nosniff"}};
+    if (request.Header("If-None-Match") == etag) {
         a.status = 304;
         return a;
     }
     const fs::path gz = file.string() + ".gz";
-    if (acceptEncoding.find("gzip") != std::string::npos && fs::is_regular_file(gz, ec) && Read(gz, a.body)) {
+    if (request.Header("Accept-Encoding").find("gzip") != std::string::npos && fs::is_regular_file(gz, ec) &&
+        Read(gz, a.body)) {
         a.headers.push_back({"Content-Encoding", "gzip"});
         return a;
     }
-    if (!Read(file, a.body)) {
-        a.status = 500;
-        a.contentType = "text/plain";
-        a.body = "cannot be read\n";
-    }
+    if (!Read(file, a.body)) return Text(500, "cannot be read\n");
     return a;
 }
 
-std::vector<std::pair<std::string, std::string>> CorsHeaders(const std::set<std::string>& allowed,
-                                                             const std::string& origin, bool preflight) {
-    std::vector<std::pair<std::string, std::string>> h;
-    if (origin.empty() || !allowed.count(origin)) return h;
+WebHeaders WebSite::Cors(const std::string& origin, bool preflight) const {
+    WebHeaders h;
+    if (origin.empty() || !allowed_.count(origin)) return h;
     h.push_back({"Access-Control-Allow-Origin", origin});
     h.push_back({"Vary", "Origin"});
     if (preflight) {

@@ -5,6 +5,8 @@
 //   skyhop-server config set FILE --data-dir DIR [--db URL]   (writes the "Version" document)
 //   skyhop-server config get --data-dir DIR [--db URL]
 //   skyhop-server report events [--days N] --data-dir DIR [--db URL]
+//   skyhop-server player revoke|delete ID --data-dir DIR [--db URL]
+//   skyhop-server token-key new
 #include <spdlog/spdlog.h>
 #include <sys/stat.h>
 
@@ -21,6 +23,7 @@
 #include "HttpFrontEnd.h"
 #include "SqlStore.h"
 #include "engine/platform/FileText.h"
+#include "engine/platform/Paths.h"
 
 namespace {
 const char* kUsage = R"(usage:
@@ -29,6 +32,9 @@ const char* kUsage = R"(usage:
   skyhop-server config get --data-dir DIR [--db URL]
   skyhop-server report events [--days N] --data-dir DIR [--db URL]
                            analytics events per UTC day and name, the last N days (7)
+  skyhop-server player revoke ID --data-dir DIR [--db URL]   end every token of a player
+  skyhop-server player delete ID --data-dir DIR [--db URL]   remove a player and their data
+  skyhop-server token-key new                                print a new line for DIR/token-keys
 options:
   --port P                 TCP port (8080)
   --host H                 address to listen on (127.0.0.1)
@@ -42,7 +48,8 @@ options:
   --pool N                 database connections (16)
   --rate-per-address R     requests per second per address (200; 0 = off)
   --rate-per-player R      requests per second per player (20; 0 = off)
-  --token-lifetime S       seconds a token stays valid (86400)
+  --token-lifetime S       seconds a token stays valid (86400; at least 300)
+  --db-timeout MS          longest database statement; lock and pool waits 2/5 of it (5000)
   --log-level L            trace, debug, info, warn, error (info)
 )";
 
@@ -113,6 +120,23 @@ int RunConfig(const Flags& flags, Store& store) {
     spdlog::info("config: Version/Version written");
     return 0;
 }
+int RunPlayer(const Flags& flags, Store& store) {
+    const std::string& verb = flags.positional.size() > 1 ? flags.positional[1] : "";
+    if ((verb != "revoke" && verb != "delete") || flags.positional.size() != 3) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    const std::string& id = flags.positional[2];
+    const bool done = verb == "revoke" ? store.RevokeTokens(id).has_value() : store.DeletePlayer(id);
+    if (!done) {
+        spdlog::error("player: no player {}", id);
+        return 1;
+    }
+    // Other instances notice within their generation cache time (a second).
+    spdlog::info("player {}: {}", id, verb == "revoke" ? "every token revoked" : "deleted with all their data");
+    return 0;
+}
+
 int RunReport(const Flags& flags, Store& store) {
     const std::string& what = flags.positional.size() > 1 ? flags.positional[1] : "";
     double days = 7;
@@ -148,6 +172,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     spdlog::set_level(spdlog::level::from_str(flags->Get("log-level", "info")));
+    if (flags->positional.size() == 2 && flags->positional[0] == "token-key" && flags->positional[1] == "new") {
+        std::cout << TokenSigner::NewKeyLine();
+        return 0;
+    }
     const std::string dataDir = flags->Get("data-dir");
     if (dataDir.empty()) {
         std::cerr << "skyhop-server: --data-dir is required\n" << kUsage;
@@ -157,7 +185,8 @@ int main(int argc, char** argv) {
     mkdir(dataDir.c_str(), 0700);
     BlockStopSignals();
 
-    double port = 8080, threads = 64, pool = 16, perAddress = 200, perPlayer = 20, lifetime = 86400;
+    double port = 8080, threads = 64, pool = 16, perAddress = 200, perPlayer = 20, lifetime = 86400,
+           dbTimeout = 5000;
     struct NumberFlag {
         const char* name;
         double* out;
@@ -167,18 +196,27 @@ int main(int argc, char** argv) {
                                 {"pool", &pool},
                                 {"rate-per-address", &perAddress},
                                 {"rate-per-player", &perPlayer},
-                                {"token-lifetime", &lifetime}}) {
+                                {"token-lifetime", &lifetime},
+                                {"db-timeout", &dbTimeout}}) {
         if (flags->values.count(f.name) && !ParseNumber(flags->Get(f.name), *f.out)) {
             std::cerr << "skyhop-server: --" << f.name << " needs a non-negative number\n";
             return 2;
         }
     }
+    if (lifetime < TokenSigner::kMinLifetimeSec) {
+        std::cerr << "skyhop-server: --token-lifetime must be at least " << TokenSigner::kMinLifetimeSec
+                  << " seconds\n";
+        return 2;
+    }
 
     std::unique_ptr<Store> store;
     try {
-        store = OpenStore(flags->Get("db"), dataDir, std::max(1, static_cast<int>(pool)));
+        const int statementMs = std::max(100, static_cast<int>(dbTimeout));
+        const SqlTimeouts timeouts{statementMs * 2 / 5, statementMs * 2 / 5, statementMs};
+        store = OpenStore(flags->Get("db"), dataDir, std::max(1, static_cast<int>(pool)), timeouts);
         if (!flags->positional.empty() && flags->positional[0] == "config") return RunConfig(*flags, *store);
         if (!flags->positional.empty() && flags->positional[0] == "report") return RunReport(*flags, *store);
+        if (!flags->positional.empty() && flags->positional[0] == "player") return RunPlayer(*flags, *store);
         if (!flags->positional.empty()) {
             std::cerr << kUsage;
             return 2;
@@ -190,7 +228,7 @@ int main(int argc, char** argv) {
     }
 
     ApiOptions options;
-    if (!Api::LoadContentIds(flags->Get("content", SKYHOP_DEFAULT_CONTENT_DIR), options)) return 1;
+    if (!Api::LoadContentIds(flags->Get("content", Paths::FindContentDir("skyhop-server")), options)) return 1;
     if (auto file = flags->Get("admin-token-file"); !file.empty()) {
         auto token = ReadFileText(file);
         std::string trimmed = token.value_or("");
@@ -208,14 +246,20 @@ int main(int argc, char** argv) {
     options.playerBurst = perPlayer * 3;
     options.tokenLifetimeSec = static_cast<int64_t>(lifetime);
 
-    std::string secret;
+    std::unique_ptr<TokenSigner> signer;
     try {
-        secret = TokenSigner::LoadOrCreateSecret(dataDir);
+        signer = std::make_unique<TokenSigner>(TokenSigner::LoadOrCreateKeys(dataDir));
     } catch (const std::exception& e) {
-        spdlog::error("secret: {}", e.what());
+        spdlog::error("token keys: {}", e.what());
         return 1;
     }
-    Api api(*store, TokenSigner(secret), options);
+    spdlog::info("tokens signed with key {}", signer->SigningKeyId());
+    // Behind a balancer the per-address limit is off and every request shares one address.
+    options.linkLimitByAddress = perAddress > 0;
+    // Link codes live minutes, so tying their key to the signing key costs only the codes
+    // outstanding when a new key is rolled in.
+    options.linkCodeKey = signer->DerivedKey("skyhop link codes");
+    Api api(*store, *signer, options);
     HttpSettings http;
     http.host = flags->Get("host", http.host);
     http.port = static_cast<int>(port);

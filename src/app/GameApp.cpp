@@ -16,7 +16,9 @@
 #include "app/InputRecording.h"
 #include "app/RunBot.h"
 #include "app/RunScreenStandIn.h"
+#include "app/RunRecorder.h"
 #include "app/RunReport.h"
+#include "app/ReplayVerifier.h"
 #include "app/SceneBackdrop.h"
 #include "core/AppVersion.h"
 #include "core/AssetBundleManager.h"
@@ -33,9 +35,11 @@
 #include "engine/Report.h"
 #include "engine/Resources.h"
 #include "engine/Time.h"
+#include "engine/TickClock.h"
 #include "engine/World.h"
 #include "engine/platform/Notifications.h"
 #include "engine/platform/Clipboard.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/platform/FileText.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/UrlOpener.h"
@@ -86,6 +90,7 @@ void BuildMainScene() {
     GameObject::Create("RunReport")->AddComponent<RunReport>();
     GameObject::Create("RunScreenStandIn")->AddComponent<RunScreenStandIn>();
     GameObject::Create("LoopReport")->AddComponent<LoopReport>();
+    GameObject::Create("RunRecorder")->AddComponent<RunRecorder>();
 }
 
 // Keeps the aspect class and the canvas in step with a window the player resizes.
@@ -291,6 +296,20 @@ void AddMetaReportFields() {
     });
 }
 
+// Without a tick due the display still shows the latest one. A present that does not wait for
+// the display (no vertical sync: switched off, or a display server without it) is followed by
+// a nap to the display's next frame, so an idle screen does not spin a core.
+void PaceDisplay(Engine& engine, int ticksRun, std::chrono::steady_clock::time_point frameStart) {
+    using namespace std::chrono;
+    if (ticksRun == 0) engine.Present();
+    static const double refresh = [] {
+        SDL_DisplayMode mode{};
+        return SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? 1.0 / mode.refresh_rate
+                                                                                : Time::kTickSeconds;
+    }();
+    std::this_thread::sleep_until(frameStart + duration_cast<steady_clock::duration>(duration<double>(refresh)));
+}
+
 bool WriteReport(const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << Report::Build().dump(2) << '\n';
@@ -303,7 +322,7 @@ void RegisterGameScenes() {
     // Boot's start-ups once the tables are in; the audio, analytics, notification and social
     // start-ups follow the tables here as their managers land.
     GameManager::initManagers = [] {
-        TableManager::Instance()->Init();
+        if (!TableManager::Instance()->Init()) return;
         AudioManager::Instance()->Init();
         AccessibilityOptions::Apply();
         StartOnlineServices();
@@ -346,8 +365,9 @@ void RegisterGameScenes() {
     Report::AddField("runTotals", [] { return LoopReport::Totals(); });
 }
 
-// Everything a running game holds between frames. It lives on the heap so that a browser, which
-// calls the frame function from requestAnimationFrame after main() has returned, finds it intact.
+// Everything a running game holds between display frames. It lives on the heap so that a
+// browser, which calls the frame function from requestAnimationFrame after main() has returned,
+// finds it intact.
 struct GameLoopState {
     GameOptions o;
     std::optional<InputRecording> replay;
@@ -355,8 +375,13 @@ struct GameLoopState {
     std::optional<RunBot> bot;
     std::optional<LoopBot> loop;
     std::shared_ptr<ManualClock> scripted;
-    int frames = -1;  // frames to run; negative: until the player quits
-    int frame = 0;
+    DataFolderLock folderLock;
+    int frames = -1;  // ticks to run; negative: until the player quits
+    int tick = 0;
+    // Fixed 1/60 s ticks from an accumulator; the display draws the latest tick at its own rate.
+    // A headless run stands for a display of --display-hz (with --stalls, random hitches).
+    TickClock ticks;
+    RandomStream stalls{0};
     std::chrono::steady_clock::time_point last{};
 
     // A player sees the title stay up when boot stops; a headless run (a script, CI) ends instead.
@@ -373,6 +398,10 @@ GameLoopStatePtr StartGame(const GameOptions& options, int& code) {
     code = 0;
     if (!o.dataDir.empty()) Paths::SetUserDataDir(o.dataDir);
     if (!o.contentDir.empty()) Paths::SetContentDir(o.contentDir);
+    if (!o.verifyReplay.empty()) {
+        code = ReplayVerifier::VerifyFile(o.verifyReplay);
+        return nullptr;
+    }
     if (!o.lang.empty()) Platform::SetLanguageOverride(o.lang);
     GameManager::defaultIsAssetBundle = o.assetBundle;
     AssetBundleManager::serverOverride = o.assetServer;
@@ -386,6 +415,10 @@ GameLoopStatePtr StartGame(const GameOptions& options, int& code) {
         std::string error;
         const auto text = ReadFileText(o.replay);
         if (text) g.replay = InputRecording::FromText(*text, error);
+        if (g.replay && g.replay->contentVersion != AssetBundleManager::kApplicationVersion) {
+            error = "recorded with content " + g.replay->contentVersion + "; this is " + AssetBundleManager::kApplicationVersion;
+            g.replay.reset();
+        }
         if (!g.replay) {
             LOG_ERROR("replay '{}' not played: {}", o.replay, text ? error : std::string("cannot be read"));
             code = 1;
@@ -400,6 +433,7 @@ GameLoopStatePtr StartGame(const GameOptions& options, int& code) {
     g.recording.contentVersion = AssetBundleManager::kApplicationVersion;
     if (o.bot && !g.replay) g.bot.emplace(o.botSkill, seed);
     if (o.bot && !g.replay) g.loop.emplace(LoopBot::ReviveFrom(o.botRevive), o.runs, seed ^ 0x5bd1e995u);
+    g.stalls = RandomStream(o.stalls.value_or(0));
     GameManager::bootStopReason.clear();
 
     if (o.headless) {
@@ -427,6 +461,7 @@ GameLoopStatePtr StartGame(const GameOptions& options, int& code) {
         config.height = o.height;
     }
     config.audio = o.audio && !o.headless;
+    config.vsync = o.vsync;
 #ifndef __EMSCRIPTEN__
     // Without a display SDL would fall back to an invisible window and run for ever; an explicit
     // SDL_VIDEODRIVER is the player's choice.
@@ -440,6 +475,19 @@ GameLoopStatePtr StartGame(const GameOptions& options, int& code) {
         return nullptr;
     }
 #endif
+    // One game to a data folder: a second one would wait on the first's settings lock at every
+    // write and save over its progress.
+    std::string lockError;
+    const auto held = g.folderLock.Acquire(Paths::UserDataDir(), lockError);
+    if (held == DataFolderLock::Result::HeldElsewhere) {
+        std::fprintf(stderr,
+                     "skyhop: another Skyhop is already running on the data folder '%s'; close it first, or give "
+                     "this one another folder with --data-dir\n",
+                     Paths::UserDataDir().c_str());
+        code = 4;
+        return nullptr;
+    }
+    if (held == DataFolderLock::Result::NoLockFile) LOG_WARN("data folder: {}", lockError);
     Engine& engine = Engine::Get();
     if (!engine.Init(config)) {
         code = 1;
@@ -484,32 +532,38 @@ GameLoopStatePtr StartGame(const GameOptions& options, int& code) {
     return session;
 }
 
-bool RunFrame(GameLoopState& g) {
+int RunFrame(GameLoopState& g) {
     Engine& engine = Engine::Get();
     const GameOptions& o = g.o;
-    if (engine.quitRequested() || (g.frames >= 0 && g.frame >= g.frames) || g.BootStopped()) return false;
+    if (engine.quitRequested() || (g.frames >= 0 && g.tick >= g.frames) || g.BootStopped()) return kGameOver;
     engine.PollPlatformEvents();
     if (!o.headless) FollowWindowSize();
-    float dt = 1.0f / 60.0f;
+    double elapsed = 0.0;
     if (g.scripted) {
         // On the scripted clock a frame is instant; let web answers arrive between frames so
         // a headless run sees the same sequence as a player does.
         WebRequest::WaitUntilIdle();
-        g.scripted->Advance(1.0 / 60.0);
+        elapsed = 1.0 / o.displayHz;
+        if (o.stalls && g.stalls.Range(0, 20) == 0) elapsed += g.stalls.Range(0.0f, 0.25f);
+        g.scripted->Advance(elapsed);
     } else {
         const auto now = std::chrono::steady_clock::now();
-        dt = std::min(0.1f, std::chrono::duration<float>(now - g.last).count());
+        elapsed = std::chrono::duration<double>(now - g.last).count();
         g.last = now;
     }
-    for (const auto& view : o.views)
-        if (view.frame == g.frame + 1) OpenScreen(view.screen);
-    for (int f : o.focusLoss)
-        if (f == g.frame) engine.SetApplicationFocus(false);
-    for (int f : o.focusGain)
-        if (f == g.frame) engine.SetApplicationFocus(true);
-    engine.Frame(dt);
-    ++g.frame;
-    return true;
+    int due = g.ticks.Advance(elapsed);
+    if (g.frames >= 0) due = std::min(due, g.frames - g.tick);
+    for (int i = 0; i < due; ++i) {
+        for (const auto& view : o.views)
+            if (view.frame == g.tick + 1) OpenScreen(view.screen);
+        for (int f : o.focusLoss)
+            if (f == g.tick) engine.SetApplicationFocus(false);
+        for (int f : o.focusGain)
+            if (f == g.tick) engine.SetApplicationFocus(true);
+        engine.Frame(static_cast<float>(Time::kTickSeconds), i == due - 1);
+        ++g.tick;
+    }
+    return due;
 }
 
 int FinishGame(GameLoopState& g) {
@@ -519,7 +573,7 @@ int FinishGame(GameLoopState& g) {
     if (!o.screenshot.empty() && !engine.renderer().SaveScreenshot(o.screenshot)) code = 2;
     if (!o.report.empty() && !WriteReport(o.report)) code = 2;
     if (!o.recordInput.empty()) {
-        g.recording.frames = g.frame;
+        g.recording.frames = g.tick;
         std::ofstream out(o.recordInput, std::ios::binary | std::ios::trunc);
         out << g.recording.ToText();
         if (!out) {
@@ -542,11 +596,7 @@ int RunGame(const GameOptions& o) {
     const auto session = StartGame(o, code);
     if (!session) return code;
     Engine& engine = Engine::Get();
-    while (RunFrame(*session)) {
-        if (!session->scripted && engine.targetFrameRate > 0) {
-            const auto frameEnd = session->last + std::chrono::microseconds(1'000'000 / engine.targetFrameRate);
-            std::this_thread::sleep_until(frameEnd);
-        }
-    }
+    for (int ticksRun; (ticksRun = RunFrame(*session)) != kGameOver;)
+        if (!session->scripted) PaceDisplay(engine, ticksRun, session->last);
     return FinishGame(*session);
 }

@@ -69,7 +69,26 @@ bool ParseKey(const std::string& v, ScriptedInput& out) {
     return out.key != KeyCode::None;
 }
 
+// "TEXT@FRAME": typed as a keyboard's text input sends it (the last '@' starts the frame).
+bool ParseText(const std::string& v, ScriptedInput& out) {
+    const auto at = v.rfind('@');
+    long long frame = 0;
+    if (at == std::string::npos || at == 0 || !ToInt(v.substr(at + 1), frame) || frame < 1) return false;
+    out.kind = ScriptedInput::Kind::Text;
+    out.text = v.substr(0, at);
+    out.frame = frame;
+    return true;
+}
+
 // Whole numbers are read in base 10 only (CLI11 alone would read "010" as octal and "0x10" as hex).
+// The ten languages the captions are written in.
+constexpr const char* kLanguageCodes[] = {"en", "ko", "pt", "es", "fr", "de", "ja", "zh", "pl", "id"};
+std::string LanguageList() {
+    std::string out;
+    for (const char* code : kLanguageCodes) out += (out.empty() ? "" : ", ") + std::string(code);
+    return out;
+}
+
 const CLI::Validator kDecimal(
     [](std::string& v) {
         long long n = 0;
@@ -98,19 +117,21 @@ bool ParseSize(const std::string& v, GameOptions& o) {
 struct Parser {
     CLI::App app{"Skyhop: climb an endless column of footholds.", "skyhop"};
     long long seed = -1;
+    long long stallSeed = -1;
     std::string size;
-    std::vector<std::string> presses, keys, drags, views;
+    std::vector<std::string> presses, keys, drags, texts, views;
     CLI::Option* press = nullptr;
+    CLI::Option* text = nullptr;
     CLI::Option* key = nullptr;
     CLI::Option* drag = nullptr;
 
     explicit Parser(GameOptions& o) {
         app.set_help_flag();  // --help is an ordinary flag, so a bad flag beside it is still reported
         app.add_flag("-h,--help", o.help, "print this help and exit");
-        app.add_flag("--headless", o.headless, "run without a window at a fixed 1/60 s per frame");
+        app.add_flag("--headless", o.headless, "run without a window, 1/60 s ticks on a scripted clock");
         app.add_flag("--offscreen", o.offscreen,
                      "like --headless, but draw into an image (for --screenshot)");
-        app.add_option("--frames", o.frames, "stop after N frames")
+        app.add_option("--frames", o.frames, "stop after N ticks (1/60 s each)")
             ->type_name("N")
             ->transform(kDecimal)
             ->check(CLI::Range(1LL, static_cast<long long>(INT_MAX)));
@@ -132,8 +153,17 @@ struct Parser {
                     return ParseSize(v, probe) ? std::string() : "want WxH with sides 64..8192, got " + v;
                 },
                 "", "size"));
-        app.add_option("--lang", o.lang, "language (en, ko, pt, es, fr, de, ja, zh, pl, id)")
-            ->type_name("CODE");
+        app.add_option("--lang", o.lang, "language (" + LanguageList() + ")")
+            ->type_name("CODE")
+            ->check(CLI::Validator(
+                [](std::string& v) {
+                    std::string lower;
+                    for (char c : v) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+                    for (const char* code : kLanguageCodes)
+                        if (lower == code) return std::string();
+                    return "want one of " + LanguageList() + ", got " + v;
+                },
+                "", "language"));
         press = app.add_option("--press", presses,
                                "scripted press at canvas point X,Y on frame FRAME (repeatable)")
                     ->type_name("X,Y@FRAME")
@@ -145,6 +175,9 @@ struct Parser {
         drag = app.add_option("--drag", drags,
                               "scripted drag from canvas point X1,Y1 to X2,Y2 starting on frame FRAME (repeatable)")
                    ->type_name("X1,Y1:X2,Y2@FRAME")
+                   ->allow_extra_args(false);
+        text = app.add_option("--type", texts, "scripted typing into the text field on screen (repeatable)")
+                   ->type_name("TEXT@FRAME")
                    ->allow_extra_args(false);
         app.add_option("--view", views, "open a screen by name (UI_Shop, UI_Upgrade, UI_Quest …) on frame FRAME")
             ->type_name("SCREEN@FRAME")
@@ -191,6 +224,18 @@ struct Parser {
         app.add_option("--record-input", o.recordInput,
                        "write every press and key with its frame number (a replay file)")
             ->type_name("FILE");
+        app.add_option("--display-hz", o.displayHz, "headless: the display rate a frame stands for (ticks stay 1/60 s)")
+            ->type_name("HZ")
+            ->check(CLI::Range(10, 500));
+        app.add_option("--stalls", stallSeed, "headless: random stalls between frames, from seed S")
+            ->type_name("S")
+            ->transform(kDecimal)
+            ->check(CLI::Range(0LL, static_cast<long long>(UINT_MAX)));
+        app.add_flag_callback(
+            "--no-vsync", [&o] { o.vsync = false; }, "a window does not wait for the display");
+        app.add_option("--verify-replay", o.verifyReplay,
+                       "re-simulate a run replay headless; exit 0 when its outcome holds, 1 naming what differs")
+            ->type_name("FILE");
         app.add_option("--replay", o.replay, "feed a recorded session back (its seed and frame count included)")
             ->type_name("FILE");
     }
@@ -216,6 +261,7 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
     }
     if (o.offscreen) o.headless = true;
     if (p.seed >= 0) o.seed = static_cast<unsigned>(p.seed);
+    if (p.stallSeed >= 0) o.stalls = static_cast<unsigned>(p.stallSeed);
     if (!p.size.empty()) ParseSize(p.size, o);
     // Scripted inputs keep the order in which they were given, presses, drags and keys mixed.
     struct Scripted {
@@ -227,7 +273,8 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
     };
     Scripted kinds[] = {{p.press, &p.presses, ParsePress, "--press "},
                         {p.key, &p.keys, ParseKey, "--key "},
-                        {p.drag, &p.drags, ParseDrag, "--drag "}};
+                        {p.drag, &p.drags, ParseDrag, "--drag "},
+                        {p.text, &p.texts, ParseText, "--type "}};
     for (const CLI::Option* opt : p.app.parse_order()) {
         for (Scripted& k : kinds) {
             if (opt != k.option) continue;

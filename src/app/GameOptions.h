@@ -7,9 +7,13 @@
 #include "engine/input/Input.h"
 
 struct GameOptions {
-    bool headless = false;     // no window; frames at a fixed 1/60 s on a scripted clock
+    bool headless = false;     // no window; ticks of 1/60 s on a scripted clock
     bool offscreen = false;    // headless, but drawn into an image (for --screenshot)
-    int frames = -1;           // stop after this many frames; -1 runs until the window closes
+    int frames = -1;           // stop after this many ticks; -1 runs until the window closes
+    int displayHz = 60;        // headless: the display rate the scripted clock stands for
+    std::optional<unsigned> stalls;  // headless: seed of random stalls between display frames
+    bool vsync = true;         // a window presents at the display's rate
+    std::string verifyReplay;  // a run replay to re-simulate headless; the exit code says if it holds
     std::optional<unsigned> seed;
     std::string dataDir;
     std::string contentDir;

@@ -88,11 +88,13 @@ std::optional<InputRecording> InputRecording::FromText(const std::string& text, 
         } else if (word == "content") {
             l >> r.contentVersion;
         } else if (word == "frames") {
-            if (!(l >> r.frames) || r.frames < 0) return fail("bad frame count");
+            if (!(l >> r.frames) || r.frames < 0 || r.frames > kMaxFrames)
+                return fail("bad frame count (at most " + std::to_string(kMaxFrames) + ")");
         } else if (word == "p" || word == "r") {
             Event e;
             e.kind = word == "p" ? Event::Kind::Press : Event::Kind::Release;
-            if (!(l >> e.frame >> e.position.x >> e.position.y) || e.frame < 1 || !std::isfinite(e.position.x) ||
+            if (!(l >> e.frame >> e.position.x >> e.position.y) || e.frame < 1 || e.frame > kMaxFrames ||
+                !std::isfinite(e.position.x) ||
                 !std::isfinite(e.position.y))
                 return fail("bad pointer event");
             r.events.push_back(e);
@@ -101,7 +103,7 @@ std::optional<InputRecording> InputRecording::FromText(const std::string& text, 
             e.kind = Event::Kind::Key;
             std::string name;
             int down = 0;
-            if (!(l >> e.frame >> name >> down) || e.frame < 1) return fail("bad key event");
+            if (!(l >> e.frame >> name >> down) || e.frame < 1 || e.frame > kMaxFrames) return fail("bad key event");
             e.key = KeyCodeFromName(name);
             if (e.key == KeyCode::None) return fail("unknown key " + name);
             e.down = down != 0;

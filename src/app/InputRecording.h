@@ -20,6 +20,7 @@
 
 struct InputRecording {
     static constexpr int kVersion = 1;
+    static constexpr int64_t kMaxFrames = int64_t{60} * 60 * 60 * 6;  // six hours of ticks
 
     struct Event {
         enum class Kind : char { Press = 'p', Release = 'r', Key = 'k' };

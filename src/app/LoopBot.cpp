@@ -17,12 +17,6 @@
 namespace {
 constexpr int kThinkFrames = 20;  // frames between two actions, as a hand would take
 
-template <typename T>
-T* Shown() {
-    T* t = World::Get().FindObjectOfType<T>();
-    return t && t->gameObject().activeInHierarchy() ? t : nullptr;
-}
-
 bool Usable(const UIButton* b) {
     return b && b->gameObject().activeInHierarchy() && b->isEnabled() && b->hitVolume();
 }
@@ -66,15 +60,15 @@ bool LoopBot::Tick() {
         --cooldown_;
         return true;
     }
-    if (auto* notice = Shown<UI_ADWarning>()) return Press(notice->viewButton);
+    if (auto* notice = notice_.Shown()) return Press(notice->viewButton);
     // The one-time rate prompt stands in front of the death scene; a hand answers "later".
-    if (auto* rate = Shown<UI_RateAPP>(); rate && !rate->isClose) return Press(rate->backButton);
+    if (auto* rate = rate_.Shown(); rate && !rate->isClose) return Press(rate->backButton);
     if (TickOffer()) return true;
     return TickResults();
 }
 
 bool LoopBot::TickOffer() {
-    auto* offer = Shown<InGameUI_ViewAds>();
+    auto* offer = offer_.Shown();
     if (!offer) return false;
     if (offer->ViewVideoStart) return true;  // the ad is on its way
     switch (revive_) {
@@ -90,7 +84,7 @@ bool LoopBot::TickOffer() {
 }
 
 bool LoopBot::TickResults() {
-    auto* results = Shown<UI_GameOver>();
+    auto* results = results_.Shown();
     if (!results) return false;
     if (UI_GameOver::viewCount != countedView_) {
         countedView_ = UI_GameOver::viewCount;

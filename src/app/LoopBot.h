@@ -6,6 +6,12 @@
 #include <random>
 #include <string>
 
+#include "engine/SceneLookup.h"
+#include "gameplay/InGameUI_ViewAds.h"
+#include "gameplay/UI_GameOver.h"
+#include "progress/UI_ADWarning.h"
+#include "progress/UI_RateAPP.h"
+
 class Component;
 class UIButton;
 
@@ -35,4 +41,9 @@ private:
     int countedView_ = 0;       // the results showing last counted
     bool skipThisCountUp_ = false;
     bool wantChest_ = false;    // open this showing's chest once the results can close
+    // The screens it looks at every frame, held rather than searched for.
+    SceneLookup<UI_ADWarning> notice_;
+    SceneLookup<UI_RateAPP> rate_;
+    SceneLookup<InGameUI_ViewAds> offer_;
+    SceneLookup<UI_GameOver> results_;
 };

@@ -120,8 +120,9 @@ std::optional<SpawnPosition> ChooseSide(const Item_Character& c, bool careless, 
 }
 }  // namespace
 
-std::optional<Vec2> RunBot::StartPoint() {
-    auto* lobby = World::Get().FindObjectOfType<UI_Main>();
+std::optional<Vec2> RunBot::StartPoint() { return StartPointOf(World::Get().FindObjectOfType<UI_Main>()); }
+
+std::optional<Vec2> RunBot::StartPointOf(const UI_Main* lobby) {
     if (!lobby || !lobby->startButton || !lobby->startButton->gameObject().activeInHierarchy()) return std::nullopt;
     auto* widget = lobby->startButton->gameObject().GetComponent<UIWidget>();
     if (!widget) return std::nullopt;
@@ -165,14 +166,14 @@ void RunBot::Tick() {
 }
 
 void RunBot::TickLobby() {
-    const auto start = StartPoint();
+    const auto start = StartPointOf(lobby_.Shown());
     if (!start) return;
     Press(start->x, start->y);
     cooldown_ = 30;
 }
 
 void RunBot::TickRun() {
-    auto* touch = World::Get().FindObjectOfType<TouchController>();
+    auto* touch = touch_.Shown();
     Item_Character* c = PlayerController::Character();
     if (!touch || !c || !touch->isEnableTouch() || touch->disableForJet || c->IsMoving()) {
         lateFrames_ = -1;

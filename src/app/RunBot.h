@@ -10,6 +10,9 @@
 #include <random>
 
 #include "engine/Math.h"
+#include "engine/SceneLookup.h"
+#include "gameplay/TouchController.h"
+#include "progress/UI_Main.h"
 
 class RunBot {
 public:
@@ -22,6 +25,8 @@ public:
     static std::optional<Vec2> CarefulPress();
 
 private:
+    static std::optional<Vec2> StartPointOf(const UI_Main* lobby);
+
     void TickLobby();
     void TickRun();
     void Press(float x, float y);
@@ -35,4 +40,6 @@ private:
     bool looked_ = false;    // the bot has looked at the footholds in reach since it landed
     bool careless_ = false;  // ... and will jump without judging them
     int anySide_ = 0;        // where a careless look starts (rows hold their footholds side by side)
+    SceneLookup<UI_Main> lobby_;
+    SceneLookup<TouchController> touch_;
 };

@@ -88,6 +88,7 @@ void AssetBundleManager::StartDownload() {
     dataTableNameList.clear();
     for (DataTableList t : kAllDataTables) dataTableNameList.push_back(DataTableAssetName(t));
     assetBundleTableDict.clear();
+    tableSourceDict.clear();
     if (GameManager::Exists() && GameManager::Instance()->isAssetBundle) {
         if (downloading_) return;  // the running download reports for both calls
         downloading_ = true;
@@ -195,7 +196,8 @@ Routine AssetBundleManager::Download() {
             success = false;
             break;
         }
-        assetBundleTableDict.try_emplace(kAllDataTables[i], *text);
+        if (assetBundleTableDict.try_emplace(kAllDataTables[i], *text).second)
+            tableSourceDict[kAllDataTables[i]] = bundleUrl + " (" + *asset + ")";
     }
     Finish(success);
 }
@@ -231,6 +233,7 @@ bool AssetBundleManager::LoadLocalTables() {
                 return false;
             }
             assetBundleTableDict[t] = std::move(*text);
+            tableSourceDict[t] = file.string();
         }
         if (!known) {
             LOG_ERROR("tables: '{}' is not one of the table texts", file.string());

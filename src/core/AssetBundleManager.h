@@ -35,6 +35,7 @@ public:
 
     std::vector<std::string> dataTableNameList;
     std::map<DataTableList, std::string> assetBundleTableDict;
+    std::map<DataTableList, std::string> tableSourceDict;  // the file or bundle entry each text came from
     std::map<std::string, std::shared_ptr<AudioClip>> soundDict;  // by file name
     std::map<std::string, Resources::TemplateRecipe> prefabDict;  // by template name
     std::string currentDomain;

@@ -47,6 +47,12 @@ DateTime DateTime::FromUnixSeconds(double seconds, Kind kind) {
     return {kUnixEpochDays * kTicksPerDay + static_cast<int64_t>(seconds * kTicksPerSecond), kind};
 }
 
+std::optional<DateTime> DateTime::TryFromUnixSeconds(double seconds, Kind kind) {
+    const double ticks = static_cast<double>(kUnixEpochDays * kTicksPerDay) + seconds * kTicksPerSecond;
+    if (!(ticks >= 0.0 && ticks <= static_cast<double>(kMaxTicks))) return std::nullopt;  // NaN fails too
+    return FromUnixSeconds(seconds, kind);
+}
+
 double DateTime::ToUnixSeconds() const {
     return static_cast<double>(ticks - kUnixEpochDays * kTicksPerDay) / kTicksPerSecond;
 }

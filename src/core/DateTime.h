@@ -2,6 +2,7 @@
 // A calendar date and time in 100-nanosecond ticks since 0001-01-01 00:00, with a kind that
 // marks it as UTC, local or unspecified (the kind is a marking; nothing converts on its own).
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct DateTime {
@@ -15,8 +16,13 @@ struct DateTime {
     static DateTime MinValue() { return {}; }
     static DateTime FromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                               int64_t fractionTicks = 0, Kind kind = Kind::Unspecified);
+    // 9999-12-31 23:59:59.9999999, the last moment a date of the game can name.
+    static constexpr int64_t kMaxTicks = 3'155'378'975'999'999'999;
+
     // From seconds since 1970-01-01 UTC.
     static DateTime FromUnixSeconds(double seconds, Kind kind = Kind::Utc);
+    // The same for outside input: nullopt before 0001-01-01, after 9999-12-31 or for no number.
+    static std::optional<DateTime> TryFromUnixSeconds(double seconds, Kind kind = Kind::Utc);
     static DateTime UtcNow();
     static DateTime Now();  // local time of this machine
 

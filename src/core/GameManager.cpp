@@ -13,7 +13,6 @@ void GameManager::Awake() {
     MainThread::Adopt();
     // Number and date text always use the game's own culture module, never the process locale.
     LOG_INFO("culture {} ({})", Culture::kName, Culture::kLocaleId);
-    Engine::Get().targetFrameRate = 60;  // vertical sync stays off; the loop paces frames
     isAssetBundle = defaultIsAssetBundle;
     GameObject::DontDestroyOnLoad(&gameObject());
     if (startAds) startAds();
@@ -70,6 +69,7 @@ void GameManager::OnCompleteAssetBundle(bool isSuccess) {
         return;
     }
     if (initManagers) initManagers();
+    if (!bootStopReason.empty()) return;  // a manager found the tables unusable
     StartRoutine(LoadMainScene());
 }
 

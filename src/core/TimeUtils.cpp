@@ -23,7 +23,23 @@ DateTime TimeUtils::NOW() {
     return dateTime.AddSeconds(Time::realtimeSinceStartup() - stopWatch);
 }
 
-DateTime TimeUtils::DeviceNow() { return KpUtil::GetTime().AddSeconds(static_cast<double>(tz())); }
+int64_t TimeUtils::LocalOffsetAt(const DateTime& utc) {
+    if (localOffsetOverride) return localOffsetOverride(utc);
+    if (tzOverride) return *tzOverride;
+    tzset();
+    const DateTime moment{utc.ticks, DateTime::Kind::Utc};
+    return (moment.ToLocalTime().ticks - moment.ticks) / DateTime::kTicksPerSecond;
+}
+
+DateTime TimeUtils::DeviceNow() {
+    const DateTime utc = KpUtil::GetTime();
+    return utc.AddSeconds(static_cast<double>(LocalOffsetAt(utc)));
+}
+
+DateTime TimeUtils::LocalNow() {
+    const DateTime utc = NOW().AddSeconds(-static_cast<double>(tz()));
+    return utc.AddSeconds(static_cast<double>(LocalOffsetAt(utc)));
+}
 
 std::string TimeUtils::TimeServer() {
     if (!serverOverride.empty()) return serverOverride;
@@ -34,7 +50,8 @@ std::string TimeUtils::TimeServer() {
 std::optional<DateTime> TimeUtils::ParseHttpDate(const std::string& text) {
     const auto t = WebRequest::ParseHttpDate(text);
     if (!t) return std::nullopt;
-    return DateTime::FromUnixSeconds(static_cast<double>(*t), DateTime::Kind::Utc);
+    // A year past 9999 is no date the game can hold; it counts as no header at all.
+    return DateTime::TryFromUnixSeconds(static_cast<double>(*t), DateTime::Kind::Utc);
 }
 
 void TimeUtils::SyncFromServicesDate(const std::optional<std::string>& dateHeader) {
@@ -101,6 +118,7 @@ void TimeUtils::ResetForTests() {
     serverOverride.clear();
     deviceUtcNow = nullptr;
     tzOverride.reset();
+    localOffsetOverride = nullptr;
     offsetSeconds = 0.0;
     ++requestSerial_;  // answers still on their way are dropped
     answer_.reset();

@@ -20,8 +20,13 @@ public:
 
     // The game clock now.
     static DateTime NOW();
-    // The device clock now, in the same local standard time as NOW (the day-change check's clock).
+    // The device clock now, in the device's local time (daylight saving included): reminder hours.
     static DateTime DeviceNow();
+    // The game clock's moment in the device's local time (daylight saving included): the calendar's
+    // one clock, so its day changes at local midnight and no device-clock change is seen mid-session.
+    static DateTime LocalNow();
+    // The device zone's real UTC offset at a UTC moment (daylight saving included), in seconds.
+    static int64_t LocalOffsetAt(const DateTime& utc);
     // Seconds added to both clocks (--clock-offset, or the stored setting "ClockOffset"): a day
     // change can be played through without waiting for midnight.
     static inline double offsetSeconds = 0.0;
@@ -48,6 +53,7 @@ public:
     // Stand-ins for the device clock and zone (tests).
     static inline std::function<DateTime()> deviceUtcNow;
     static inline std::optional<int64_t> tzOverride;
+    static inline std::function<int64_t(const DateTime& utc)> localOffsetOverride;  // else tzOverride, else the zone
     // Forgets the time base and the stand-ins.
     static void ResetForTests();
 

@@ -5,18 +5,15 @@
 #include <vector>
 
 #include "core/Culture.h"
+#include "core/KpEnum.h"
+#include "engine/Log.h"
 
 namespace {
 using nlohmann::json;
 
 const json* FindNoCase(const json& obj, std::string_view key) {
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-        const std::string& k = it.key();
-        if (k.size() != key.size()) continue;
-        bool same = true;
-        for (size_t i = 0; i < k.size() && same; ++i) same = std::tolower(k[i]) == std::tolower(key[i]);
-        if (same) return &*it;
-    }
+    for (auto it = obj.begin(); it != obj.end(); ++it)
+        if (kp::EqualsNoCase(it.key(), key)) return &*it;
     return nullptr;
 }
 
@@ -34,12 +31,20 @@ std::optional<VersionCheck> VersionCheck::Parse(const std::string& jsonText) {
     VersionCheck v;
     if (auto t = Text(FindNoCase(doc, "Ad_Frequency"))) v.Ad_Frequency = *t;
     if (auto t = Text(FindNoCase(doc, "Shop_Ad_Time")))
-        if (auto n = Culture::ParseInteger(*t)) v.Shop_Ad_Time = static_cast<int32_t>(*n);
+        if (auto n = ShopAdTimeOf(*t)) v.Shop_Ad_Time = *n;
     if (auto t = Text(FindNoCase(doc, "Android_version_key"))) v.Android_version_key = *t;
     if (auto t = Text(FindNoCase(doc, "IOS_version_key"))) v.IOS_version_key = *t;
     if (auto t = Text(FindNoCase(doc, "FORCE_UPDATE_AOS"))) v.FORCE_UPDATE_AOS = *t == "true" || *t == "True";
     if (auto t = Text(FindNoCase(doc, "FORCE_UPDATE_IOS"))) v.FORCE_UPDATE_IOS = *t == "true" || *t == "True";
     return v;
+}
+
+std::optional<int32_t> VersionCheck::ShopAdTimeOf(const std::string& text) {
+    auto n = Culture::ParseInteger(text);
+    if (n && *n >= 0 && *n <= kMaxShopAdTime) return static_cast<int32_t>(*n);
+    LOG_WARN("remote configuration: Shop_Ad_Time '{}' is no cool-down of 0 to {} s; ignored", text.substr(0, 40),
+             kMaxShopAdTime);
+    return std::nullopt;
 }
 
 std::string VersionCheck::ToJsonText() const {

@@ -12,8 +12,13 @@ struct VersionCheck {
     bool FORCE_UPDATE_AOS = false;
     bool FORCE_UPDATE_IOS = false;
 
+    // The longest cool-down a configuration may set (a week, in seconds); more is a typing slip.
+    static constexpr int32_t kMaxShopAdTime = 7 * 24 * 3600;
+    // A cool-down given as text: seconds in [0, kMaxShopAdTime], else nullopt (and a log line).
+    static std::optional<int32_t> ShopAdTimeOf(const std::string& text);
+
     // Reads a JSON text leniently (numbers may come as numeric strings); nullopt when it is not
-    // a JSON object.
+    // a JSON object. A cool-down out of range keeps the default.
     static std::optional<VersionCheck> Parse(const std::string& jsonText);
     // The whole record as JSON text, fields in their order.
     std::string ToJsonText() const;

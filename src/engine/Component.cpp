@@ -9,6 +9,7 @@
 namespace routine_detail {
 int64_t CurrentFrame() { return Time::frameCount(); }
 double ScaledNow() { return Time::time(); }
+double TickNow() { return Time::unscaledTime(); }
 double RealNow() { return Time::realtimeSinceStartup(); }
 }  // namespace routine_detail
 
@@ -24,6 +25,7 @@ bool WaitIsOver(const RoutineWait& wait, bool endOfFrame) {
         case Kind::None:
         case Kind::NextFrame: return true;
         case Kind::Seconds: return Time::time() >= wait.target;
+        case Kind::TickSeconds: return Time::unscaledTime() >= wait.target;
         case Kind::RealSeconds: return Time::realtimeSinceStartup() >= wait.target;
         case Kind::Until: return !wait.until || wait.until();
         case Kind::EndOfFrame: return false;

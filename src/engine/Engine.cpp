@@ -6,6 +6,7 @@
 
 #include "engine/Log.h"
 #include "engine/Physics.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Renderable.h"
 #include "engine/Resources.h"
 #include "engine/Time.h"
@@ -34,6 +35,7 @@ KeyCode FromSdlKey(SDL_Keycode k) {
         case SDLK_RETURN: return KeyCode::Return;
         case SDLK_p: return KeyCode::P;
         case SDLK_m: return KeyCode::M;
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
         default: return KeyCode::None;
     }
 }
@@ -61,7 +63,8 @@ bool Engine::Init(const EngineConfig& config) {
         case EngineConfig::Video::Offscreen:
         case EngineConfig::Video::Window:
             renderer_ = CreateSdlRenderBackend(config.title, config.width, config.height,
-                                               config.video == EngineConfig::Video::Offscreen);
+                                               config.video == EngineConfig::Video::Offscreen,
+                                               config.vsync && config.video == EngineConfig::Video::Window);
             if (!renderer_) {
                 LOG_ERROR("no renderer could be created");
                 return false;
@@ -132,6 +135,12 @@ void Engine::PollPlatformEvents() {
     if (!sdlInitialized_) return;
     auto* sdl = config_.video == EngineConfig::Video::Window ? dynamic_cast<SdlRenderBackendBase*>(renderer_.get())
                                                              : nullptr;
+    // SDL sends typed text only while text input is on (and opens a soft keyboard for it where
+    // the platform has one); it follows whether a text field on screen asks for it.
+    if (Input::TextInputWanted() != (SDL_IsTextInputActive() == SDL_TRUE)) {
+        if (Input::TextInputWanted()) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -176,14 +185,18 @@ void Engine::PollPlatformEvents() {
                 if (!e.key.repeat) Input::PushKey(FromSdlKey(e.key.keysym.sym), true);
                 break;
             case SDL_KEYUP: Input::PushKey(FromSdlKey(e.key.keysym.sym), false); break;
+            case SDL_TEXTINPUT:
+                if (Input::TextInputWanted()) Input::PushText(e.text.text);
+                break;
             default: break;
         }
     }
 }
 
-void Engine::Frame(float unscaledDelta) {
+void Engine::Frame(float unscaledDelta, bool draw) {
     World& world = World::Get();
     Time::BeginFrame(unscaledDelta);
+    world.SetPass(World::Pass::FrameStart);
     Input::ApplyScript(Time::frameCount());
     world.AdvanceSceneLoads();
     for (auto& hook : frameStartHooks_) hook();
@@ -191,11 +204,12 @@ void Engine::Frame(float unscaledDelta) {
     world.RunUpdate();
     world.RunRoutines();
     world.RunLateUpdate();
-    Render();
+    if (draw) Render();
     world.RunEndOfFrame();
     world.FlushDestroyed();
     audio().Update();
     NotificationCenter::Get().Update();
+    PlayerPrefs::RetryPending(Time::realtimeSinceStartup());  // a store that was busy gets its writes
     Input::EndFrame();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The frame loop: platform events, then input → main-thread queues → fixed physics steps →
-// Update → routines → LateUpdate → render → end-of-frame routines → deferred destruction.
+// The tick loop: platform events, then input → main-thread queues → a physics step → Update →
+// routines → LateUpdate → render (on the last tick before the display shows) → end-of-frame
+// routines → deferred destruction. The main loop runs fixed 1/60 s ticks from an accumulator.
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@ struct EngineConfig {
     int height = 800;
     std::string title = "Skyhop";
     bool audio = true;  // false: the null audio backend
+    bool vsync = true;  // a window presents at the display's rate
 };
 
 class Engine {
@@ -37,8 +39,12 @@ public:
 
     // Reads window, pointer and key events into Input; app pause and quit go to the game.
     void PollPlatformEvents();
-    // Runs one frame of `unscaledDelta` seconds.
-    void Frame(float unscaledDelta);
+    // Runs one tick of `unscaledDelta` seconds; `draw` false skips rendering (a catch-up tick
+    // the display never shows).
+    void Frame(float unscaledDelta, bool draw = true);
+
+    // Draws the latest tick again (a display frame with no tick due).
+    void Present() { Render(); }
 
     // Run right after input each frame, in order (the game's main-thread pump hooks in here).
     void AddFrameStartHook(std::function<void()> hook) { frameStartHooks_.push_back(std::move(hook)); }
@@ -56,7 +62,6 @@ public:
     void DeliverApplicationQuit();
 
     Color clearColor = Color::FromRGBA8(0x6c, 0xc8, 0xf0);
-    int targetFrameRate = 60;
     int lastPhysicsSteps = 0;
 
 private:

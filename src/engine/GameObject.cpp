@@ -79,6 +79,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     c.owner_ = this;
     components_.push_back(std::move(component));
     ++activationEpoch_;
+    ++structureEpoch_;
     if (activeInHierarchy() && !destroyRequested_) ActivateComponent(c);
 }
 

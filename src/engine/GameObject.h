@@ -97,6 +97,7 @@ private:
     // activeInHierarchy is asked for every object in every frame pass; the answer is kept until
     // some object's activation or parent changes (a new epoch).
     static inline uint64_t activationEpoch_ = 1;
+    static inline uint64_t structureEpoch_ = 1;  // objects or components added or removed
     mutable uint64_t activeEpoch_ = 0;
     mutable bool activeCached_ = false;
     int sceneHandle_ = 0;

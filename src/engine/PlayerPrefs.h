@@ -1,20 +1,33 @@
 #pragma once
 // Stored settings: int / float / string values by key in an SQLite database in the user's data
 // directory. Every write is its own durable transaction (WAL, synchronous FULL).
+//
+// A store another program holds locked never stalls a frame: the write waits in memory (reads
+// see it) and is retried until it lands. A damaged store is moved aside, kept, and what can
+// still be read from it starts a new one.
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 
 class PlayerPrefs {
 public:
+    // What became of a damaged store found at Open.
+    struct Recovery {
+        std::string keptAs;             // the damaged file, moved aside and never deleted
+        std::vector<std::string> keys;  // the values read back from it into the new store
+        bool Recovered(const std::string& key) const;
+    };
+
     // Opens (creating if needed) the database file; closes any previously open one. A store that
     // exists but cannot be written (read-only file or folder) is opened read-only instead.
     static bool Open(const std::string& path);
     // Opens an existing store for reading only: every value reads, no write ever reaches it.
     static bool OpenReadOnly(const std::string& path);
     static bool IsReadOnly();
+    // Lands what still waits (waiting a little for a lock at this point), then closes.
     static void Close();
     static bool IsOpen();
     static const std::string& Path();
@@ -31,6 +44,14 @@ public:
     static void DeleteAll();
     // Writes are durable as they happen; kept for callers that save explicitly.
     static void Save() {}
+
+    // The damaged store the last Open replaced, if it did.
+    static const std::optional<Recovery>& LastRecovery();
+    // Changes that wait in memory for a busy store, and the retry the frame loop runs (at most
+    // once a second, never waiting for the lock).
+    static size_t PendingCount();
+    static void RetryPending(double realSeconds);
+    static constexpr double kRetrySeconds = 1.0;
     // Set before Open when no other process shares the store (a browser page).
     static inline bool exclusive = false;
     // Called after every write or delete that reached the store.

@@ -15,9 +15,9 @@ constexpr RoutineHandle kInvalidRoutine = 0;
 
 // What a suspended routine waits for.
 struct RoutineWait {
-    enum class Kind : uint8_t { None, NextFrame, Seconds, RealSeconds, Until, EndOfFrame };
+    enum class Kind : uint8_t { None, NextFrame, Seconds, TickSeconds, RealSeconds, Until, EndOfFrame };
     Kind kind = Kind::None;
-    double target = 0.0;          // scaled or real seconds, for the two timed waits
+    double target = 0.0;          // scaled, tick or real seconds, for the timed waits
     int64_t frameSet = -1;        // frame on which the wait began; no wait ends on that frame
     std::function<bool()> until;  // for Until
 };
@@ -63,6 +63,7 @@ private:
 namespace routine_detail {
 int64_t CurrentFrame();
 double ScaledNow();
+double TickNow();
 double RealNow();
 }  // namespace routine_detail
 
@@ -81,6 +82,18 @@ struct Seconds {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {
         h.promise().wait = {RoutineWait::Kind::Seconds, routine_detail::ScaledNow() + seconds,
+                            routine_detail::CurrentFrame(), {}};
+    }
+    void await_resume() const noexcept {}
+};
+
+// Resumes once `seconds` of simulation time have passed (ticks × 1/60 s), whatever the time
+// scale: what a run's screens wait on, so a replay waits exactly as long as the player did.
+struct TickSeconds {
+    double seconds = 0.0;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept {
+        h.promise().wait = {RoutineWait::Kind::TickSeconds, routine_detail::TickNow() + seconds,
                             routine_detail::CurrentFrame(), {}};
     }
     void await_resume() const noexcept {}

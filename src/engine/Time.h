@@ -30,12 +30,15 @@ private:
 
 class Time {
 public:
-    static constexpr float fixedDeltaTime = 0.02f;  // seconds of scaled time per physics step
+    static constexpr double kTickSeconds = 1.0 / 60.0;  // one tick of the simulation
+    // Seconds of scaled time per physics step: one step a tick.
+    static constexpr float fixedDeltaTime = static_cast<float>(kTickSeconds);
 
     static float deltaTime() { return deltaTime_; }                    // scaled, seconds
     static float unscaledDeltaTime() { return unscaledDeltaTime_; }    // seconds
     static double time() { return time_; }                             // scaled seconds since start
-    static double unscaledTime() { return unscaledTime_; }             // seconds since start
+    // Simulation seconds since start: the ticks so far × their length, whatever the time scale.
+    static double unscaledTime() { return unscaledTime_; }
     static double realtimeSinceStartup();                              // from the clock
     static float timeScale() { return timeScale_; }
     static void setTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }

@@ -18,6 +18,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
     objects_.push_back(std::unique_ptr<GameObject>(new GameObject(std::move(name), scene)));
     GameObject* obj = objects_.back().get();
     ++GameObject::activationEpoch_;
+    ++GameObject::structureEpoch_;
     if (parent) obj->SetParent(parent);
     return obj;
 }
@@ -79,6 +80,7 @@ void World::FlushDestroyed() {
             obj->children_.clear();
         }
         ++GameObject::activationEpoch_;
+        ++GameObject::structureEpoch_;
         std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyRequested_; });
     }
 }
@@ -154,6 +156,7 @@ void World::ForEachLiveComponent(Fn&& fn) {
 }
 
 void World::RunUpdate() {
+    pass_ = Pass::Update;
     ForEachLiveComponent([](Component& c) {
         if (!c.enabled_) return;
         if (!c.started_) {
@@ -166,18 +169,21 @@ void World::RunUpdate() {
 }
 
 void World::RunRoutines() {
+    pass_ = Pass::Routines;
     ForEachLiveComponent([](Component& c) {
         if (!c.routines_.empty()) c.TickRoutines(false);
     });
 }
 
 void World::RunLateUpdate() {
+    pass_ = Pass::LateUpdate;
     ForEachLiveComponent([](Component& c) {
         if (c.enabled_ && c.started_) c.LateUpdate();
     });
 }
 
 void World::RunEndOfFrame() {
+    pass_ = Pass::EndOfFrame;
     ForEachLiveComponent([](Component& c) {
         if (!c.routines_.empty()) c.TickRoutines(true);
     });
@@ -216,3 +222,5 @@ void World::Clear() {
     pendingLoads_.clear();
     activeScene_ = {};
 }
+
+uint64_t World::structureVersion() const { return GameObject::structureEpoch_; }

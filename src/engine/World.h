@@ -67,7 +67,15 @@ public:
         return out;
     }
     GameObject* Find(const std::string& name) const;
+    // Changes whenever an object or a component is added or removed: a search of the scene
+    // holds until it does.
+    uint64_t structureVersion() const;
     std::vector<GameObject*> RootObjects(bool activeOnly = true) const;
+
+    // The pass a tick is in; a replay delivers a recorded decision in the pass it was made in.
+    enum class Pass : char { FrameStart = 's', Update = 'u', Routines = 'r', LateUpdate = 'l', EndOfFrame = 'e' };
+    Pass pass() const { return pass_; }
+    void SetPass(Pass p) { pass_ = p; }
 
     // Frame passes, called by the engine loop in this order.
     void AdvanceSceneLoads();
@@ -99,4 +107,5 @@ private:
     bool pendingDestroy_ = false;
     std::vector<Component*> live_;  // components of active objects, in object and component order
     uint64_t liveEpoch_ = 0;        // the activation epoch live_ was listed in
+    Pass pass_ = Pass::FrameStart;
 };

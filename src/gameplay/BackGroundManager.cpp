@@ -257,7 +257,9 @@ void BackGroundManager::HandleGameEvent(GameEvent& ge) {
                     c->gameObject().localScale = {scale, scale, scale};
                 }
             } else if (info->beforeState == GameState::Ready && currentState == GameState::InPlay_Idle) {
-                StartMove();
+                // A first run's tutorial waits for its press; so does the camera, as after a revive.
+                if (DataManager::GetData().commonInfo.isTutorial) isResurrection = true;
+                else StartMove();
             }
             break;
         }

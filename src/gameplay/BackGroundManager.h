@@ -77,7 +77,7 @@ public:
     float cameraOrthSize = 0.5f;  // zoomed-in view size of the lobby
     float viewSize = 1.0f;        // current view size; 1 = the normal playfield view
     GameState currentState = GameState::Invalid;
-    bool isResurrection = false;
+    bool isResurrection = false;  // the rise waits for the first press: after a revive, or for the tutorial
     bool isInGamePause = false;
     static inline bool isTimeUpActive = false;
     static inline float timeCount = 0.0f;

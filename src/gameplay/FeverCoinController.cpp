@@ -91,7 +91,7 @@ void FeverCoinController::Update() {
     }
     if (!FeverCoinObjs.empty() && createCoinTimeCnt > createGapTime) {
         createCoinTimeCnt = 0.0f;
-        createGapTime = Random::Range(CoinIntervalMin, CoinIntervalMax);
+        createGapTime = Random::chances().Range(CoinIntervalMin, CoinIntervalMax);
         LaunchNextCoin();
     }
 }

@@ -168,6 +168,8 @@ void FootholdController::Park(Item_Foothold* f, float x) {
 
 void FootholdController::Init_FootHoldCollocate() {
     if (footholdItems.empty()) return;
+    // Each climb is laid out from its own run seed, whatever the lobby or the last run drew.
+    Random::BeginRun();
     lastItem = nullptr;
     currentCreateItemNumber = 0;
     footholdGroupInfo.Init();
@@ -214,7 +216,7 @@ FootholdController::Drawn FootholdController::DrawRow(int r, Item_Foothold* main
         LOG_ERROR("run: no climb band covers row {}; a plain row stands in", r);
         band = &fallbackBand;
     }
-    auto chance = [](int percent) { return percent > 0 && Random::Range(0.0f, 100.0f) <= static_cast<float>(percent); };
+    auto chance = [](int percent) { return percent > 0 && Random::layout().Range(0.0f, 100.0f) <= static_cast<float>(percent); };
     const bool wantSecond = chance(band->next_fh2_percent);
     const bool wantThird = chance(band->next_fh3_percent);
     row.seq = footholdGroupInfo.GetInnerFootHoldNumber(band->foothold_gidx);
@@ -260,7 +262,7 @@ void FootholdController::SetFoothold(int number, Drawn& row) {
     std::vector<FootHold_Info> infos;
     const float baseY = lastItem ? lastItem->gameObject().localPosition.y
                                  : (firstItemPosition ? firstItemPosition->localPosition.y : 0.0f);
-    const int d = Random::Range(row.first->dist_min, row.first->dist_max + 1);
+    const int d = Random::layout().Range(row.first->dist_min, row.first->dist_max + 1);
     const float y = baseY + static_cast<float>(d);
 
     FootHold_Info mainInfo;

@@ -37,7 +37,7 @@ std::string InGameUI_DeathScene::ChooseAnimation(const std::vector<GameOver_Node
     for (const GameOver_Node* r : candidates)
         for (int i = 0; i < r->animation_probability; ++i) list.push_back(&r->animation_id);
     if (list.empty()) return "";
-    return *list[static_cast<size_t>(Random::Range(0, static_cast<int>(list.size())))];
+    return *list[static_cast<size_t>(Random::cosmetic().Range(0, static_cast<int>(list.size())))];
 }
 
 void InGameUI_DeathScene::SetUI() {

@@ -87,6 +87,7 @@ void InGameUI_Main::Awake() {
     scoreAddPercent = tables->GetConstraint(TableConstants::trophy_percent);
     coinAddPercent = tables->GetConstraint(TableConstants::wallet_percent);
     SetCaption(feverLabel, "fever_0002");
+    RegisterHidden();
     for (UIProgressBar* bar : {feverBar, TimeUpBar}) {
         SetBar(bar, 0.0f);
         ShowBar(bar, false);
@@ -120,13 +121,29 @@ void InGameUI_Main::ApplyTextScale() {
 void InGameUI_Main::OnEnable() {
     for (GameEventType t : {GameEventType::Update_InGame_Score, GameEventType::Update_Coin, GameEventType::ChangeState,
                             GameEventType::Update_InGame_FeverPoint_Add, GameEventType::Fever_Start,
-                            GameEventType::Fever_End, GameEventType::Complete_Tutorial, GameEventType::Enable_JetPack})
+                            GameEventType::Fever_End, GameEventType::Complete_Tutorial, GameEventType::Enable_JetPack,
+                            GameEventType::Resurrection_Character})
         RegisterGameEvent(t);
     ApplyTextScale();
     SetUI();
 }
 
-void InGameUI_Main::OnDisable() { UnregisterGameEvent(nullptr); }
+void InGameUI_Main::OnDisable() {
+    UnregisterGameEvent(nullptr);
+    RegisterHidden();
+}
+
+void InGameUI_Main::RegisterHidden() {
+    // A run start or a revive clears the small counter, also while the HUD is hidden; a pause or
+    // the coin screen does not.
+    RegisterGameEvent(GameEventType::ChangeState);
+    RegisterGameEvent(GameEventType::Resurrection_Character);
+}
+
+void InGameUI_Main::ResetFeverCount() {
+    feverCount = 0;
+    SetCaption(feverLabel, "fever_0002");
+}
 
 void InGameUI_Main::SetUI() {
     const UserData::CommonInfo& info = DataManager::GetData().commonInfo;
@@ -140,9 +157,6 @@ void InGameUI_Main::SetUI() {
     ShowObject(enableScoreItem, false);
     ShowObject(enableCoinItem, false);
     ShowObject(comboEffect, false);
-    // Shown for a new run or a revive: the points of the last life are gone (a death clears them).
-    feverCount = 0;
-    SetCaption(feverLabel, "fever_0002");
     RefreshFeverPoint();
 
     const TableManager* tables = TableManager::Instance();
@@ -166,9 +180,12 @@ void InGameUI_Main::SetScore(int score) {
 void InGameUI_Main::HandleGameEvent(GameEvent& ge) {
     switch (ge.event_type) {
         case GameEventType::ChangeState:
-            if (auto s = ge.ReadClass<GameStateInfo>())
+            if (auto s = ge.ReadClass<GameStateInfo>()) {
                 isPlaying = s->currentState == GameState::InPlay_Idle || s->currentState == GameState::InPlay_Jumping;
+                if (s->currentState == GameState::Ready) ResetFeverCount();
+            }
             break;
+        case GameEventType::Resurrection_Character: ResetFeverCount(); break;
         case GameEventType::Update_Coin: SetNumber(coinLabel, ge.ReadInt()); break;
         case GameEventType::Update_InGame_Score: {
             const int score = ge.ReadInt();
@@ -184,7 +201,7 @@ void InGameUI_Main::HandleGameEvent(GameEvent& ge) {
             break;
         case GameEventType::Fever_Start:
             ShowObject(comboEffect, true);
-            SetCaption(comboLabel, "fever_000" + std::to_string(Random::Range(1, 5)));
+            SetCaption(comboLabel, "fever_000" + std::to_string(Random::cosmetic().Range(1, 5)));
             PlaySound("BGM_2");
             feverCount = 0;
             break;

@@ -79,6 +79,8 @@ public:
 
 private:
     void SetScore(int score);
+    void RegisterHidden();
+    void ResetFeverCount();
     Routine RefreshFeverPointLater();
 
     struct LabelBase {

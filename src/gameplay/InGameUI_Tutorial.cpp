@@ -50,11 +50,13 @@ void InGameUI_Tutorial::HandleGameEvent(GameEvent& ge) {
 }
 
 void InGameUI_Tutorial::OnClick_Center() {
+    if (stepObserver) stepObserver(1);
     if (step1Obj) step1Obj->SetActive(false);
     KpUtil::SendGameEvent_NEW(GameEventType::Touched, TouchPosition::Center, int32_t{0});
 }
 
 void InGameUI_Tutorial::OnClick_Right() {
+    if (stepObserver) stepObserver(2);
     if (step2Obj) step2Obj->SetActive(false);
     KpUtil::SendGameEvent(GameEventType::Complete_Tutorial, nullptr);
     KpUtil::SendGameEvent_NEW(GameEventType::Touched, TouchPosition::Right, CommonInfo::RIGHT_POSITION);

@@ -1,6 +1,8 @@
 #pragma once
 // The first run's guide: step 1 asks for a press in the centre, and once the character has landed
 // step 2 asks for a press on the right, which completes the tutorial.
+#include <functional>
+
 #include "progress/UIMaster.h"
 
 class InGameUI_Tutorial : public UIMaster {
@@ -19,6 +21,8 @@ public:
     void OnDisable() override;
     void HandleGameEvent(GameEvent& ge) override;
 
+    // Told of each step the player answers (1: centre, 2: right), for the run's replay.
+    static inline std::function<void(int)> stepObserver;
     void OnClick_Center();
     void OnClick_Right();
 };

@@ -68,12 +68,12 @@ Routine InGameUI_ViewAds::Countdown() {
         shownCount = n;
         KpUtil::SetText(countLabel, std::to_string(n));
         if (n <= kGiveUpFrom && endGameObj) endGameObj->SetActive(true);
-        co_await RealSeconds{1.0};
+        co_await TickSeconds{1.0};
     }
     shownCount = 0;
     // An ad started in the last second still gets its answer before the offer lapses.
     co_await Until{[this] { return !ViewVideoStart; }};
-    ReviveCheck(false);
+    if (countdownDecides) ReviveCheck(false);
 }
 
 void InGameUI_ViewAds::ReviveCheck(bool isRevive) { KpUtil::SendGameEvent_NEW(GameEventType::Choose_Revive, isRevive); }

@@ -13,6 +13,9 @@ public:
     static inline const Color BtnEffColorEnable{0.16078432f, 0.2901961f, 0.62352943f, 1.0f};
     static inline const Color BtnEffColorDisable{0.33333334f, 0.33333334f, 0.33333334f, 1.0f};
 
+    // Off while a replay is verified: the recorded answer decides, not the countdown's end.
+    static inline bool countdownDecides = true;
+
     int revivePrice = 100;  // coins; "revive_price"
     UILabel* contentLabel = nullptr;
     UILabel* freeLabel = nullptr;  // with its shadow label below it

@@ -224,7 +224,7 @@ void Item_Character::Land() {
         return;
     }
     SetCharacterAction(CharacterActionType::IDLE);
-    if (currentJumpType != JumpType::Trampoline) Play(std::string("SFX_") + std::to_string(5 + Random::Range(0, 3)));
+    if (currentJumpType != JumpType::Trampoline) Play(std::string("SFX_") + std::to_string(5 + Random::cosmetic().Range(0, 3)));
     LandOn(currentGroundedItem, true);
 }
 

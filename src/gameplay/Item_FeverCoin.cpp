@@ -30,7 +30,7 @@ void Item_FeverCoin::InitData() {
     GameObject* character = PlayerController::charInstanceObj;
     if (!character) return;
     static constexpr std::array<float, 3> kColumns{CommonInfo::LEFT_POSITION, CommonInfo::RIGHT_POSITION, 0.0f};
-    const float x = kColumns[Random::Range(0, static_cast<int>(kColumns.size()))];
+    const float x = kColumns[Random::chances().Range(0, static_cast<int>(kColumns.size()))];
     // A relaunch must not be hidden by the burst of the coin's previous catch.
     if (hideRoutine_ != kInvalidRoutine) StopRoutine(hideRoutine_);
     hideRoutine_ = kInvalidRoutine;

@@ -235,6 +235,9 @@ void Item_Foothold::HandleGameEvent(GameEvent& ge) {
             comboTimer_ = kInvalidRoutine;
             break;
         case GameEventType::Resurrection_Character:
+            // The character may have heard the revive first (recycled footholds register again
+            // after it): the foothold it now stands on keeps its taken pickups and its landing.
+            if (Item_Character::currentGroundedItem == this && Item_Character::reviveFootholdItem == this) break;
             StopItem();
             SetItem(mData);
             if (timeup) PlayTimeupAnim("foothold_timer_idle");

@@ -25,7 +25,7 @@ void TouchController::SetEnableTouch(bool on) {
 
 void TouchController::SetCached(std::optional<TouchPosition> p) {
     _cached = p;
-    cachedTime = Time::realtimeSinceStartup();
+    cachedTime = Time::unscaledTime();
 }
 
 void TouchController::SendTouched(TouchPosition p) {
@@ -41,6 +41,7 @@ void TouchController::SendTouched(TouchPosition p) {
 }
 
 void TouchController::Press(TouchPosition p) {
+    if (pressObserver) pressObserver(p);
     if (disableForJet) return;
     if (_touch) SendTouched(p);
     else SetCached(p);
@@ -48,7 +49,7 @@ void TouchController::Press(TouchPosition p) {
 
 void TouchController::Update() {
     if (disableForJet || !_touch || DataManager::GetData().commonInfo.isTutorial) return;
-    if (_cached && Time::realtimeSinceStartup() < cachedTime + kReplayWindow) SendTouched(*_cached);
+    if (_cached && Time::unscaledTime() < cachedTime + kReplayWindow) SendTouched(*_cached);
 }
 
 void TouchController::StartDelayedEnable() {

@@ -2,7 +2,8 @@
 // Turns presses on the left, centre and right of the run's screen into Touched, and decides when
 // presses are accepted: open in InPlay_Idle (two frames after a landing), closed otherwise, after
 // fatal deaths and while a jetpack flies. A press made while closed is replayed if input opens
-// within 0.1 s of real time.
+// within 0.1 s (simulation time, ticks).
+#include <functional>
 #include <optional>
 
 #include "core/GameEventHandler.h"
@@ -13,7 +14,7 @@ class GameObject;
 
 class TouchController : public GameEventHandler {
 public:
-    static constexpr double kReplayWindow = 0.1;  // real seconds a blocked press stays replayable
+    static constexpr double kReplayWindow = 0.1;  // seconds a blocked press stays replayable
     static constexpr int kEnableDelayFrames = 2;
 
     GameObject* animLObj = nullptr;  // press feedback on the left, centre and right
@@ -28,6 +29,9 @@ public:
     void SetEnableTouch(bool on);
     const std::optional<TouchPosition>& cached() const { return _cached; }
     void SetCached(std::optional<TouchPosition> p);
+
+    // Told of every press on the run's three areas (pointer or key), for the run's replay.
+    static inline std::function<void(TouchPosition)> pressObserver;
 
     void Touch_Left() { Press(TouchPosition::Left); }
     void Touch_Center() { Press(TouchPosition::Center); }

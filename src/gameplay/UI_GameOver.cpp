@@ -4,7 +4,6 @@
 
 #include "core/Culture.h"
 #include "core/KpUtil.h"
-#include "core/TimeUtils.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -110,6 +109,7 @@ void UI_GameOver::OnEnable() {
 }
 
 void UI_GameOver::OnDisable() {
+    GachaReward::Settle(chest);
     UnregisterGameEvent(nullptr);
     Send(GameEventType::Close_GameOverUI);
     countUpRunning = counting = false;
@@ -269,11 +269,9 @@ Routine UI_GameOver::MainAnimation() {
     if (mainAnimEnd_) mainAnimEnd_->OnCompleteAnimation = [] { isMainAnimationPlaying = false; };
     if (!mainAnim || !mainAnim->Play("resurlt_ui_appear")) isMainAnimationPlaying = false;
     PlaySound("SFX_12");
-    const DateTime began = TimeUtils::NOW();
-    co_await Until{[began] {
-        return !isMainAnimationPlaying || TimeUtils::NOW().SecondsSince(began) >= kAppearTimeout;
-    }};
-    co_await RealSeconds{kBeforeCountUp};
+    const double began = Time::unscaledTime();
+    co_await Until{[began] { return !isMainAnimationPlaying || Time::unscaledTime() - began >= kAppearTimeout; }};
+    co_await TickSeconds{kBeforeCountUp};
 
     double stackValue = 0.0;
     int lastSfxTime = -1;
@@ -293,7 +291,7 @@ Routine UI_GameOver::MainAnimation() {
         if (stackValue >= kCountUpSeconds) {
             KpUtil::SetText(rScoreLabel, N0(rewardScoreValue));
             counting = false;
-            co_await RealSeconds{kAfterCountUp};
+            co_await TickSeconds{kAfterCountUp};
             break;
         }
         co_await NextFrame{};

@@ -27,9 +27,9 @@ class UI_GameOver : public UIMaster {
 public:
     static constexpr double kCountUpSeconds = 1.0;   // maxTime
     static constexpr int kCountUpTicks = 20;         // at most this many "SFX_23" ticks
-    static constexpr double kAppearTimeout = 3.0;    // clock seconds the count-up waits for the appear animation
-    static constexpr double kBeforeCountUp = 0.75;   // real seconds
-    static constexpr double kAfterCountUp = 0.5;     // real seconds
+    static constexpr double kAppearTimeout = 3.0;    // simulation seconds the count-up waits for the appear animation
+    static constexpr double kBeforeCountUp = 0.75;   // simulation seconds
+    static constexpr double kAfterCountUp = 0.5;     // simulation seconds
 
     static inline bool isFirstOpen = true;
     static inline bool isMainAnimationPlaying = false;

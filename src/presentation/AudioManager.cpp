@@ -103,14 +103,14 @@ const std::shared_ptr<AudioClip>& AudioManager::GetClip(const BasicSoundInfo& in
     const bool first = info.mAdditionalAudioClip1 != nullptr;
     const bool second = info.mAdditionalAudioClip2 != nullptr;
     if (first && second) {
-        switch (Random::Range(0, 3)) {
+        switch (Random::cosmetic().Range(0, 3)) {
             case 1: return info.mAdditionalAudioClip1;
             case 2: return info.mAdditionalAudioClip2;
             default: return info.mAudioClip;
         }
     }
     if (first || second) {
-        if (Random::Range(0, 2) == 1) return first ? info.mAdditionalAudioClip1 : info.mAdditionalAudioClip2;
+        if (Random::cosmetic().Range(0, 2) == 1) return first ? info.mAdditionalAudioClip1 : info.mAdditionalAudioClip2;
     }
     return info.mAudioClip;
 }
@@ -162,7 +162,7 @@ Routine AudioManager::RandomRepeat(int index) {
         AudioSourceInfo& s = instanceAudioSource[index];
         s.mAudioSource.Play();
         const TableContext_Sound::Node& row = s.mBasicSoundInfo->mSoundData;
-        co_await RealSeconds{Random::Range(row.ran_min, row.ran_max)};
+        co_await RealSeconds{Random::cosmetic().Range(row.ran_min, row.ran_max)};
         instanceAudioSource[index].mAudioSource.Stop();
     }
 }

@@ -1,5 +1,7 @@
 #include "progress/AdCoolDown.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -10,13 +12,33 @@
 
 namespace AdCoolDown {
 
-std::optional<DateTime> LastAdTime(const std::string& key) {
+DateTime NotAfter(const DateTime& last, const DateTime& now, const std::string& what) {
+    if (last <= now) return last;
+    LOG_WARN("{}: the last ad time {} lies ahead of the clock ({}); counted from now", what,
+             Culture::FormatDateTime(last), Culture::FormatDateTime(now));
+    return now;
+}
+
+int32_t SecondsLeft(const DateTime& last, const DateTime& now, double chargeSeconds) {
+    const double charge = std::clamp(chargeSeconds, 0.0, static_cast<double>(INT32_MAX));
+    const double left = charge - std::max(0.0, now.SecondsSince(last));
+    return left > 0.0 ? static_cast<int32_t>(left) : 0;
+}
+
+std::optional<DateTime> LastAdTime(const std::string& key, const DateTime& now) {
     const std::string text = PlayerPrefs::GetString(key, "");
     if (text.empty()) return std::nullopt;
     auto parsed = Culture::ParseDateTime(text);
-    if (!parsed) LOG_WARN("{}: the stored ad time '{}' does not read; the ad is available", key, text);
-    return parsed;
+    if (!parsed) {
+        LOG_WARN("{}: the stored ad time '{}' does not read; the ad is available", key, text);
+        return parsed;
+    }
+    const DateTime last = NotAfter(*parsed, now, key);
+    if (last != *parsed) PlayerPrefs::SetString(key, Culture::FormatDateTime(last));  // once, not at every read
+    return last;
 }
+
+std::optional<DateTime> LastAdTime(const std::string& key) { return LastAdTime(key, TimeUtils::NOW()); }
 
 DateTime StoreNow(const std::string& key) {
     const DateTime now = TimeUtils::NOW();

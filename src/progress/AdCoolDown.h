@@ -1,13 +1,25 @@
 #pragma once
 // The time of the last rewarded ad of a screen, kept in a stored setting as the culture's
 // date-time text, and the countdown texts shown while the next one waits.
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "core/DateTime.h"
 
 namespace AdCoolDown {
-// The stored time; nullopt when the setting is empty or does not read (logged, naming the text).
+// The one rule for every last-ad time read from storage: one later than the clock (a clock wound
+// back, a damaged record) counts as the clock's now, so no wait is ever longer than one cool-down.
+// `what` names the value in the log line.
+DateTime NotAfter(const DateTime& last, const DateTime& now, const std::string& what);
+// Whole seconds left of a cool-down of `chargeSeconds` begun at `last` (read by NotAfter), in
+// [0, chargeSeconds]: never negative, never beyond an int32.
+int32_t SecondsLeft(const DateTime& last, const DateTime& now, double chargeSeconds);
+
+// The stored time by the rule above (a later one is stored back as `now`); nullopt when the
+// setting is empty or does not read (logged, naming the text).
+std::optional<DateTime> LastAdTime(const std::string& key, const DateTime& now);
+// The same on the game clock.
 std::optional<DateTime> LastAdTime(const std::string& key);
 // Stores the game clock now under `key` and returns it.
 DateTime StoreNow(const std::string& key);

@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "core/KpUtil.h"
 #include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/platform/DeviceId.h"
 #include "progress/UserDataTables.h"
 
@@ -15,7 +16,13 @@ void DataManager::Load() {
     // From now on leaving the app (pause or quit) saves the record.
     GameManager::onSaveOnLeave = &DataManager::SetUserData;
     const std::string text = KpUtil::PlayerPrefs_Get(PlayerPrefsKey::UserData, "");  // stores "" when absent
-    UpdateUserDataString(DeviceId::deviceUniqueIdentifier(), text);
+    storedRecordRead_ = UpdateUserDataString(DeviceId::deviceUniqueIdentifier(), text);
+}
+
+std::optional<bool> DataManager::ProgressRecovered() {
+    if (!PlayerPrefs::LastRecovery()) return std::nullopt;
+    GetData();
+    return storedRecordRead_;
 }
 
 void DataManager::SetUserData() {
@@ -85,6 +92,10 @@ bool DataManager::SetUserDataString(const std::string& text) {
         return false;
     }
     if (!skipped.empty()) LOG_WARN("loaded progress was read with members skipped ({})", kp::JoinSkipped(skipped));
+    if (gameData) {
+        KpUtil::PlayerPrefs_Set(std::string(kReplacedKey), gameData->ToJsonText());
+        LOG_INFO("this device's progress is kept under \"{}\" before the loaded copy replaces it", kReplacedKey);
+    }
     Replace(std::move(*read));
     SetUserData();
     return true;

@@ -14,6 +14,9 @@ public:
     // Where a stored text that could not be read, or was read with members skipped, is kept
     // unchanged before the next save replaces it (the last such text only).
     static constexpr const char* kUnreadableKey = "UserData_unreadable";
+    // Where this device's own record is kept when a copy from elsewhere replaces it (the last
+    // such record only), so that a cloud load after linking to another player loses nothing.
+    static constexpr const char* kReplacedKey = "UserData_replaced";
 
     // The live record; the first use loads it with the device id as the older form's password.
     static UserData& GetData();
@@ -25,7 +28,7 @@ public:
     // with a new player's record; true when `text` was read. Boost levels are repaired.
     static bool UpdateUserDataString(const std::string& password, const std::string& text);
     // A text loaded from elsewhere: only when it reads does it replace the live record, which
-    // is then saved. True when it did.
+    // is then saved; the record it replaces is kept under kReplacedKey first. True when it did.
     static bool SetUserDataString(const std::string& text);
     // Debug reset: every stored setting deleted, then a first-use load (a new player).
     static void TestAuth();
@@ -37,6 +40,10 @@ public:
     // A new player's record from the loaded tables (none loaded: no rows).
     static UserData CreateNewUserData();
 
+    // After a damaged settings store was replaced at start: whether the progress record came
+    // back from it (loading the record first); nullopt when no store was replaced.
+    static std::optional<bool> ProgressRecovered();
+
     // Forgets the live record without saving it (tests, and a fresh start).
     static void ResetForTests() { gameData.reset(); }
 
@@ -45,4 +52,5 @@ private:
     static void Replace(UserData record);
 
     static inline std::unique_ptr<UserData> gameData;
+    static inline bool storedRecordRead_ = false;  // the first-use load read a stored record
 };

@@ -54,7 +54,7 @@ std::optional<GachaReward::Drawn> GachaReward::Draw(const std::vector<Gacha_Node
         return Drawn{nullptr, Gacha_Node::RewardType::COIN, kAllOwnedCoins, 0};
     }
     for (;;) {
-        const int ticket = tickets[static_cast<size_t>(Random::Range(0, static_cast<int>(tickets.size())))];
+        const int ticket = tickets[static_cast<size_t>(Random::meta().Range(0, static_cast<int>(tickets.size())))];
         const Gacha_Node* row = RowOf(table, ticket);
         if (!row || IsOwnedCharacter(*row, owned)) continue;
         return Drawn{row, row->reward_type, row->reward_count, row->reward_id};
@@ -122,13 +122,13 @@ std::optional<GachaReward::Drawn> GachaReward::Open(Display& d, std::function<vo
         case Gacha_Node::RewardType::COIN:
             KpUtil::SetText(d.rewardCoinValueLabel, Culture::FormatNumber(static_cast<int64_t>(drawn->count)));
             Show(d.rewardCoin, true);
+            user.commonInfo.UpdateCoin(drawn->count);
             break;
     }
+    DataManager::SetUserData();  // the price and the reward reach storage together
     KpUtil::SendGameEvent_NEW(GameEventType::PlaySound, std::string("SFX_3"));
     const Drawn result = *drawn;
     auto finish = [result, endStep] {
-        // Coins are credited only when the opening has been seen.
-        if (result.type == Gacha_Node::RewardType::COIN) DataManager::GetData().commonInfo.UpdateCoin(result.count);
         if (endStep) endStep(result);
     };
     AnimationEnd* end = d.gachaAnim ? d.gachaAnim->gameObject().GetComponent<AnimationEnd>() : nullptr;
@@ -144,4 +144,9 @@ std::optional<GachaReward::Drawn> GachaReward::Open(Display& d, std::function<vo
     d.gachaAnim->gameObject().SetActive(true);
     if (!d.gachaAnim->Play("gacha_open")) end->Callback_AnimationEnd();
     return result;
+}
+
+void GachaReward::Settle(Display& d) {
+    AnimationEnd* end = d.gachaAnim ? d.gachaAnim->gameObject().GetComponent<AnimationEnd>() : nullptr;
+    if (end && end->OnCompleteAnimation) end->Callback_AnimationEnd();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The chest: one reward drawn from the chest table (boost items, coins or a character never owned
-// before), granted and shown on a place's three panes while the opening animation plays. The lobby's
-// reward box and the results screen open it today; the upgrade screen and the sign-in bonus later.
+// before), granted and saved at once, then shown on a place's three panes while the opening
+// animation plays: the lobby's reward box, the results screen, the upgrade chest, the sign-in bonus.
 #include <functional>
 #include <optional>
 #include <string>
@@ -52,7 +52,11 @@ public:
     // A tap on `content`'s "Dim" backdrop puts the opened chest away once its animation is over.
     static void PutAwayOnTap(Display& display, GameObject* content);
 
-    // Draws, grants boosts and characters at once, shows the reward and plays "gacha_open"; when the
-    // animation ends the coins are credited and `endStep` runs. Returns what was drawn.
+    // Draws, grants the reward and saves the record at once (with the price the caller has just
+    // taken), then shows it and plays "gacha_open"; `endStep` runs when the animation ends.
+    // Returns what was drawn. Quitting or leaving mid-opening loses nothing.
     static std::optional<Drawn> Open(Display& display, std::function<void(const Drawn&)> endStep);
+    // An opening cut short (its screen hidden by the back key or another screen): its end step
+    // runs now, so the place gets its buttons back. Nothing when no opening is under way.
+    static void Settle(Display& display);
 };

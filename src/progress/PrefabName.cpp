@@ -16,5 +16,5 @@ std::optional<PrefabName> PrefabNameFromString(std::string_view name) {
 bool IsScreenName(PrefabName name) { return PrefabNameToString(name).find("UI_") != std::string_view::npos; }
 
 bool IsOverlayPopup(PrefabName name) {
-    return name == P::UI_CloudAlarm || name == P::UI_ADWarning || name == P::UI_SavedGames || name == P::UI_Share || name == P::UI_Quest || name == P::UI_Attend;
+    return name == P::UI_CloudAlarm || name == P::UI_ADWarning || name == P::UI_SavedGames || name == P::UI_Share || name == P::UI_DeviceLink || name == P::UI_Quest || name == P::UI_Attend;
 }

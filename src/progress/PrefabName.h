@@ -39,11 +39,12 @@ enum class PrefabName : int32_t {
     UI_ADWarning = 118,
     UI_SavedGames = 119,  // the game service's saved-game selection
     UI_Share = 120,       // the desktop's share sheet (drawn just under the toasts)
+    UI_DeviceLink = 121,  // a link code shown, or typed to join another device's player
     UI_Quest = 200,
     UI_Attend = 210,
     UI_Title = 2000,
 };
-KP_ENUM(PrefabName, Item_Character, Item_Foothold, Item_CharacterList, InGameEffect_Homing_Coin, InGameEffect_Homing_FeverCoin, InGameUI_NextRound, InGameUI_DeathScene, InGameUI_Pause, InGameUI_Main, InGameUI_Tutorial, InGameUI_ViewAds, UI_Main, UI_Config, UI_Shop, UI_GameQuit, UI_Currency, UI_CloudAlarm, UI_RateAPP, UI_GameOver, UI_ChestOdds, UI_AlertMessage, UI_Credit, UI_Cloud, UI_Intro, UI_Upgrade, UI_Popup_AD, UI_Popup_Info, UI_Ranking, UI_ADWarning, UI_SavedGames, UI_Share, UI_Quest, UI_Attend, UI_Title)
+KP_ENUM(PrefabName, Item_Character, Item_Foothold, Item_CharacterList, InGameEffect_Homing_Coin, InGameEffect_Homing_FeverCoin, InGameUI_NextRound, InGameUI_DeathScene, InGameUI_Pause, InGameUI_Main, InGameUI_Tutorial, InGameUI_ViewAds, UI_Main, UI_Config, UI_Shop, UI_GameQuit, UI_Currency, UI_CloudAlarm, UI_RateAPP, UI_GameOver, UI_ChestOdds, UI_AlertMessage, UI_Credit, UI_Cloud, UI_Intro, UI_Upgrade, UI_Popup_AD, UI_Popup_Info, UI_Ranking, UI_ADWarning, UI_SavedGames, UI_Share, UI_DeviceLink, UI_Quest, UI_Attend, UI_Title)
 
 // The member's name; empty for a value that names no member.
 std::string_view PrefabNameToString(PrefabName name);

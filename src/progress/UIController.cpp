@@ -43,6 +43,7 @@
 #include "progress/UI_Upgrade.h"
 #include "progress/UiUpgradeSlot.h"
 #include "progress/UI_Ranking.h"
+#include "progress/UI_DeviceLink.h"
 #include "progress/UI_SavedGames.h"
 #include "progress/UI_Share.h"
 #include "progress/UI_Title.h"
@@ -148,6 +149,7 @@ void UIController::RegisterScreens() {
     UITemplates::RegisterComponent<UiRankingSlot>("UiRankingSlot");
     UITemplates::RegisterComponent<UI_CloudAlarm>("UI_CloudAlarm");
     UITemplates::RegisterComponent<UI_SavedGames>("UI_SavedGames");
+    UITemplates::RegisterComponent<UI_DeviceLink>("UI_DeviceLink");
     UITemplates::RegisterComponent<UI_GameQuit>("UI_GameQuit");
     UITemplates::RegisterComponent<UI_Config>("UI_Config");
     UITemplates::RegisterComponent<UI_Credit>("UI_Credit");
@@ -210,9 +212,15 @@ Routine UIController::StartUp() {
     }
     co_await NextFrame{};
     Send(GameEventType::OnView_Main);
-    if (PlayerPrefs::IsReadOnly())  // said once, where the player looks first
-        KpUtil::SendGameEvent_NEW(GameEventType::ShowAlertMessage,
-                                  TableManager::Instance()->GetCaption(std::string(kReadOnlyCaption)));
+    // Said once, where the player looks first.
+    std::string_view notice;
+    if (PlayerPrefs::IsReadOnly()) notice = kReadOnlyCaption;
+    if (auto recovered = DataManager::ProgressRecovered(); recovered && recoveryTold_ != PlayerPrefs::LastRecovery()->keptAs) {
+        recoveryTold_ = PlayerPrefs::LastRecovery()->keptAs;
+        notice = *recovered ? kRecoveredCaption : kNotRecoveredCaption;
+    }
+    if (!notice.empty())
+        KpUtil::SendGameEvent_NEW(GameEventType::ShowAlertMessage, TableManager::Instance()->GetCaption(std::string(notice)));
 }
 
 void UIController::Update() {

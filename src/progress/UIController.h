@@ -24,6 +24,9 @@ class UIController : public GameEventHandler {
 public:
     // The toast shown once at start-up when the stored settings cannot be written.
     static constexpr std::string_view kReadOnlyCaption = "warning_0022";
+    // A damaged settings store was replaced at start, with or without the player's progress.
+    static constexpr std::string_view kRecoveredCaption = "warning_0023";
+    static constexpr std::string_view kNotRecoveredCaption = "warning_0024";
     static constexpr double kTitleSeconds = 2.0;  // real seconds the title stays up at least
 
     static inline GameState currentState = GameState::Invalid;
@@ -91,6 +94,8 @@ public:
     bool blurOn() const;
 
 private:
+    static inline std::string recoveryTold_;  // the damaged store whose toast was shown
+
     GameObject* ParentField(PrefabName name) const;
     // The highest panel depth of the screens shown, `except` and the toast layer left out.
     int TopShownDepth(PrefabName except) const;

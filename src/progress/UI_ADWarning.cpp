@@ -27,6 +27,11 @@ void UI_ADWarning::Awake() {
     });
 }
 
+void UI_ADWarning::OnDisable() {
+    // Closed some other way than its buttons (the back key): the request is declined, not left hanging.
+    if (ADManager::Exists()) ADManager::Instance()->CancelVideo();
+}
+
 void UI_ADWarning::OnEnable() {
     // A placement without a notice of its own keeps the last text.
     if (const char* key = ADWarningCaptionKey(ADManager::Instance()->GetCurType)) SetCaption(contentLabel, key);

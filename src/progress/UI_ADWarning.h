@@ -11,4 +11,5 @@ public:
     void BindTemplate(TemplateBinder& binder) override;
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
 };

@@ -122,7 +122,7 @@ void UI_Attend::Grant() {
     UserData& user = DataManager::GetData();
     const TableContext_Data* data = TableManager::Instance()->GetData();
     if (!data) return;
-    const auto granted = user.attendInfo.Collect(user, *data, TimeUtils::NOW());
+    const auto granted = user.attendInfo.Collect(user, *data, TimeUtils::LocalNow());
     if (!granted) return;
     KpUtil::SendGameEvent(GameEventType::ViewAD_Shop, nullptr);
     Show(RewardContentObject, true);
@@ -205,11 +205,11 @@ void UI_Attend::Update() {
     if (!a.IsCanAttend()) {
         Show(disableButton, true);
         if (attendButton) attendButton->gameObject().SetActive(false);
-        const int64_t left = UserData::AttendInfo::SecondsToMidnight(TimeUtils::NOW());
+        const int64_t left = UserData::AttendInfo::SecondsToMidnight(TimeUtils::LocalNow());
         countdownText = FormatCountdown(left);
         KpUtil::SetText(attendBtnLable, countdownText);
         KpUtil::SetText(shadowAttendBtnLabel, countdownText);
-        if (a.CheckDayChange(user.commonInfo.isViewAttend, TimeUtils::DeviceNow(), TimeUtils::NOW()))
+        if (a.CheckDayChange(user.commonInfo.isViewAttend, TimeUtils::LocalNow()))
             Refresh();
     } else {
         if (attendButton) attendButton->gameObject().SetActive(true);

@@ -14,6 +14,7 @@
 #include "presentation/AccessibilityOptions.h"
 #include "presentation/AudioManager.h"
 #include "progress/LoginBonus.h"
+#include "progress/UI_DeviceLink.h"
 #include "progress/ShareScreenShotStatic.h"
 #include "services/GameLinks.h"
 #include "services/GameServiceManager.h"
@@ -49,6 +50,8 @@ void UI_Config::BindTemplate(TemplateBinder& binder) {
     loginButton = binder.Get<UIButton>("LoginButton");
     cloudSaveButton = binder.Get<UIButton>("CloudSaveButton");
     cloudLoadButton = binder.Get<UIButton>("CloudLoadButton");
+    linkCodeButton = binder.Get<UIButton>("LinkCodeButton");
+    linkDeviceButton = binder.Get<UIButton>("LinkDeviceButton");
     shareButton = binder.Get<UIButton>("ShareButton");
     updateButton = binder.Get<UIButton>("UpdateButton");
     chestOddsButton = binder.Get<UIButton>("ChestOddsButton");
@@ -93,6 +96,8 @@ void UI_Config::Awake() {
         KpUtil::SendGameEvent_NEW(GameEventType::View_UI, PrefabName::UI_CloudAlarm);
         KpUtil::SendGameEvent(GameEventType::ViewAlarm_CloudLoad, nullptr);
     });
+    Button(linkCodeButton, [] { UI_DeviceLink::Show(UI_DeviceLink::Mode::ShowCode); });
+    Button(linkDeviceButton, [] { UI_DeviceLink::Show(UI_DeviceLink::Mode::EnterCode); });
     Button(shareButton, [] { ShareScreenShotStatic::Capture(&ShareScreenShotStatic::SendScrenShot); });
     Button(updateButton, [] { GameServiceManager::Instance()->GoStore(); });
     Button(loginButton, [this] { OnClickButton_LoginTry(); });

@@ -1,6 +1,7 @@
 #pragma once
 // The settings screen: music, effects and notification switches; sign-in with the one-time bonus
-// chest; cloud save and load; sharing; the new-version link; the chest odds; the community, terms
+// chest; cloud save and load; linking another device to this player, or this device to another
+// player; sharing; the new-version link; the chest odds; the community, terms
 // and privacy pages and the credits; and below them our reduced-motion and larger-HUD-text switches.
 #include <array>
 
@@ -44,6 +45,8 @@ public:
     UIButton* loginButton = nullptr;
     UIButton* cloudSaveButton = nullptr;
     UIButton* cloudLoadButton = nullptr;
+    UIButton* linkCodeButton = nullptr;    // shows this player's link code for another device
+    UIButton* linkDeviceButton = nullptr;  // links this device to an existing player
     UIButton* shareButton = nullptr;
     UIButton* updateButton = nullptr;
     UIButton* chestOddsButton = nullptr;

@@ -11,11 +11,13 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/input/Input.h"
 #include "engine/ui/UIAnchor.h"
 #include "engine/ui/UIAnimation.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
+#include "progress/AdCoolDown.h"
 #include "progress/Countdown.h"
 #include "progress/DataManager.h"
 #include "progress/UIController.h"
@@ -37,13 +39,8 @@ const Currency_Node* RowOf(int32_t idx) {
 }  // namespace
 
 void Item_CurrenctySlot::OnEnable() {
-    const std::string text = KpUtil::PlayerPrefs_Get(std::string(saveKeyAdRemain), std::string());
-    if (text.empty()) return;
-    if (auto last = Culture::ParseDateTime(text)) {
+    if (auto last = AdCoolDown::LastAdTime(saveKeyAdRemain, TimeUtils::DeviceNow()))
         AdCoolTime = last->AddSeconds(ChargeSeconds());
-        return;
-    }
-    LOG_WARN("free coins: the stored ad time '{}' is unreadable; the slot shows as available", text);
 }
 
 void Item_CurrenctySlot::Tick(const DateTime& localNow) {
@@ -113,11 +110,6 @@ void UI_Currency::Awake() {
     });
     if (rewardAnim)
         rewardAnim->onFinished = [this](const std::string&) {
-            if (!pendingRow_) return;
-            const Currency_Node row = *pendingRow_;
-            pendingRow_ = nullptr;
-            KpUtil::SendGameEvent(GameEventType::ViewAD_Shop, nullptr);
-            DataManager::GetData().currencyInfo.ViewAds(row, KpUtil::GetTime());
             if (rewardWindow) rewardWindow->SetActive(false);
         };
 }
@@ -166,6 +158,8 @@ void UI_Currency::SetUp() {
 }
 
 void UI_Currency::Update() {
+    // Over the results the screen manager leaves the back key to the screen: it closes as its button does.
+    if (UIController::isCurrentDeathScene && Input::GetKeyDown(KeyCode::Escape) && closeButton) closeButton->Click();
     const DateTime now = TimeUtils::DeviceNow();
     for (Item_CurrenctySlot& s : CurrenctySlots)
         if (s.root && s.root->activeSelf()) s.Tick(now);
@@ -195,11 +189,13 @@ void UI_Currency::OnClickSlot(Item_CurrenctySlot& slot) {
     if (DataManager::GetData().currencyInfo.GetRemainSeconds(*row, KpUtil::GetTime()) > 0) return;
     ADManager::Instance()->ViewVideo(ADType::Currency, [this, row](bool watched) {
         if (watched) {
+            // The coins are paid and saved now; the window only shows them, so closing it loses nothing.
+            KpUtil::SendGameEvent(GameEventType::ViewAD_Shop, nullptr);
+            DataManager::GetData().currencyInfo.ViewAds(*row, KpUtil::GetTime());
             PlaySound("SFX_3");
             KpUtil::SetText(rewardCoinValueLabel,
                             Culture::FormatNumber(static_cast<int64_t>(row->reward_value)));
             if (rewardWindow) rewardWindow->SetActive(true);
-            pendingRow_ = row;
             if (rewardAnim) rewardAnim->Play("reward_open");
         } else {
             Toast("warning_0007");

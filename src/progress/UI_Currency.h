@@ -72,5 +72,4 @@ public:
 
 private:
     void SetUp();
-    const Currency_Node* pendingRow_ = nullptr;  // the row whose reward the window's animation pays
 };

@@ -173,6 +173,7 @@ void UI_Main::OnEnable() {
 }
 
 void UI_Main::OnDisable() {
+    GachaReward::Settle(chest);  // hidden mid-opening (the quit prompt): the lobby must not stay locked
     UnregisterGameEvent(nullptr);
     RegisterHidden();  // the balance and new characters are heard while hidden too
     if (mCenter) mCenter->onCenter = nullptr;
@@ -209,7 +210,7 @@ void UI_Main::AutoOpenAttendance() {
 
 void UI_Main::CheckDayChange() {
     UserData& user = DataManager::GetData();
-    user.attendInfo.CheckDayChange(user.commonInfo.isViewAttend, TimeUtils::DeviceNow(), TimeUtils::NOW());
+    user.attendInfo.CheckDayChange(user.commonInfo.isViewAttend, TimeUtils::LocalNow());
 }
 
 void UI_Main::SetCoin(int coins) { KpUtil::SetText(coinLabel, Culture::FormatNumber(static_cast<int64_t>(coins))); }

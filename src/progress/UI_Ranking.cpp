@@ -6,6 +6,7 @@
 #include "core/KpUtil.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/input/Input.h"
 #include "engine/ui/UIAnchor.h"
 #include "engine/ui/UIAnimation.h"
 #include "engine/ui/UIButton.h"
@@ -180,6 +181,8 @@ void UI_Ranking::ShowList() {
 }
 
 void UI_Ranking::Update() {
+    // Over the results the screen manager leaves the back key to the screen: it closes as its button does.
+    if (UIController::isCurrentDeathScene && Input::GetKeyDown(KeyCode::Escape) && closeButton) closeButton->Click();
     Show(LoginReward, LoginBonus::BadgeVisible());
     if (LoginButton) LoginButton->gameObject().SetActive(LoginBonus::ButtonVisible());
     // The list scrolls between its first row at the top and its last row at the bottom.

@@ -134,12 +134,11 @@ void UI_Upgrade::OnClickChest() {
 
 void UI_Upgrade::OnChestAd(bool watched) {
     if (watched) {
-        AfterHalfday = AdCoolDown::StoreNow(kChestRemainKey)
-                           .AddSeconds(MetaAds::GetChargeTimeSec(ADType::Upgrade_Gacha));
         DataManager::GetData().commonInfo.UpdateViewReward(1);
         KpUtil::SendGameEvent(GameEventType::ViewAD_Upgrade, nullptr);
-        // Boosts and characters are granted as the chest opens, coins when it has opened.
-        GachaReward::Open(chest, [](const GachaReward::Drawn&) { DataManager::SetUserData(); });
+        GachaReward::Open(chest, nullptr);  // granted and saved before the cool-down is stored
+        AfterHalfday = AdCoolDown::StoreNow(kChestRemainKey)
+                           .AddSeconds(MetaAds::GetChargeTimeSec(ADType::Upgrade_Gacha));
     } else {
         Toast("warning_0007");
     }

@@ -51,7 +51,7 @@ UserData UserData::CreateNew(const TableContext_Data& tables) {
     FillCharacters(data.characterInfo, tables.character_list);
     FillAchievements(data.achievementInfo, tables.achievement_list);
     FillQuests(data.questInfo, tables.quest_list);
-    data.attendInfo.today = TimeUtils::NOW();
+    data.attendInfo.today = TimeUtils::LocalNow();
     FillCurrency(data.currencyInfo, tables.currency_list);
     data.commonInfo.InitUpdateItemLevel();
     return data;

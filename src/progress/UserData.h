@@ -231,8 +231,12 @@ struct UserData {
         bool IsCanAttend() const { return !todayAttend; }
         // The day change: today's reward opens again; past day 14 the second week repeats.
         void Reset(bool& isViewAttend, const DateTime& now);
-        // Runs Reset when `localDate`'s calendar day differs from that of `today`; true when it did.
-        bool CheckDayChange(bool& isViewAttend, const DateTime& localDate, const DateTime& now);
+        // The day change by one clock (TimeUtils::LocalNow): Reset when `now` is on a later calendar
+        // day than `today`; true when it did. Winding the clock forward gives the next day early
+        // (and the real day then nothing); winding it back gives nothing. A `today` two or more
+        // days ahead is brought back to `now` without opening the day, so the calendar never
+        // stays shut for long: that costs at most one extra day per change of the clock.
+        bool CheckDayChange(bool& isViewAttend, const DateTime& now);
         // The row of the next reward; null when the table lacks it.
         const Attend_Node* CurrentRow(const TableContext_Data& tables) const;
         // After a watched ad: marks today collected, grants row `currentAttendIndex` and moves on a

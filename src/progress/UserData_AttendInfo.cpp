@@ -1,3 +1,4 @@
+#include "core/Culture.h"
 #include "engine/Log.h"
 #include "progress/UserData.h"
 
@@ -8,11 +9,20 @@ void UserData::AttendInfo::Reset(bool& isViewAttend, const DateTime& now) {
     if (currentAttendIndex > 13) currentAttendIndex = kRepeatFrom;
 }
 
-bool UserData::AttendInfo::CheckDayChange(bool& isViewAttend, const DateTime& localDate,
-                                          const DateTime& now) {
-    if (today.Date() == localDate.Date()) return false;
-    Reset(isViewAttend, now);
-    return true;
+bool UserData::AttendInfo::CheckDayChange(bool& isViewAttend, const DateTime& now) {
+    if (now.Date() > today.Date()) {
+        Reset(isViewAttend, now);
+        return true;
+    }
+    // A clock wound back by a day leaves the early day had: the real day then gives nothing more.
+    // Further back, the calendar would stay shut for days: the stored day is taken as today.
+    if (today.Date() > now.Date().AddDays(1)) {
+        LOG_INFO("attendance: the last day change ({}) lies days ahead of the clock; taken as today",
+                 Culture::FormatDateTime(today));
+        today = now;
+        if (lastAttend > now) lastAttend = now;
+    }
+    return false;
 }
 
 const Attend_Node* UserData::AttendInfo::CurrentRow(const TableContext_Data& tables) const {

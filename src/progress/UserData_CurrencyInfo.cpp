@@ -2,6 +2,7 @@
 #include "core/GameManager.h"
 #include "core/KpUtil.h"
 #include "engine/Log.h"
+#include "progress/AdCoolDown.h"
 #include "progress/DataManager.h"
 #include "progress/UserData.h"
 
@@ -14,13 +15,11 @@ int32_t UserData::CurrencyInfo::GetRemainSeconds(const Currency_Node& row, const
     RefreshDictionary(row);
     auto it = lastAdsTimeDict.find(row.idx);
     if (it == lastAdsTimeDict.end() || row.idx == kNeverCoolingRow) return 0;
-    const DateTime last = it->second;
-    if (last == DateTime::MinValue()) return 0;
+    if (it->second == DateTime::MinValue()) return 0;
+    it->second = AdCoolDown::NotAfter(it->second, utcNow, "free coins row " + std::to_string(row.idx));
     const double coolSeconds = GameManager::version ? static_cast<double>(GameManager::version->Shop_Ad_Time)
                                                     : static_cast<double>(row.purchase_value) * 60.0;
-    const DateTime end = last.AddSeconds(coolSeconds);
-    if (end <= utcNow) return 0;
-    return static_cast<int32_t>(end.SecondsSince(utcNow));
+    return AdCoolDown::SecondsLeft(it->second, utcNow, coolSeconds);
 }
 
 bool UserData::CurrencyInfo::ViewAds(const Currency_Node& row, const DateTime& utcNow) {
@@ -32,6 +31,7 @@ bool UserData::CurrencyInfo::ViewAds(const Currency_Node& row, const DateTime& u
     if (GetRemainSeconds(row, utcNow) > 0) return false;
     lastAdsTimeDict[row.idx] = utcNow;
     DataManager::GetData().commonInfo.UpdateCoin(row.reward_value);
+    DataManager::SetUserData();  // the coins are stored before the screen's cool-down is
     KpUtil::SendGameEvent(GameEventType::Watch_Ads_Currency_Complete, nullptr);
     return true;
 }

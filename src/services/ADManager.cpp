@@ -6,15 +6,24 @@
 #include "engine/Time.h"
 #include "engine/platform/AdNetwork.h"
 #include "engine/platform/Reachability.h"
+#include "presentation/AudioManager.h"
 #include "services/AdNetworkBridge.h"
 #include "tables/TableManager.h"
 
 namespace {
 void Send(GameEventType type) { KpUtil::SendGameEvent(type, nullptr); }
 
-// The stored music switch, until the audio manager takes the hooks over.
-bool StoredMusicOn() { return PlayerPrefs::GetInt("BGM_Status", 1) != 0; }
-void SetStoredMusic(bool on) {
+// The audio manager's music switch: writing it back restarts the current music. Without an audio
+// manager (tools, some tests) the stored switch alone.
+bool MusicOn() {
+    if (AudioManager::Exists()) return AudioManager::Instance()->IsPlayingBGM();
+    return PlayerPrefs::GetInt("BGM_Status", 1) != 0;
+}
+void SetMusic(bool on) {
+    if (AudioManager::Exists()) {
+        AudioManager::Instance()->IsPlayingBGM(on);
+        return;
+    }
     PlayerPrefs::SetInt("BGM_Status", on ? 1 : 0);
     if (!on) Send(GameEventType::StopSound_BGM);
 }
@@ -22,8 +31,8 @@ void SetStoredMusic(bool on) {
 
 void ADManager::Awake() {
     GameObject::DontDestroyOnLoad(&gameObject());
-    if (!isPlayingBGM) isPlayingBGM = StoredMusicOn;
-    if (!setPlayingBGM) setPlayingBGM = SetStoredMusic;
+    if (!isPlayingBGM) isPlayingBGM = MusicOn;
+    if (!setPlayingBGM) setPlayingBGM = SetMusic;
 }
 
 void ADManager::Init_Ads() {
@@ -69,22 +78,33 @@ Routine ADManager::Retry(std::function<void()> request) {
 }
 
 void ADManager::ViewVideo(ADType inType, std::function<void(bool)> callback) {
+    if (rewardedPending_) {
+        // Both would wait on the one ad's answer, and one close would pay twice.
+        LOG_INFO("ads: a rewarded ad ({}) is already under way; the request for {} is refused",
+                 static_cast<int>(GetCurType), static_cast<int>(inType));
+        if (callback) callback(false);
+        return;
+    }
     if (!Reachability::IsReachable()) {
         if (callback) callback(false);
         return;
     }
+    rewardedPending_ = true;
     callbackAction = std::move(callback);
     GetCurType = inType;
     KpUtil::SendGameEvent_NEW(GameEventType::View_UI, kADWarningScreen);
 }
 
 void ADManager::RealViewVideo() {
-    if (!callbackAction) return;
+    if (!rewardedPending_ || rewardedRunning_ || !callbackAction) return;
     KpUtil::SendGameEvent_NEW(GameEventType::StopSound, std::string("BGM_1"));
+    rewardedRunning_ = true;  // before the routine's first step, so closing the notice cancels nothing
     StartRoutine(ShowRewardAd(GetCurType, callbackAction));
 }
 
 void ADManager::CancelVideo() {
+    if (!rewardedPending_ || rewardedRunning_) return;
+    rewardedPending_ = false;
     if (callbackAction) callbackAction(false);
 }
 
@@ -107,6 +127,7 @@ Routine ADManager::ShowRewardAd(ADType type, std::function<void(bool)> callback)
         KpUtil::SendGameEvent_NEW(GameEventType::PlaySound, std::string("BGM_1"));
     }
     rewardedRunning_ = false;
+    rewardedPending_ = false;
     if (callback) callback(bridge->onRewardComplete);
     KpUtil::SendGameEvent_NEW(GameEventType::LoadingUIControl, false);
 }

@@ -27,7 +27,7 @@ public:
 
     static inline AdCounts counts;
 
-    // The music switch around full-screen ads (the audio manager's; the stored setting until it is wired).
+    // The music switch around full-screen ads: the audio manager's (tests put in their own).
     static inline std::function<bool()> isPlayingBGM;
     static inline std::function<void(bool)> setPlayingBGM;
 
@@ -46,10 +46,14 @@ public:
     void RetryLater(std::function<void()> request);
     // A rewarded request is between the popup's "view" and its answer.
     bool rewardedFlowRunning() const { return rewardedRunning_; }
+    // A rewarded request is between ViewVideo and its answer (notice, loading or showing); others
+    // are refused meanwhile.
+    bool rewardedPending() const { return rewardedPending_; }
 
 private:
     Routine ShowRewardAd(ADType type, std::function<void(bool)> callback);
     Routine InterstitialWatch(double shownAt);
     Routine Retry(std::function<void()> request);
     bool rewardedRunning_ = false;
+    bool rewardedPending_ = false;
 };

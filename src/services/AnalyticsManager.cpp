@@ -42,6 +42,10 @@ std::string NewEventId() {
     return buf;
 }
 
+void StoreQueue(const json& q) {
+    if (PlayerPrefs::IsOpen()) PlayerPrefs::SetString(AnalyticsManager::kQueueKey, q.dump());
+}
+
 json LoadQueue() {
     if (!PlayerPrefs::IsOpen()) return json::array();
     const std::string text = PlayerPrefs::GetString(AnalyticsManager::kQueueKey, "[]");
@@ -50,11 +54,18 @@ json LoadQueue() {
         LOG_WARN("analytics: the stored event queue is unreadable; starting a new one");
         return json::array();
     }
-    return q;
-}
-
-void StoreQueue(const json& q) {
-    if (PlayerPrefs::IsOpen()) PlayerPrefs::SetString(AnalyticsManager::kQueueKey, q.dump());
+    // An entry the queue code cannot read (edited by hand, or written by another build) would
+    // stop every send; it goes, the rest stays.
+    const auto readable = [](const json& e) {
+        return e.is_object() && e.contains("id") && e["id"].is_string() && e.contains("name") && e["name"].is_string();
+    };
+    json kept = json::array();
+    for (json& e : q)
+        if (readable(e)) kept.push_back(std::move(e));
+        else LOG_WARN("analytics: a stored event that is not an event with an id and a name is dropped: {}",
+                      e.dump().substr(0, 120));
+    if (kept.size() != q.size()) StoreQueue(kept);
+    return kept;
 }
 
 bool FirstDay(const DateTime& installDate) {

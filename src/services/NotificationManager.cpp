@@ -94,7 +94,7 @@ std::vector<NotificationManager::Planned> NotificationManager::Plan(
         if (d < 1) continue;
         Planned p{row.idx, row.type, d, tables->GetCaption(row.caption_name), {}};
         if (row.type == EnableType::time) {
-            const int pick = Random::Range(0, kDailyTextCount + 1);
+            const int pick = Random::meta().Range(0, kDailyTextCount + 1);
             p.text = tables->GetCaption(pick < kDailyTextCount ? std::string(kDailyTexts[pick])
                                                                : row.caption_desc);
         } else {
@@ -111,8 +111,8 @@ void NotificationManager::CheckLocalPush() {
     if (!IsPushingNotification()) return;
     const TableContext_Data* data = TableManager::Instance()->GetData();
     if (!data) return;
-    const DateTime now = TimeUtils::DeviceNow();
-    const std::optional<double> chest = ChestReadyIn(now);
+    const DateTime now = TimeUtils::DeviceNow();  // reminder hours: the device's wall clock
+    const std::optional<double> chest = ChestReadyIn(TimeUtils::NOW());  // the clock its time was stored by
     if (!chest) LOG_INFO("notifications: no readable upgrade chest time; its reminder is left out");
     const double base = center.Now();
     for (Planned& p : Plan(data->push_list, now, chest))

@@ -1,6 +1,5 @@
 #include "services/OnlineServices.h"
 
-
 #include "core/GameManager.h"
 #include "core/KpCipher.h"
 #include "core/KpJson.h"
@@ -9,31 +8,28 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/platform/DeviceId.h"
+#include "services/ServicesAnswer.h"
 
 using nlohmann::json;
 
 namespace {
-std::optional<json> BodyOf(const WebResponse& r) {
-    json j = json::parse(r.body, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return std::nullopt;
-    return j;
+// One line for an answer that does not read; the request then fails as if it had not arrived.
+void LogUnreadable(const char* what, const WebResponse& r, const std::string& why) {
+    LOG_WARN("online services: {} answer unreadable ({}): {}", what, why, r.body.substr(0, 120));
 }
 
-StoreDocument DocumentOf(const json& j) {
-    StoreDocument d;
-    if (auto it = j.find("id"); it != j.end() && it->is_string()) d.id = it->get<std::string>();
-    if (auto it = j.find("fields"); it != j.end() && it->is_object()) d.fields = *it;
-    return d;
-}
-
-SavedGameHandle HandleOf(const json& j) {
-    SavedGameHandle h;
-    h.exists = true;
-    h.name = j.value("name", "");
-    h.playTimeMs = j.value("play_time_ms", int64_t{0});
-    h.modified = j.value("modified", "");
-    h.size = j.value("size", int64_t{0});
-    return h;
+// Hands `done` what `read` makes of a successful answer; a failed request or a body that does not
+// read answers false.
+template <typename T, typename Read>
+void Deliver(const char* what, const WebResponse& r, Read read, const std::function<void(bool, T)>& done) {
+    if (!r.ok()) return done(false, T{});
+    std::string why;
+    auto value = read(r.body, why);
+    if (!value) {
+        LogUnreadable(what, r, why);
+        return done(false, T{});
+    }
+    done(true, std::move(*value));
 }
 }  // namespace
 
@@ -87,29 +83,72 @@ void OnlineServices::Call(const std::string& method, const std::string& path, co
 void OnlineServices::CheckHealth(std::function<void(std::string)> done) {
     Call("GET", "/v1/health", "", false, [done = std::move(done)](const WebResponse& r) {
         if (!r.ok()) return done(r.transferOk ? "HTTP " + std::to_string(r.status) : "unavailable");
-        auto body = BodyOf(r);
-        done(body && body->value("status", "") == "ok" ? "ok" : "unreadable health answer");
+        std::string why;
+        auto status = ServicesAnswer::HealthStatus(r.body, why);
+        if (!status) return done("unreadable health answer (" + why + ")");
+        done(*status == "ok" ? "ok" : "status '" + status->substr(0, 40) + "'");
     });
 }
 
-void OnlineServices::Authenticate(Done done) {
+namespace {
+json DeviceBody() {
     json body = {{"device_id", DeviceId::deviceUniqueIdentifier()}};
-    if (PlayerPrefs::IsOpen() && PlayerPrefs::HasKey(kSecretKey)) body["device_secret"] = PlayerPrefs::GetString(kSecretKey);
+    if (PlayerPrefs::IsOpen() && PlayerPrefs::HasKey(OnlineServices::kSecretKey))
+        body["device_secret"] = PlayerPrefs::GetString(OnlineServices::kSecretKey);
+    return body;
+}
+}  // namespace
+
+bool OnlineServices::TakeSignIn(const WebResponse& r) {
+    if (!r.ok()) return false;
+    std::string why;
+    auto answer = ServicesAnswer::ReadSignIn(r.body, why);
+    if (!answer) {
+        LogUnreadable("sign-in", r, why);
+        return false;
+    }
+    if (answer->deviceSecret) PlayerPrefs::SetString(kSecretKey, *answer->deviceSecret);
+    token_ = std::move(answer->token);
+    playerId_ = std::move(answer->playerId);
+    displayName_ = std::move(answer->displayName);
+    LOG_INFO("game service: signed in as {}", displayName_);
+    return true;
+}
+
+void OnlineServices::Authenticate(Done done) {
     const uint64_t session = session_;
-    Call("POST", "/v1/auth/device", body.dump(), false, [done = std::move(done), session](const WebResponse& r) {
+    Call("POST", "/v1/auth/device", DeviceBody().dump(), false, [done = std::move(done), session](const WebResponse& r) {
         if (session != session_) return done(false);
-        auto answer = r.ok() ? BodyOf(r) : std::nullopt;
-        if (!answer || !(*answer)["token"].is_string() || !(*answer)["player_id"].is_string()) {
-            if (r.transferOk) LOG_WARN("game service: sign-in refused ({}: {})", r.Describe(), r.body.substr(0, 200));
+        if (!TakeSignIn(r)) {
+            if (!r.ok() && r.transferOk)
+                LOG_WARN("game service: sign-in refused ({}: {})", r.Describe(), r.body.substr(0, 200));
             return done(false);
         }
-        if (auto secret = answer->find("device_secret"); secret != answer->end() && secret->is_string())
-            PlayerPrefs::SetString(kSecretKey, secret->get<std::string>());
-        token_ = (*answer)["token"].get<std::string>();
-        playerId_ = (*answer)["player_id"].get<std::string>();
-        displayName_ = answer->value("display_name", playerId_);
-        LOG_INFO("game service: signed in as {}", displayName_);
         done(true);
+    });
+}
+
+void OnlineServices::RequestLinkCode(std::function<void(bool, LinkCode)> done) {
+    if (!LocalUserAuthenticated()) return FailSoon([done = std::move(done)] { done(false, {}); });
+    Call("POST", "/v1/players/me/link-code", "", true, [done = std::move(done)](const WebResponse& r) {
+        Deliver<LinkCode>("link code", r, &ServicesAnswer::ReadLinkCode, done);
+    });
+}
+
+void OnlineServices::LinkToPlayer(const std::string& code, std::function<void(LinkResult)> done) {
+    json body = DeviceBody();
+    body["code"] = code;
+    // A sign-in still under way must not answer after the link and put the old player back; a
+    // refused link leaves the device signed in as it was.
+    const uint64_t session = ++session_;
+    Call("POST", "/v1/auth/link", body.dump(), false, [done = std::move(done), session](const WebResponse& r) {
+        if (session != session_) return done(LinkResult::Failed);
+        if (TakeSignIn(r)) return done(LinkResult::Linked);
+        if (r.transferOk) LOG_INFO("game service: link refused ({})", r.Describe());
+        if (r.transferOk && r.status == 429) return done(LinkResult::TooManyTries);
+        if (r.transferOk && r.status == 401 && r.body.find("bad_link_code") != std::string::npos)
+            return done(LinkResult::Refused);
+        done(LinkResult::Failed);
     });
 }
 
@@ -141,13 +180,7 @@ void OnlineServices::OpenSavedGame(const std::string& name, std::function<void(b
                  fresh.name = name;
                  return done(true, fresh);
              }
-             auto body = r.ok() ? BodyOf(r) : std::nullopt;
-             if (!body) return done(false, {});
-             SavedGameHandle h = HandleOf(*body);
-             auto data = KpCipher::Base64Decode(body->value("data", ""));
-             if (!data) return done(false, {});
-             h.data = std::move(*data);
-             done(true, std::move(h));
+             Deliver<SavedGameHandle>("saved game", r, &ServicesAnswer::ReadSavedGame, done);
          });
 }
 
@@ -166,12 +199,7 @@ void OnlineServices::CommitSavedGame(const SavedGameHandle& handle, const std::s
 void OnlineServices::ListSavedGames(std::function<void(bool, std::vector<SavedGameHandle>)> done) {
     if (!LocalUserAuthenticated()) return FailSoon([done = std::move(done)] { done(false, {}); });
     Call("GET", "/v1/saves", "", true, [done = std::move(done)](const WebResponse& r) {
-        auto body = r.ok() ? BodyOf(r) : std::nullopt;
-        if (!body || !(*body)["saves"].is_array()) return done(false, {});
-        std::vector<SavedGameHandle> list;
-        for (const json& s : (*body)["saves"])
-            if (s.is_object()) list.push_back(HandleOf(s));
-        done(true, std::move(list));
+        Deliver<std::vector<SavedGameHandle>>("saved-game list", r, &ServicesAnswer::ReadSaveList, done);
     });
 }
 
@@ -199,9 +227,7 @@ void OnlineServices::GetDocument(const std::string& collection, const std::strin
                                  std::function<void(bool, StoreDocument)> done) {
     Call("GET", "/v1/documents/" + WebRequest::EscapeSegment(collection) + "/" + WebRequest::EscapeSegment(id), "",
          false, [done = std::move(done)](const WebResponse& r) {
-             auto body = r.ok() ? BodyOf(r) : std::nullopt;
-             if (!body) return done(false, {});
-             done(true, DocumentOf(*body));
+             Deliver<StoreDocument>("document", r, &ServicesAnswer::ReadDocument, done);
          });
 }
 
@@ -211,30 +237,8 @@ void OnlineServices::QueryOrdered(const std::string& collection, const std::stri
                              "?order_by=" + WebRequest::EscapeSegment(orderBy) +
                              "&direction=desc&limit=" + std::to_string(limit);
     Call("GET", path, "", false, [done = std::move(done)](const WebResponse& r) {
-        auto body = r.ok() ? BodyOf(r) : std::nullopt;
-        if (!body || !(*body)["documents"].is_array()) return done(false, {});
-        std::vector<StoreDocument> list;
-        for (const json& d : (*body)["documents"])
-            if (d.is_object()) list.push_back(DocumentOf(d));
-        done(true, std::move(list));
+        Deliver<std::vector<StoreDocument>>("document list", r, &ServicesAnswer::ReadDocumentList, done);
     });
-}
-
-std::optional<std::string> OnlineServices::FieldText(const json& typed) {
-    if (!typed.is_object() || typed.size() != 1) return std::nullopt;
-    const json& v = typed.begin().value();
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_boolean()) return v.get<bool>() ? "True" : "False";
-    if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
-    return std::nullopt;
-}
-
-std::optional<DateTime> OnlineServices::FieldTimestamp(const json& typed) {
-    if (!typed.is_object() || typed.size() != 1 || !typed.contains("timestamp") || !typed["timestamp"].is_string())
-        return std::nullopt;
-    auto when = kp::ParseIsoDate(typed["timestamp"].get<std::string>());
-    if (!when) return std::nullopt;
-    return when->ToUniversalTime();
 }
 
 json OnlineServices::TimestampField(const DateTime& utc) { return json{{"timestamp", kp::FormatIsoDate(utc)}}; }

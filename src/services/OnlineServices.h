@@ -34,6 +34,12 @@ struct SavedGameHandle {
     int64_t size = 0;
 };
 
+// A one-time code that links another device to the signed-in player.
+struct LinkCode {
+    std::string code;          // as the server gave it, without separators
+    int64_t validSeconds = 0;  // from when it was issued
+};
+
 class OnlineServices {
 public:
     using Done = std::function<void(bool)>;
@@ -59,6 +65,14 @@ public:
     static bool LocalUserAuthenticated() { return !token_.empty(); }
     static const std::string& LocalUserId() { return playerId_; }
     static const std::string& LocalUserName() { return displayName_; }
+
+    // A link code for the signed-in player (a new one replaces the last).
+    static void RequestLinkCode(std::function<void(bool, LinkCode)> done);
+    // How a link attempt ended; Refused covers a wrong, used or expired code alike.
+    enum class LinkResult { Linked, Refused, TooManyTries, Failed };
+    // Signs this device in as the player whose code it is; this device then belongs to that
+    // player (its own earlier player's tokens end).
+    static void LinkToPlayer(const std::string& code, std::function<void(LinkResult)> done);
 
     static void ReportAchievementProgress(const std::string& id, int percent, Done done);
     static void ReportLeaderboardScore(int64_t score, const std::string& id, Done done);
@@ -97,6 +111,9 @@ private:
     static void Call(const std::string& method, const std::string& path, const std::string& body, bool auth,
                      std::function<void(const WebResponse&)> done);
     static void FailSoon(std::function<void()> fail);
+    // Takes a sign-in answer (token, player, a device secret handed out once); false when it
+    // does not read.
+    static bool TakeSignIn(const WebResponse& r);
 
     static inline std::string token_;
     static inline std::string playerId_;

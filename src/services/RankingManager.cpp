@@ -148,7 +148,7 @@ void RankingManager::ApplyVersionDocument(const StoreDocument& doc) {
             if (*text == "True" || *text == "true") flag = true;
             else if (*text == "False" || *text == "false") flag = false;
         } else if (name == "Shop_Ad_Time") {
-            if (auto n = IntOfText(text)) v.Shop_Ad_Time = *n;
+            if (auto n = VersionCheck::ShopAdTimeOf(*text)) v.Shop_Ad_Time = *n;
         }
     }
     GameManager::SetVersionCheck();

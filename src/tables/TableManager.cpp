@@ -47,17 +47,17 @@ const UpgradeCurve kUpgradeCurves[] = {
 };
 
 template <typename Record>
-bool ParseTable(const std::string& text, Record& out, DataTableList table) {
+bool ParseTable(const std::string& text, Record& out, const std::string& source) {
     out = Record{};
     kp::SkipList skipped;
     if (KpJson::Deserialize(text, out, &skipped)) {
         if (!skipped.empty())
-            LOG_WARN("tables: {} read with members skipped (wrong type or out of range): {}",
-                     DataTableAssetName(table), kp::JoinSkipped(skipped));
+            LOG_WARN("tables: {} read with members skipped (wrong type or out of range): {}", source,
+                     kp::JoinSkipped(skipped));
         return true;
     }
     out = Record{};
-    LOG_ERROR("tables: {} is not a readable table text; it stays empty", DataTableAssetName(table));
+    LOG_ERROR("tables: {} is not a readable table text; it stays empty", source);
     return false;
 }
 
@@ -81,27 +81,55 @@ void TableManager::Awake() {
                bundles->GetTextAsset(DataTableList::DT_QH_Sound_xlsx).value_or(""), false);
 }
 
-void TableManager::Init() {
-    if (!GameManager::Exists() || !GameManager::Instance()->IsAssetBundleInit()) return;
+bool TableManager::Init() {
+    if (!GameManager::Exists() || !GameManager::Instance()->IsAssetBundleInit()) return true;
     const AssetBundleManager* bundles = AssetBundleManager::Instance();
-    LoadTables(bundles->GetTextAsset(DataTableList::DT_QH_Caption_xlsx).value_or(""),
-               bundles->GetTextAsset(DataTableList::DT_QH_Datas_xlsx).value_or(""),
-               bundles->GetTextAsset(DataTableList::DT_QH_Sound_xlsx).value_or(""), true);
+    tableSources = bundles->tableSourceDict;
+    const std::string fault = LoadTables(bundles->GetTextAsset(DataTableList::DT_QH_Caption_xlsx).value_or(""),
+                                         bundles->GetTextAsset(DataTableList::DT_QH_Datas_xlsx).value_or(""),
+                                         bundles->GetTextAsset(DataTableList::DT_QH_Sound_xlsx).value_or(""), true);
+    if (fault.empty()) return true;
+    // A table without its rows boots into a climb that cannot be played: stop as for a missing one.
+    GameManager::bootStopReason = fault;
+    LOG_ERROR("boot stopped: {}", fault);
+    return false;
 }
 
-void TableManager::LoadTables(const std::string& captionText, const std::string& dataText,
-                              const std::string& soundText, bool buildUpgradeCurves) {
+std::string TableManager::LoadTables(const std::string& captionText, const std::string& dataText,
+                                     const std::string& soundText, bool buildUpgradeCurves) {
+    const auto source = [this](DataTableList t) {
+        auto it = tableSources.find(t);
+        return it != tableSources.end() && !it->second.empty() ? it->second : DataTableAssetName(t);
+    };
+    std::string fault;
+    const auto note = [&fault](std::string what) {
+        if (fault.empty()) fault = std::move(what);
+    };
+    // FNV-1a over the three texts, each closed by a NUL so moving bytes between them shows.
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (const std::string* text : {&captionText, &dataText, &soundText}) {
+        for (unsigned char c : *text) hash = (hash ^ c) * 0x100000001b3ull;
+        hash = (hash ^ 0u) * 0x100000001b3ull;
+    }
+    tablesHash = hash;
     TableContext_Sound sound;
-    if (ParseTable(soundText, sound, DataTableList::DT_QH_Sound_xlsx))
+    if (ParseTable(soundText, sound, source(DataTableList::DT_QH_Sound_xlsx)))
         sound_table = std::move(sound);
     else
         sound_table.reset();
+    if (!sound_table) note(source(DataTableList::DT_QH_Sound_xlsx) + " is not a readable table text");
     TableContext_Data data;
-    if (ParseTable(dataText, data, DataTableList::DT_QH_Datas_xlsx))
+    if (ParseTable(dataText, data, source(DataTableList::DT_QH_Datas_xlsx)))
         data_table = std::move(data);
     else
         data_table.reset();
-    ParseTable(captionText, caption_table, DataTableList::DT_QH_Caption_xlsx);
+    if (!data_table) note(source(DataTableList::DT_QH_Datas_xlsx) + " is not a readable table text");
+    else if (data_table->set_foothold_list.empty())
+        note(source(DataTableList::DT_QH_Datas_xlsx) + " holds no climb bands (set_foothold_list)");
+    else if (data_table->foothold_list.empty())
+        note(source(DataTableList::DT_QH_Datas_xlsx) + " holds no footholds (foothold_list)");
+    if (!ParseTable(captionText, caption_table, source(DataTableList::DT_QH_Caption_xlsx)))
+        note(source(DataTableList::DT_QH_Caption_xlsx) + " is not a readable table text");
 
     constraintsDict.clear();
     if (data_table)
@@ -112,6 +140,7 @@ void TableManager::LoadTables(const std::string& captionText, const std::string&
     LOG_INFO("tables: {} constants, {} bands, {} characters, {} captions, {} sounds", constraintsDict.size(),
              data_table ? data_table->set_foothold_list.size() : 0, data_table ? data_table->character_list.size() : 0,
              caption_table.caption_all.size(), sound_table ? sound_table->sound_list.size() : 0);
+    return fault;
 }
 
 void TableManager::BuildIndexes() {

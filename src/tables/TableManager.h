@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/DataTableList.h"
 #include "core/MonoSingleton.h"
 #include "engine/Random.h"
 #include "engine/platform/SystemLanguage.h"
@@ -30,12 +31,21 @@ public:
 
     // Persistent; created first in "Main" (a development start) it parses the tables at once.
     void Awake() override;
-    // Loads everything from the content bundle; does nothing until boot has obtained it.
-    void Init();
+    // Where each table text was read (a file or a bundle entry), for the log lines; the
+    // table's own name where unset.
+    std::map<DataTableList, std::string> tableSources;
+
+    // Loads everything from the content bundle; does nothing until boot has obtained it. A
+    // table that does not read (an emptied file included), or a data table without the climb's
+    // bands and footholds, stops boot as a missing one does: false, with GameManager's reason set.
+    bool Init();
     // Parses the three texts and builds every index (Init without the boot check). A text that
     // does not read leaves its table empty (the data and sound tables absent), with a log line.
-    void LoadTables(const std::string& captionText, const std::string& dataText, const std::string& soundText,
-                    bool buildUpgradeCurves = true);
+    // A fingerprint of the three loaded table texts: a replay names the content it was played on.
+    uint64_t tablesHash = 0;
+    // The answer is the first such fault, or a data table without the climb; empty when none.
+    std::string LoadTables(const std::string& captionText, const std::string& dataText, const std::string& soundText,
+                           bool buildUpgradeCurves = true);
 
     const TableContext_Data* GetData() const { return data_table ? &*data_table : nullptr; }
     const std::vector<TableContext_Sound::Node>* GetAllSoundData() const {
@@ -104,7 +114,7 @@ const Node* TableManager::PickByRarity(const std::vector<const Node*>& candidate
     int64_t total = 0;
     for (const Node* c : candidates) total += c->rarity > 0 ? c->rarity : 0;
     if (total <= 0) return nullptr;
-    int64_t r = Random::Range(0, static_cast<int>(total > INT_MAX ? INT_MAX : total));
+    int64_t r = Random::layout().Range(0, static_cast<int>(total > INT_MAX ? INT_MAX : total));
     const Node* drawn = nullptr;
     for (const Node* c : candidates) {
         if (c->rarity <= 0) continue;

@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* kCaption = R"({"caption_all":[{"caption_id":"lobby_0001","caption_en":"Start","caption_kr":"시작"}]})";
-const char* kData = R"({"constraint_list":[{"constraint_name":"revive_price","value_type":"TYPE_INT","const_value":"150"}]})";
+const char* kData = R"({"constraint_list":[{"constraint_name":"revive_price","value_type":"TYPE_INT","const_value":"150"}],
+"set_foothold_list":[{"stage":1,"tile_count_min":1,"tile_count_max":9}],"foothold_list":[{"index":1,"foothold_num":1,"rarity":1}]})";
 const char* kSound = R"({"sound_list":[{"idx":1,"sound_name":"SFX_1","file_name":"SFX_1.wav","file_path":"sounds/"}]})";
 
 // Log lines written while it lives.

@@ -27,7 +27,11 @@ protected:
     void UseContent(const std::vector<std::string>& tables) {
         const auto dir = tempDir() / "content" / "DataTables";
         std::filesystem::create_directories(dir);
-        for (const auto& t : tables) std::ofstream(dir / t) << "{}";
+        // The data table holds the one band and foothold a climb needs; the others are empty.
+        for (const auto& t : tables)
+            std::ofstream(dir / t) << (t != "DT_QH_Datas.json" ? "{}"
+                                                                : R"({"set_foothold_list":[{"stage":1,"tile_count_min":1}],
+                                                                     "foothold_list":[{"index":1,"foothold_num":1}]})");
         Paths::SetContentDir((tempDir() / "content").string());
         RegisterGameScenes();
     }
@@ -60,7 +64,6 @@ TEST_F(BootTest, TitleBootsIntoMainKeepingThePersistentManagers) {
     GameManager* gm = World::Get().FindObjectOfType<GameManager>();
     ASSERT_NE(gm, nullptr);
     EXPECT_TRUE(gm->IsAssetBundleInit());
-    EXPECT_EQ(Engine::Get().targetFrameRate, 60);
     ASSERT_TRUE(GameManager::version.has_value());
     EXPECT_EQ(GameManager::version->Shop_Ad_Time, 600);  // the built-in configuration
     EXPECT_EQ(AssetBundleManager::Instance()->assetBundleTableDict.size(), 3u);

@@ -107,4 +107,18 @@ TEST(HeadlessRunTest, ARunWhoseBootStoppedEndsWithAFailureAndTheReason) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(HeadlessRunTest, ALanguageOutsideTheTenIsAUsageErrorThatNamesThem) {
+    TempDir dir;
+    for (const char* bad : {"xx", "zh-TW", "it", ""}) {
+        const int status = RunSkyhop(std::string("--frames 1 --lang '") + bad + "'", dir.path);
+        EXPECT_TRUE(WIFEXITED(status)) << bad;
+        EXPECT_EQ(WEXITSTATUS(status), 64) << bad;
+        std::ifstream in(dir.path / "log.txt");
+        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(log.find("en, ko, pt, es, fr, de, ja, zh, pl, id"), std::string::npos) << log;
+    }
+    EXPECT_EQ(RunSkyhop("--frames 1 --lang ja", dir.path), 0);
+    EXPECT_EQ(RunSkyhop("--frames 1 --lang EN", dir.path), 0);
+}
+
 }  // namespace

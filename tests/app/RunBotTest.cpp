@@ -84,7 +84,7 @@ TEST(RunBotTest, AJumpIntoTheVoidIsNamedSoAndTheRunEndsAtTheDeath) {
 TEST(RunBotTest, TheBotAnswersTheRatePromptAtTheSixthGameOverAndPlaysOn) {
     TempDir dir;
     const auto report = dir.path / "r.json";
-    ASSERT_EQ(RunSkyhop("--bot --bot-skill 0.3 --bot-revive no --runs 7 --frames 40000 --seed 2 --report '" +
+    ASSERT_EQ(RunSkyhop("--bot --bot-skill 0.3 --bot-revive no --runs 7 --frames 60000 --seed 2 --report '" +
                             report.string() + "'",
                         dir.path),
               0);
@@ -110,7 +110,10 @@ TEST(InputRecordingTest, TextRoundTripsAndBadFilesAreRefused) {
     EXPECT_TRUE(back->events[2].down);
 
     for (const char* bad : {"", "skyhop-replay 2\nend\n", "skyhop-replay 1\np x 1 2\nend\n",
-                            "skyhop-replay 1\nk 5 Nope 1\nend\n", "skyhop-replay 1\nseed 1\n", "hello\n"}) {
+                            "skyhop-replay 1\nk 5 Nope 1\nend\n", "skyhop-replay 1\nseed 1\n", "hello\n",
+                            // frame counts that overflow, or that no session could have reached
+                            "skyhop-replay 1\nframes 99999999999999999999\nend\n",
+                            "skyhop-replay 1\nframes 3000000000\nend\n", "skyhop-replay 1\np 4000000000 1 2\nend\n"}) {
         error.clear();
         EXPECT_FALSE(InputRecording::FromText(bad, error)) << bad;
         EXPECT_FALSE(error.empty());

@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "support/EngineFixture.h"
+#include "support/ScopedEnv.h"
 #include "support/TinyHttpServer.h"
 
 namespace {
@@ -47,6 +48,30 @@ TEST_F(TimeUtilsTest, BeforeAnySyncTheDeviceClockStandsInAndKeepsCounting) {
     EXPECT_NEAR(SecondsBetween(TimeUtils::NOW(), first), 1.5, 1e-6);
 }
 
+TEST_F(TimeUtilsTest, LocalDatesFollowTheZonesDaylightSavingTheGameClockKeepsItsBaseOffset) {
+    // Central European zone: +1 h, +2 h from the last Sunday of March to the last of October.
+    ScopedEnv zone("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    TimeUtils::tzOverride.reset();
+    struct Case {
+        DateTime utc;
+        DateTime local;  // the device's wall clock
+        DateTime game;   // the game clock: base offset only
+    };
+    const Case cases[] = {
+        {DateTime::FromParts(2026, 7, 1, 22, 30), DateTime::FromParts(2026, 7, 2, 0, 30), DateTime::FromParts(2026, 7, 1, 23, 30)},
+        {DateTime::FromParts(2026, 7, 1, 18, 0), DateTime::FromParts(2026, 7, 1, 20, 0), DateTime::FromParts(2026, 7, 1, 19, 0)},
+        {DateTime::FromParts(2026, 1, 15, 23, 30), DateTime::FromParts(2026, 1, 16, 0, 30), DateTime::FromParts(2026, 1, 16, 0, 30)},
+    };
+    for (const Case& c : cases) {
+        TimeUtils::ResetForTests();
+        const DateTime utc{c.utc.ticks, DateTime::Kind::Utc};
+        TimeUtils::deviceUtcNow = [utc] { return utc; };
+        EXPECT_EQ(TimeUtils::DeviceNow().ticks, c.local.ticks) << c.utc.ticks;
+        EXPECT_EQ(TimeUtils::NOW().ticks, c.game.ticks) << c.utc.ticks;
+        EXPECT_EQ(TimeUtils::LocalNow().ticks, c.local.ticks) << "the game clock's moment on the wall clock";
+    }
+}
+
 TEST_F(TimeUtilsTest, TheServersDateReplacesTheBaseAndRunsOnRealTime) {
     TinyHttpServer server(tempDir(), "Sun, 06 Nov 1994 08:49:37 GMT");
     ASSERT_TRUE(server.ok());
@@ -79,6 +104,19 @@ TEST_F(TimeUtilsTest, AFailedSyncRetriesEveryTwoSecondsOfRealTime) {
     EXPECT_EQ(server.Total(), 2);
     EXPECT_TRUE(host->HasRoutines());
     EXPECT_EQ(TimeUtils::NOW(), DateTime::FromParts(2026, 1, 1, 9));  // still the device clock
+}
+
+TEST_F(TimeUtilsTest, ADateBeyondTheYear9999IsNoDateAndTheDeviceClockStaysIn) {
+    EXPECT_TRUE(TimeUtils::ParseHttpDate("Fri, 31 Dec 9999 23:59:59 GMT"));
+    EXPECT_FALSE(TimeUtils::ParseHttpDate("Sun, 06 Nov 200000 08:49:37 GMT"));
+    TinyHttpServer server(tempDir(), "Sun, 06 Nov 200000 08:49:37 GMT");
+    ASSERT_TRUE(server.ok());
+    TimeUtils::serverOverride = server.address();
+    host->StartRoutine(TimeUtils::getUtcTime());
+    SettleFrame();
+    EXPECT_EQ(server.Total(), 1);
+    EXPECT_TRUE(host->HasRoutines());  // asks again later, as for a missing header
+    EXPECT_EQ(TimeUtils::NOW(), DateTime::FromParts(2026, 1, 1, 9));
 }
 
 TEST_F(TimeUtilsTest, ADeadServerIsAskedAgainAfterTwoSeconds) {

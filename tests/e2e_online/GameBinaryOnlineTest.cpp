@@ -130,6 +130,39 @@ TEST_F(GameBinaryOnlineTest, WithAServerTheGameSignsInAndShowsTheRanking) {
     EXPECT_EQ(again["online"]["playerId"], r["online"]["playerId"]);
 }
 
+// What ./scripts/play.sh would give the game (the script's own --print-game-args), one a line.
+std::vector<std::string> PlayScriptArgs(const std::string& env, const std::string& args) {
+    const std::string cmd = env + " '" SKYHOP_SOURCE_DIR "/scripts/play.sh' --print-game-args " + args;
+    std::vector<std::string> out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char line[4096];
+    while (std::fgets(line, sizeof line, p)) {
+        std::string l(line);
+        if (!l.empty() && l.back() == '\n') l.pop_back();
+        out.push_back(l);
+    }
+    EXPECT_EQ(pclose(p), 0) << cmd;
+    return out;
+}
+
+TEST_F(GameBinaryOnlineTest, PlayShGivesTheGameItsServerAndTheGameSignsIn) {
+    const std::string address = StartServer();
+    const std::string port = address.substr(address.rfind(':') + 1);
+    const std::vector<std::string> args = PlayScriptArgs("SKYHOP_SERVER_PORT=" + port, "--lang en");
+    EXPECT_EQ(args, (std::vector<std::string>{"--lang", "en", "--services", address}));
+    std::string line;
+    for (const std::string& a : args) line += "'" + a + "' ";
+    json r = RunToRanking(line);
+    ASSERT_TRUE(r.is_object()) << Log();
+    EXPECT_TRUE(r["online"]["signedIn"]);
+    EXPECT_EQ(r["online"]["rankingRequests"], 1);
+    // The player's own choice stands: a server named, or none at all.
+    EXPECT_EQ(PlayScriptArgs("SKYHOP_SERVER_PORT=" + port, "--services 10.0.0.1:9"),
+              (std::vector<std::string>{"--services", "10.0.0.1:9"}));
+    EXPECT_TRUE(PlayScriptArgs("", "--offline").empty());
+}
+
 // The bot plays three runs against a server whose remote configuration paces an interstitial at
 // every game over from the second on and names a newer version; the runs reach the leaderboard, the world ranking
 // and the achievements, and a later start reads its own place back.

@@ -15,6 +15,7 @@
 #include "e2e_online/ServerProcess.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/World.h"
+#include "engine/input/Input.h"
 #include "engine/platform/DeviceId.h"
 #include "engine/platform/Paths.h"
 #include "engine/ui/UIButton.h"
@@ -26,6 +27,8 @@
 #include "progress/UI_AlertMessage.h"
 #include "progress/UI_CloudAlarm.h"
 #include "progress/UI_Config.h"
+#include "progress/UI_DeviceLink.h"
+#include "progress/UI_Main.h"
 #include "progress/UI_Ranking.h"
 #include "progress/UI_SavedGames.h"
 #include "services/AnalyticsManager.h"
@@ -330,6 +333,150 @@ TEST_P(OnlineE2ETest, TheDialogAndTheSelectionPopupSaveAndLoadTheOneSlot) {
     popup()->closeButton->Click();
     Settle(1);
     EXPECT_EQ(DataManager::GetData().commonInfo.coin, 999) << "cancelled: nothing happens";
+}
+
+// Device A plays and saves to the cloud; device B (a data folder and device id of its own, already
+// a player of its own) types the code A's settings show, becomes A's device, goes through the
+// cloud load and shows A's coins and best, with its own progress kept aside. Wrong and used
+// codes are refused; taking B off A's devices ends B's token.
+TEST_P(OnlineE2ETest, ASecondDeviceLinksWithTheCodeAndLoadsTheFirstDevicesProgress) {
+    GameServiceManager::progress().showSaveUI = [] { CloudSaveSystem::Instance().showSaveUI(); };
+    GameServiceManager::progress().showLoadUI = [] { CloudSaveSystem::Instance().showLoadUI(); };
+    ASSERT_TRUE(GameServiceManager::IsLogin());
+    const std::string playerA = OnlineServices::LocalUserId();
+    const std::string deviceA = DeviceId::deviceUniqueIdentifier();
+    const std::string secretA = PlayerPrefs::GetString(OnlineServices::kSecretKey);
+    auto find = [](auto* type) { return World::Get().FindObjectOfType<std::remove_pointer_t<decltype(type)>>(); };
+    auto settings = [&] {
+        KpUtil::SendGameEvent_NEW(GameEventType::View_UI, PrefabName::UI_Config);
+        Settle(2);
+        return find((UI_Config*)nullptr);
+    };
+    auto popup = [&] { return find((UI_SavedGames*)nullptr); };
+
+    // A: a run, then the cloud save from the settings screen.
+    DataManager::GetData().commonInfo.coin = 2345;
+    FinishRun(1800);
+    UI_Config* config = settings();
+    ASSERT_TRUE(config && config->linkCodeButton && config->linkDeviceButton);
+    config->cloudSaveButton->Click();
+    Settle(2);
+    find((UI_CloudAlarm*)nullptr)->confirmButton->Click();
+    Settle(3);
+    ASSERT_TRUE(popup());
+    popup()->createButton->Click();
+    Settle(3);
+    ASSERT_EQ(CloudSaveSystem::Instance().lastResult, "saved");
+    KpUtil::SendGameEvent_NEW(GameEventType::Close_UI, PrefabName::UI_CloudAlarm);
+    Settle(1);
+
+    // A's link code, with the time it has left.
+    config->linkCodeButton->Click();
+    Settle(3);
+    UI_DeviceLink* link = find((UI_DeviceLink*)nullptr);
+    ASSERT_TRUE(link);
+    const std::string first = link->shown.code;
+    ASSERT_EQ(first.size(), 8u);
+    EXPECT_EQ(link->codeLabel->text, first.substr(0, 4) + "-" + first.substr(4));
+    EXPECT_EQ(link->infoLabel->text, "Valid for 10:00");
+    Settle(1, 600.0f);
+    EXPECT_EQ(link->infoLabel->text, Caption("link_0009")) << "run out, and no longer shown";
+    EXPECT_EQ(link->codeLabel->text, "----");
+    link->confirmButton->Click();  // a new code: the run-out one stays refused by the server
+    Settle(3);
+    const std::string code = link->shown.code;
+    ASSERT_EQ(code.size(), 8u);
+    link->backButton->Click();
+    KpUtil::SendGameEvent_NEW(GameEventType::Close_UI, PrefabName::UI_Config);
+    Settle(1);
+
+    // B: another data folder and device, signed in as a player of its own, with progress of its own.
+    PlayerPrefs::Close();
+    fs::create_directories(tempDir() / "deviceB");
+    ASSERT_TRUE(PlayerPrefs::Open((tempDir() / "deviceB" / "settings.db").string()));
+    DataManager::ResetForTests();
+    GameServiceManager::Instance()->LogOut();
+    DeviceId::SetOverride("e2e" + std::to_string(std::random_device{}()) + "deviceB");
+    ASSERT_TRUE(SignIn());
+    const std::string playerB = OnlineServices::LocalUserId();
+    ASSERT_NE(playerB, playerA);
+    DataManager::GetData().commonInfo.coin = 77;
+    const std::string ownProgress = DataManager::GetData().ToJsonText();
+
+    // A wrong code, typed, is refused and B stays itself.
+    config = settings();
+    config->linkDeviceButton->Click();
+    Settle(2);
+    link = find((UI_DeviceLink*)nullptr);
+    ASSERT_TRUE(link && link->mode == UI_DeviceLink::Mode::EnterCode);
+    EXPECT_TRUE(Input::TextInputWanted());
+    Input::PushText("zzzz-zzzz");
+    Settle(1);
+    EXPECT_EQ(link->codeLabel->text, "ZZZZ-ZZZZ");
+    link->confirmButton->Click();
+    Settle(3);
+    EXPECT_EQ(UI_AlertMessage::lastMessage, Caption("link_0013"));
+    EXPECT_EQ(OnlineServices::LocalUserId(), playerB);
+
+    // A's code as a person types it: lower case, a stray letter taken back, Return.
+    std::string typed = code;
+    for (char& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    Input::PushText(typed.substr(0, 4) + " - " + typed.substr(4, 3) + "w");
+    Settle(1);
+    Input::PushKey(KeyCode::Backspace, true);
+    Settle(1);
+    Input::PushKey(KeyCode::Backspace, false);
+    Input::PushText(typed.substr(7));
+    Input::PushKey(KeyCode::Return, true);
+    Settle(4);
+    Input::PushKey(KeyCode::Return, false);
+    EXPECT_EQ(OnlineServices::LocalUserId(), playerA) << "B is a device of A's player now";
+    EXPECT_FALSE(find((UI_DeviceLink*)nullptr));
+    EXPECT_FALSE(Input::TextInputWanted());
+
+    // Straight on to the cloud load: A's progress replaces B's, which is kept aside.
+    UI_CloudAlarm* dialog = find((UI_CloudAlarm*)nullptr);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->AlarmType, UI_CloudAlarm::Alarm::Load);
+    dialog->confirmButton->Click();
+    Settle(3);
+    ASSERT_TRUE(popup() && popup()->slotButton->gameObject().activeSelf());
+    popup()->slotButton->Click();
+    Settle(3);
+    EXPECT_EQ(UI_AlertMessage::lastMessage, Caption("warning_0016"));
+    EXPECT_EQ(DataManager::GetData().commonInfo.coin, 2345);
+    EXPECT_EQ(DataManager::GetData().commonInfo.highScore, 1800);
+    EXPECT_EQ(PlayerPrefs::GetString(DataManager::kReplacedKey), ownProgress);
+    KpUtil::SendGameEvent_NEW(GameEventType::Close_UI, PrefabName::UI_CloudAlarm);
+    KpUtil::SendGameEvent_NEW(GameEventType::Close_UI, PrefabName::UI_Config);
+    Settle(2);
+    UI_Main* lobby = World::Get().FindObjectOfType<UI_Main>(true);
+    ASSERT_TRUE(lobby);
+    EXPECT_TRUE(lobby->gameObject().activeInHierarchy()) << "the lobby is back";
+    EXPECT_EQ(lobby->coinLabel->text, "2,345");
+    EXPECT_EQ(lobby->highScoreLabel->text, "1,800");
+
+    // The code is used up, and the first one was replaced by it: a third device is refused both.
+    for (const std::string& old : {code, first}) {
+        WebResponse refused = server->Request("POST", "/v1/auth/link", {{"code", old}, {"device_id", "e2e-third-device"}});
+        EXPECT_EQ(refused.status, 401) << refused.body;
+    }
+
+    // A lists its devices and takes B off: B's token ends (the game's next request fails).
+    json signedA = json::parse(server->Request("POST", "/v1/auth/device", {{"device_id", deviceA}, {"device_secret", secretA}}).body);
+    const std::string tokenA = signedA["token"];
+    json devices = json::parse(server->Request("GET", "/v1/players/me/devices", nullptr, tokenA).body)["devices"];
+    ASSERT_EQ(devices.size(), 2u) << devices;
+    EXPECT_EQ(devices[1]["device_id"], DeviceId::deviceUniqueIdentifier());
+    std::optional<bool> before, after;
+    OnlineServices::RequestLinkCode([&](bool ok, LinkCode) { before = ok; });
+    Settle(2);
+    EXPECT_EQ(before, true) << "B's token works while B is A's";
+    WebResponse removed = server->Request("DELETE", "/v1/players/me/devices/" + DeviceId::deviceUniqueIdentifier(), nullptr, tokenA);
+    EXPECT_EQ(removed.status, 200) << removed.body;
+    OnlineServices::RequestLinkCode([&](bool ok, LinkCode) { after = ok; });
+    Settle(2);
+    EXPECT_EQ(after, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OnlineE2ETest, ::testing::Values("sqlite", "postgresql"),

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <fstream>
 
@@ -58,25 +59,63 @@ TEST_F(PlatformBackendsTest, NullAudioKeepsPlayingStateForTheClipsRealLength) {
 }
 
 TEST_F(PlatformBackendsTest, RandomRangesAndSeeding) {
-    Random::InitState(42);
-    bool sawMin = false;
+    RandomStream r(42);
+    bool sawMin = false, sawTop = false;
     for (int i = 0; i < 2000; ++i) {
-        const int v = Random::Range(3, 6);
+        const int v = r.Range(3, 6);
         ASSERT_GE(v, 3);
         ASSERT_LT(v, 6);  // the upper bound of the integer range is never drawn
         sawMin |= v == 3;
-        const float f = Random::Range(-1.0f, 1.0f);
+        sawTop |= v == 5;
+        const float f = r.Range(-1.0f, 1.0f);
         ASSERT_GE(f, -1.0f);
         ASSERT_LE(f, 1.0f);
     }
-    EXPECT_TRUE(sawMin);
-    EXPECT_EQ(Random::Range(5, 5), 5);  // empty range
-    Random::InitState(7);
-    const int a = Random::Range(0, 1000000);
-    const float fa = Random::Range(0.0f, 1.0f);
-    Random::InitState(7);
-    EXPECT_EQ(Random::Range(0, 1000000), a);
-    EXPECT_EQ(Random::Range(0.0f, 1.0f), fa);
+    EXPECT_TRUE(sawMin && sawTop);
+    EXPECT_EQ(r.Range(5, 5), 5);  // empty range
+    EXPECT_EQ(r.Range(2.0f, 2.0f), 2.0f);
+    const float reversed = r.Range(1.0f, -1.0f);
+    EXPECT_TRUE(reversed >= -1.0f && reversed <= 1.0f);
+    // The whole int span draws without overflow.
+    const int wide = r.Range(INT_MIN, INT_MAX);
+    EXPECT_LT(wide, INT_MAX);
+    RandomStream a(7), b(7);
+    EXPECT_EQ(a.Range(0, 1000000), b.Range(0, 1000000));
+    EXPECT_EQ(a.Range(0.0f, 1.0f), b.Range(0.0f, 1.0f));
+}
+
+// The first draws of a few seeds, as any compiler and standard library must give them: a replay
+// recorded by one build lays out the same climb in another.
+TEST_F(PlatformBackendsTest, RandomStreamsDrawTheSameNumbersEverywhere) {
+    struct Case {
+        uint64_t seed;
+        uint32_t raw[3];
+        int range;      // Range(0, 1000)
+        float unit;     // Range(0.0f, 100.0f)
+    };
+    const Case cases[] = {
+        {0, {1127203792u, 2028834094u, 459962107u}, 535, 20.3540573f},
+        {1, {1733181939u, 1176409068u, 2238484065u}, 454, 33.743679f},
+        {20240601, {855452764u, 3121901170u, 847673538u}, 365, 41.4812851f},
+    };
+    for (const Case& c : cases) {
+        RandomStream s(c.seed);
+        for (uint32_t raw : c.raw) EXPECT_EQ(s.NextU32(), raw) << "seed " << c.seed;
+        EXPECT_EQ(s.Range(0, 1000), c.range) << "seed " << c.seed;
+        EXPECT_FLOAT_EQ(s.Range(0.0f, 100.0f), c.unit) << "seed " << c.seed;
+    }
+    // The game's streams: one session seed, a run seed per run; a draw in one leaves the others.
+    Random::InitState(11);
+    const uint32_t first = Random::BeginRun();
+    const int layout = Random::layout().Range(0, 1 << 30);
+    Random::InitState(11);
+    for (int i = 0; i < 5; ++i) Random::cosmetic().Range(0, 9), Random::meta().Range(0, 9);
+    EXPECT_EQ(Random::BeginRun(), first);
+    EXPECT_EQ(Random::layout().Range(0, 1 << 30), layout);
+    EXPECT_NE(Random::BeginRun(), first);  // the next run has its own
+    Random::PinNextRunSeed(first);         // a replay names its run's seed
+    EXPECT_EQ(Random::BeginRun(), first);
+    EXPECT_EQ(Random::layout().Range(0, 1 << 30), layout);
 }
 
 TEST_F(PlatformBackendsTest, ScriptedInputArrivesOnItsFrameAndPressesReleaseNextFrame) {

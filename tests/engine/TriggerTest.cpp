@@ -47,7 +47,7 @@ TEST_F(TriggerTest, EnterStayExitReachBothSides) {
 
 TEST_F(TriggerTest, StepsFollowScaledTimeAndStopAtTimeScaleZero) {
     StepFrames(1, 0.1f);
-    EXPECT_EQ(Engine::Get().lastPhysicsSteps, 5);
+    EXPECT_EQ(Engine::Get().lastPhysicsSteps, 6);  // one step a tick of 1/60 s
     Time::setTimeScale(0.0f);
     StepFrames(3, 0.1f);
     EXPECT_EQ(Engine::Get().lastPhysicsSteps, 0);

@@ -33,6 +33,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         DataManager::ResetForTests();
+        DataManager::GetData().commonInfo.isTutorial = false;  // a player past the first run
         TableManager::Instance()->LoadTables("{}", kBands, "{}");
         FootholdSpecialTrigger::time = 0.0f;
         BackGroundManager::timeCount = 0.0f;

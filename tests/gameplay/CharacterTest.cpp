@@ -116,3 +116,48 @@ TEST_F(CharacterTest, ARunClimbsAndTheCameraLeavesAStillCharacterToTheDeadZone) 
     ASSERT_EQ(w->Count(GameEventType::Dead_Character), 1u);
     EXPECT_EQ(IntAt(w->seen.back()), static_cast<int>(DeadType::DeadZone));
 }
+
+// A revive puts the character on the revive foothold with its pickup taken once, whichever of the
+// two hears the revive first (a recycled foothold registers again, after the character).
+TEST_F(CharacterTest, ARevivesFootholdPickupIsTakenOnceWhoeverHearsTheReviveFirst) {
+    for (auto& row : TableManager::Instance()->data_table->foothold_list)
+        if (row.gidx == 1) row.respawn_item_type = RespawnItemType::COIN;
+    BuildRun();
+    StartRun();
+    for (bool footholdAfterCharacter : {false, true}) {
+        footholds->CheckReviveFoothold(0);  // the plain plate after the start plate, with its coin
+        Item_Foothold* revive = Item_Character::reviveFootholdItem;
+        ASSERT_NE(revive, nullptr);
+        revive->CheckRespawnItem(RespawnItemType::COIN);
+        if (footholdAfterCharacter) {  // as after the first 60 rows: it hears after the character
+            revive->gameObject().SetActive(false);
+            revive->gameObject().SetActive(true);
+        }
+        const int coins = DataManager::GetData().commonInfo.GetLastCoin();
+        KpUtil::SendGameEvent(GameEventType::Resurrection_Character, nullptr);
+        EXPECT_EQ(DataManager::GetData().commonInfo.GetLastCoin(), coins + 1) << footholdAfterCharacter;
+        EXPECT_EQ(revive->ShownItem(), RespawnItemType::NONE) << footholdAfterCharacter;
+        EXPECT_TRUE(revive->mStateInfo.isGroundedCharacter) << footholdAfterCharacter;
+        EXPECT_EQ(Item_Character::currentGroundedItem, revive);
+        StepFrames(5);
+    }
+}
+
+// A first run's tutorial: the camera waits for its first press however long the player reads.
+TEST_F(CharacterTest, TheCameraWaitsForTheTutorialsFirstPress) {
+    DataManager::GetData().commonInfo.isTutorial = true;
+    BuildRun();
+    StartRun();
+    ASSERT_EQ(State(), GameState::InPlay_Idle);
+    auto* camera = World::Get().FindObjectOfType<BackGroundManager>();
+    ASSERT_NE(camera, nullptr);
+    EventWatcher* w = GameObject::Create("w")->AddComponent<EventWatcher>(
+        std::vector<GameEventType>{GameEventType::Dead_Character});
+    const float y0 = camera->CameraY();
+    StepFrames(60 * 30);  // half a minute reading the first step
+    EXPECT_EQ(w->Count(GameEventType::Dead_Character), 0u);
+    EXPECT_FLOAT_EQ(camera->CameraY(), y0);
+    KpUtil::SendGameEvent_NEW(GameEventType::Touched, TouchPosition::Center, int32_t{0});  // the step's press
+    StepFrames(60);
+    EXPECT_GT(camera->CameraY(), y0) << "the steady rise starts with the press";
+}

@@ -188,7 +188,7 @@ TEST_F(InGameScreensTest, FeverCountersGaugesAndMusic) {
     Send(GameEventType::Update_InGame_FeverPoint_Add);  // the phase needs ten: a fourth point keeps the gauge full
     EXPECT_EQ(Text(hud->feverLabel), "3/3");
     const std::string counted = Text(hud->feverLabel);
-    hud->SetUI();  // shown again for the next run or a revive: the last life's points are gone
+    Send(GameEventType::Resurrection_Character);  // a revive: the last life's points are gone
     EXPECT_NE(Text(hud->feverLabel), counted);
     for (int i = 0; i < 3; ++i) Send(GameEventType::Update_InGame_FeverPoint_Add);
     EXPECT_EQ(Text(hud->feverLabel), "3/3");
@@ -229,6 +229,25 @@ TEST_F(InGameScreensTest, FeverCountersGaugesAndMusic) {
     EXPECT_EQ(Text(hud->feverCountLabel), "7/10");
     EXPECT_NE(uiPos, Vec3{}) << "flying fever points are told where the gauge is";
     EXPECT_EQ(hud->FeverPointAnim->currentState(), "ingame_fevericon_hit");
+}
+
+TEST_F(InGameScreensTest, TheSmallFeverCounterSurvivesAPauseAndTheCoinScreen) {
+    StartRun();
+    InGameUI_Main* hud = Hud();
+    for (int i = 0; i < 2; ++i) Send(GameEventType::Update_InGame_FeverPoint_Add);
+    ASSERT_EQ(Text(hud->feverLabel), "2/3");
+    hud->OnClickButton_Pause();
+    Pause()->OnClickButton_Back();
+    EXPECT_EQ(Text(hud->feverLabel), "2/3") << "shown again after the pause";
+    KpUtil::SendGameEvent_NEW(GameEventType::InGame_Currency, true);
+    KpUtil::SendGameEvent_NEW(GameEventType::InGame_Currency, false);
+    StepFrames(1);
+    ASSERT_TRUE(Shows("InGameUI_Main"));
+    Send(GameEventType::Update_InGame_FeverPoint_Add);
+    EXPECT_EQ(Text(hud->feverLabel), "3/3") << "the third point after the coin screen fills it";
+    SendState(GameState::GameOver, GameState::Ready);  // the next run starts from nothing
+    Send(GameEventType::Update_InGame_FeverPoint_Add);
+    EXPECT_EQ(Text(hud->feverLabel), "1/3");
 }
 
 TEST_F(InGameScreensTest, PauseFreezesTheRunAndBackResumesIt) {

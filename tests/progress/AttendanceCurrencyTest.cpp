@@ -5,6 +5,11 @@
 #include "ProgressFixture.h"
 #include "core/GameEventType.h"
 #include "core/VersionCheck.h"
+#include "core/Culture.h"
+#include "engine/PlayerPrefs.h"
+#include "progress/AdCoolDown.h"
+
+#include <climits>
 
 namespace {
 // Days 1 … 14: coin days, a boost day (day 2, boost 5), a CHAR day of an attendance character
@@ -55,7 +60,7 @@ protected:
     std::optional<UserData::AttendInfo::Granted> CollectAndSleep(DateTime& now) {
         auto g = User().attendInfo.Collect(User(), Tables(), now);
         now = now.AddDays(1);
-        User().attendInfo.CheckDayChange(User().commonInfo.isViewAttend, now, now);
+        User().attendInfo.CheckDayChange(User().commonInfo.isViewAttend, now);
         return g;
     }
 };
@@ -70,7 +75,7 @@ TEST_F(AttendanceTest, FourteenDaysThenTheSecondWeekRepeatsFromDayEight) {
     EXPECT_FALSE(a.IsCanAttend());
 
     now = now.AddDays(1);
-    EXPECT_TRUE(a.CheckDayChange(User().commonInfo.isViewAttend, now, now));
+    EXPECT_TRUE(a.CheckDayChange(User().commonInfo.isViewAttend, now));
     EXPECT_EQ(a.currentAttendIndex, 7) << "after midnight the calendar shows day 8 again";
     EXPECT_TRUE(a.IsCanAttend());
     const int coins = User().commonInfo.coin;
@@ -83,7 +88,7 @@ TEST_F(AttendanceTest, SkippedDaysGiveTheNextDayOfTheSeries) {
     CollectAndSleep(now);  // day 1
     now = now.AddDays(5);
     auto& a = User().attendInfo;
-    ASSERT_TRUE(a.CheckDayChange(User().commonInfo.isViewAttend, now, now));
+    ASSERT_TRUE(a.CheckDayChange(User().commonInfo.isViewAttend, now));
     auto g = a.Collect(User(), Tables(), now);
     ASSERT_TRUE(g);
     EXPECT_EQ(g->type, Attend_Node::RewardType::BOOST) << "day 2, not a later day";
@@ -126,12 +131,44 @@ TEST_F(AttendanceTest, OnceADayAndTheDayChangeNeedsAnotherDate) {
     ASSERT_TRUE(a.Collect(User(), Tables(), now));
     EXPECT_FALSE(a.Collect(User(), Tables(), now.AddSeconds(60))) << "a second collection the same day";
     EXPECT_EQ(a.currentAttendIndex, 1);
-    EXPECT_FALSE(a.CheckDayChange(User().commonInfo.isViewAttend, now.AddSeconds(3600), now));
+    EXPECT_FALSE(a.CheckDayChange(User().commonInfo.isViewAttend, now.AddSeconds(3600)));
     EXPECT_TRUE(User().commonInfo.isViewAttend);
     const DateTime nextDay = now.Date().AddDays(1);
-    EXPECT_TRUE(a.CheckDayChange(User().commonInfo.isViewAttend, nextDay, nextDay));
+    EXPECT_TRUE(a.CheckDayChange(User().commonInfo.isViewAttend, nextDay));
     EXPECT_FALSE(User().commonInfo.isViewAttend) << "the day change lets the lobby open the calendar again";
     EXPECT_EQ(a.today, nextDay);
+}
+
+TEST_F(AttendanceTest, MovingTheClockBackAndForthGivesAtMostOneExtraDayPerChange) {
+    auto& a = User().attendInfo;
+    const DateTime d = GameNow();  // a real day, 10:02
+    int collected = 0;
+    // What the calendar does when shown at `at`: the day-change check, then the collect button.
+    auto visit = [&](DateTime at) {
+        a.CheckDayChange(User().commonInfo.isViewAttend, at);
+        if (a.Collect(User(), Tables(), at)) ++collected;
+    };
+    struct Step {
+        double days;  // the clock's distance from the real day
+        int total;    // collections so far
+        const char* what;
+    };
+    const Step steps[] = {
+        {0, 1, "today"},
+        {0.01, 1, "the same day, later"},
+        {1, 2, "a day ahead: tomorrow's reward early"},
+        {0.02, 2, "back again: nothing"},
+        {1, 2, "ahead again: that day was had"},
+        {1.1, 2, "the real next day: not given again"},
+        {2, 3, "the day after: the next reward"},
+        {9, 4, "a week ahead"},
+        {2.05, 4, "back to the real day: nothing, and not shut for a week"},
+        {3, 5, "the real day after"},
+    };
+    for (const Step& s : steps) {
+        visit(d.AddSeconds(s.days * 86400.0));
+        EXPECT_EQ(collected, s.total) << s.what;
+    }
 }
 
 TEST_F(AttendanceTest, CountdownToMidnight) {
@@ -195,5 +232,35 @@ TEST_F(AttendanceTest, AWatchedFreeCoinAdAnnouncesItself) {
     EventWatcher* w = Watch({GameEventType::Watch_Ads_Currency_Complete});
     User().currencyInfo.ViewAds(Tables().currency_list[0], kDeviceUtc);
     EXPECT_EQ(w->seen.size(), 1u);
+}
+}  // namespace
+
+namespace {
+TEST_F(AttendanceTest, AStoredAdTimeAheadOfTheClockWaitsOneCoolDownAtMost) {
+    // Free coins: a remote cool-down near the int32 limit and a last view a century ahead.
+    GameManager::version = VersionCheck{};
+    GameManager::version->Shop_Ad_Time = INT32_MAX - 1;
+    const Currency_Node row = Tables().currency_list[0];
+    auto& c = User().currencyInfo;
+    c.lastAdsTimeDict[row.idx] = kDeviceUtc.AddDays(36500);
+    const int32_t left = c.GetRemainSeconds(row, kDeviceUtc);
+    EXPECT_GT(left, 0);
+    EXPECT_LE(left, INT32_MAX - 1);
+    GameManager::version->Shop_Ad_Time = 600;
+    EXPECT_EQ(c.GetRemainSeconds(row, kDeviceUtc), 600) << "counted from now";
+    EXPECT_EQ(c.GetRemainSeconds(row, kDeviceUtc.AddSeconds(600)), 0);
+
+    // The screens' stored times (upgrade ad, upgrade chest, shop, free-coin slot): the same rule,
+    // and the corrected time is stored so the wait does not restart at every look.
+    for (const char* key : {"UI_Upgrade_AdRemain", "UI_Upgrade_Gacha_AdRemain", "UI_Shop_AdRemain",
+                            "UI_Currency_AdRemain"}) {
+        PlayerPrefs::SetString(key, Culture::FormatDateTime(GameNow().AddDays(400)));
+        const auto next = AdCoolDown::NextAllowed(key, 720);
+        ASSERT_TRUE(next) << key;
+        EXPECT_NEAR(AdCoolDown::SecondsUntil(next), 720.0, 1.0) << key;
+        const auto stored = Culture::ParseDateTime(PlayerPrefs::GetString(key));
+        ASSERT_TRUE(stored) << key;
+        EXPECT_LE(*stored, TimeUtils::NOW()) << key;
+    }
 }
 }  // namespace

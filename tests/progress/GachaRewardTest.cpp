@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/GameObject.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
 #include "engine/ui/AnimationEnd.h"
 #include "engine/ui/UIAnimation.h"
@@ -54,7 +55,14 @@ TEST_F(GachaRewardTest, EveryTicketAnOwnedCharacterGivesCoinsInsteadOfDrawingFor
     EXPECT_FALSE(GachaReward::Draw(Table({Row(1, RT::COIN, 0, 5, 0)}), owned)) << "no ticket at all";
 }
 
-TEST_F(GachaRewardTest, CoinsArriveAfterTheOpeningBoostsAndCharactersBefore) {
+// What the stored record holds right now, as a restart would read it.
+UserData Stored() {
+    auto read = DataManager::ReadUserDataText(PlayerPrefs::GetString("UserData"), "", nullptr);
+    EXPECT_TRUE(read.has_value());
+    return read.value_or(UserData{});
+}
+
+TEST_F(GachaRewardTest, EveryRewardIsGrantedAndStoredAsTheChestOpens) {
     auto* tables = TableManager::Instance();
     tables->data_table->gacha_list = {Row(1, RT::COIN, 0, 300, 1)};
     UserData& user = DataManager::GetData();
@@ -70,18 +78,24 @@ TEST_F(GachaRewardTest, CoinsArriveAfterTheOpeningBoostsAndCharactersBefore) {
     GachaReward::Display display;
     display.gachaAnim = anim;
     bool ended = false;
+    user.commonInfo.ViewRewardCnt = 0;  // a price, taken just before
     GachaReward::Open(display, [&ended](const GachaReward::Drawn&) { ended = true; });
-    EXPECT_EQ(user.commonInfo.coin, before);
+    EXPECT_EQ(user.commonInfo.coin, before + 300) << "the animation only shows the coins";
+    EXPECT_EQ(Stored().commonInfo.coin, before + 300) << "a quit mid-opening keeps them";
+    EXPECT_EQ(Stored().commonInfo.ViewRewardCnt, 0) << "stored with its price";
+    EXPECT_FALSE(ended);
     StepFrames(70);
     EXPECT_TRUE(ended);
-    EXPECT_EQ(user.commonInfo.coin, before + 300);
+    EXPECT_EQ(user.commonInfo.coin, before + 300) << "and not again when it ends";
 
     tables->data_table->gacha_list = {Row(1, RT::BOOST, 5, 2, 1)};
     GachaReward::Open(display, nullptr);
     EXPECT_EQ(user.commonInfo.GetItemCount(5), 2) << "granted before the animation";
+    EXPECT_EQ(Stored().commonInfo.GetItemCount(5), 2);
 
     tables->data_table->gacha_list = {Row(1, RT::CHAR, 8, 1, 1)};
     GachaReward::Open(display, nullptr);
+    EXPECT_TRUE(Stored().characterInfo.HasCharacter(8));
     EXPECT_TRUE(user.characterInfo.HasCharacter(8));
     EXPECT_EQ(user.characterInfo.currentCharacter, 8) << "a character from a chest is selected";
 }
@@ -125,6 +139,31 @@ TEST_F(LobbyTest, TheRewardBoxOpensAtTenAndNotAtNine) {
     StepFrames(120);
     EXPECT_TRUE(lobby->canClose);
     EXPECT_EQ(info.coin, coins + 50);
+}
+
+TEST_F(LobbyTest, TheBackKeyDuringTheOpeningLeavesTheLobbyWorkingAndPaysOnce) {
+    TableManager::Instance()->data_table->gacha_list = {Row(1, RT::COIN, 0, 50, 1)};
+    Boot();
+    UI_Main* lobby = Lobby();
+    ASSERT_NE(lobby, nullptr);
+    auto& info = DataManager::GetData().commonInfo;
+    info.ViewRewardCnt = UI_Main::kRewardBoxSize;
+    lobby->Refresh();
+    const int coins = info.coin;
+    lobby->rewardBoxButton->Click();
+    StepFrames(10);  // a moment into the opening
+    BackKey();       // the quit prompt hides the lobby
+    StepFrames(2);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"UI_Main", "UI_GameQuit"}));
+    BackKey();  // and the lobby again
+    StepFrames(200);
+    EXPECT_EQ(Visible(), std::vector<std::string>{"UI_Main"});
+    EXPECT_TRUE(lobby->canClose) << "Start and the menu answer again";
+    EXPECT_EQ(info.coin, coins + 50);
+    EXPECT_EQ(Stored().commonInfo.coin, coins + 50);
+    lobby->menuButton[UI_Main::Shop]->Click();
+    StepFrames(2);
+    EXPECT_TRUE(Shows("UI_Shop"));
 }
 
 TEST_F(LobbyTest, CentringASlotChoosesItsBoostOrClearsTheChoice) {

@@ -301,10 +301,10 @@ TEST_F(UpgradeTest, TheAdChestIsReadyWithoutAStoredTimeOpensAndChargesForTwelveH
     EXPECT_EQ(Data().commonInfo.ViewRewardCnt, 1);
     EXPECT_TRUE(screen->chestWindow->activeSelf());
     EXPECT_TRUE(screen->chest.rewardCoin->activeSelf());
-    EXPECT_EQ(Data().commonInfo.coin, 100) << "chest coins arrive when the opening has been seen";
-    StepFrames(120);
-    EXPECT_EQ(Data().commonInfo.coin, 130);
+    EXPECT_EQ(Data().commonInfo.coin, 130) << "chest coins are granted and stored as it opens";
     EXPECT_EQ(StoredRecord()->commonInfo.coin, 130);
+    StepFrames(120);
+    EXPECT_EQ(Data().commonInfo.coin, 130) << "not again when the opening ends";
     UIEventListener::Get(*screen->chestDim)->onClick();
     EXPECT_FALSE(screen->chestWindow->activeSelf());
     Wait(1.0);

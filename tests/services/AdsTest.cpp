@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "core/GameManager.h"
+#include "core/KpUtil.h"
 #include "engine/GameObject.h"
 #include "engine/platform/AdNetwork.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/ScriptedAdNetwork.h"
+#include "presentation/AudioManager.h"
 #include "services/ADManager.h"
 #include "services/AdNetworkBridge.h"
 #include "services/InterstitialGate.h"
@@ -247,6 +249,48 @@ TEST_F(AdFlowTest, RewardedOutcomes) {
     // The ad fails to show: false.
     network->rewardedFailsToShow = true;
     EXPECT_EQ(Rewarded(true, false), std::optional<bool>(false));
+}
+
+TEST_F(AdFlowTest, OneRewardedAdAtATimeAndOneCloseRewardsOneRequest) {
+    ads->Init_Ads();
+    int paid = 0;
+    std::optional<bool> first, second, third;
+    ads->ViewVideo(ADType::Upgrade, [&](bool ok) { first = ok; paid += ok; });
+    ads->RealViewVideo();
+    StepFrames(1);  // loading
+    // A second button pressed meanwhile (another screen's ad): refused, and it cannot ride along.
+    ads->ViewVideo(ADType::Upgrade_Gacha, [&](bool ok) { second = ok; paid += ok; });
+    EXPECT_EQ(second, std::optional<bool>(false));
+    ads->RealViewVideo();  // a second press of the notice's view button
+    ads->CancelVideo();    // or its close button: neither touches the ad under way
+    StepFrames(3);
+    network->CloseFullScreenAd();
+    StepFrames(3);
+    EXPECT_EQ(first, std::optional<bool>(true));
+    EXPECT_EQ(paid, 1);
+    EXPECT_EQ(network->Count("rewarded.show"), 1);
+    // Once answered the next request goes through.
+    ads->ViewVideo(ADType::Upgrade, [&](bool ok) { third = ok; });
+    ads->CancelVideo();
+    EXPECT_EQ(third, std::optional<bool>(false));
+    EXPECT_FALSE(ads->rewardedPending());
+}
+
+TEST_F(AdFlowTest, TheMusicPlaysAgainAfterAFullScreenAd) {
+    TableManager::Instance()->LoadTables("{}", "{}", R"({"sound_list": [
+      {"sound_type": "BGM", "sound_name": "BGM_1", "file_path": "sounds/", "file_name": "BGM_1.wav", "sound_size": 0.5, "loop": true}]})");
+    AudioManager* audio = AudioManager::Instance();
+    audio->Init();
+    ads->Init_Ads();
+    KpUtil::SendGameEvent_NEW(GameEventType::PlaySound, std::string("BGM_1"));
+    ASSERT_EQ(audio->PlayingMusicName(), "BGM_1");
+    ads->ViewInterstitail();
+    ASSERT_TRUE(network->FullScreenAdShown());
+    EXPECT_EQ(audio->PlayingMusicName(), "") << "silent under the ad";
+    network->CloseFullScreenAd();
+    StepFrames(2);
+    EXPECT_EQ(audio->PlayingMusicName(), "BGM_1") << "the current music starts again";
+    EXPECT_TRUE(audio->IsPlayingBGM()) << "the player's switch is as it was";
 }
 
 TEST_F(AdFlowTest, ARewardedLoadThatNeverAnswersEndsAfterTenSeconds) {

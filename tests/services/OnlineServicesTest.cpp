@@ -143,6 +143,34 @@ TEST_F(OnlineOfflineTest, TheVersionDocumentIsAppliedFieldByFieldAndCached) {
     EXPECT_FALSE(GameManager::BuildVersionCheck());
 }
 
+TEST_F(OnlineOfflineTest, ACoolDownOutOfRangeIsRefusedFromTheServerAndFromTheCache) {
+    struct Case {
+        json value;
+        int32_t kept;
+    };
+    for (const Case& c : std::vector<Case>{{S("2147483647"), 600},
+                                           {I(2147483648), 600},
+                                           {I(-5), 600},
+                                           {I(604800), 604800},
+                                           {S("0"), 0}}) {
+        SCOPED_TRACE(c.value.dump());
+        GameManager::version = VersionCheck{};
+        GameManager::version->Shop_Ad_Time = 600;
+        StoreDocument doc;
+        doc.fields = {{"Shop_Ad_Time", c.value}};
+        RankingManager::ApplyVersionDocument(doc);
+        EXPECT_EQ(GameManager::version->Shop_Ad_Time, c.kept);
+    }
+    // The cached text: a value that does not fit leaves the record's default, not a wrapped one.
+    for (const char* text : {R"({"Shop_Ad_Time":"2147483648"})", R"({"shop_ad_time":4294967896})"}) {
+        auto v = VersionCheck::Parse(text);
+        ASSERT_TRUE(v) << text;
+        EXPECT_EQ(v->Shop_Ad_Time, 0) << text;
+    }
+    EXPECT_EQ(VersionCheck::Parse(R"({"SHOP_AD_TIME":"600"})")->Shop_Ad_Time, 600);
+    GameManager::version.reset();
+}
+
 TEST_F(OnlineOfflineTest, NotReadyRankingAnswersAtOnceWithThePlaceholder) {
     RankingManager* rm = RankingManager::Instance();
     int answered = 0;

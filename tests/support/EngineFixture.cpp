@@ -30,6 +30,7 @@ void EngineFixture::SetUp() {
     World::Get().Clear();
     World::Get().ClearSceneBuilders();
     GameEventSubject::ResetForTests();
+    GameManager::bootStopReason.clear();
     Physics::Get().Reset();
     Input::Reset();
     UITweener::reducedMotion = false;

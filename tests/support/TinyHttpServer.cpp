@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -98,6 +100,21 @@ void TinyHttpServer::Answer(int fd) {
         if (n <= 0) return;
         request.append(buf, static_cast<size_t>(n));
     }
+    // The request's body is read to its end, so the answer never races an unread upload.
+    const size_t headEnd = request.find("\r\n\r\n") + 4;
+    size_t length = 0;
+    for (size_t at = request.find("\r\n") + 2; at < headEnd - 2;) {
+        const size_t end = request.find("\r\n", at);
+        std::string header = request.substr(at, end - at);
+        for (char& c : header) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (header.rfind("content-length:", 0) == 0) length = std::strtoul(header.c_str() + 15, nullptr, 10);
+        at = end + 2;
+    }
+    while (request.size() < headEnd + length && request.size() < (1u << 24)) {
+        const ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
+        if (n <= 0) return;
+        request.append(buf, static_cast<size_t>(n));
+    }
     std::istringstream line(request.substr(0, request.find("\r\n")));
     std::string method, target;
     line >> method >> target;
@@ -106,10 +123,11 @@ void TinyHttpServer::Answer(int fd) {
         ++counts_[target];
     }
     std::string status = "200 OK", body;
-    const bool safe = target.rfind('/', 0) == 0 && target.find("..") == std::string::npos;
+    const std::string path = target.substr(0, target.find('?'));
+    const bool safe = path.rfind('/', 0) == 0 && path.find("..") == std::string::npos;
     std::optional<std::string> file;
-    if (safe && method == "GET" && std::filesystem::is_regular_file(root_ / target.substr(1)))
-        file = ReadFileText((root_ / target.substr(1)).string());
+    if (safe && std::filesystem::is_regular_file(root_ / path.substr(1)))
+        file = ReadFileText((root_ / path.substr(1)).string());
     if (file) {
         body = std::move(*file);
     } else {

@@ -1,7 +1,8 @@
 #pragma once
-// A small HTTP/1.1 file server on 127.0.0.1 for tests: serves the files under a folder (GET
-// only), counts the requests per path, and adds a fixed "Date" header. Started and stopped by
-// the test that owns it; one connection at a time, each closed after its answer.
+// A small HTTP/1.1 file server on 127.0.0.1 for tests: answers every request with the file of
+// its path (the query left out, whatever the method; 404 when there is none), counts the
+// requests per target, and adds a fixed "Date" header. Started and stopped by the test that
+// owns it; one connection at a time, each closed after its answer.
 #include <atomic>
 #include <filesystem>
 #include <map>

@@ -2,8 +2,9 @@
 // touch, device scale 3). The page loads to the lobby, taps play a run that scores, a reload
 // keeps the coins and the best, the game plays with the server stopped, and with it running the
 // game signs in and its best reaches the ranking. Screenshots land in --out; figures are printed.
-//   node browser_test.mjs --site DIR --server BIN --content DIR --out DIR
-import {spawn} from 'node:child_process';
+// The replay of the run played by taps verifies with the desktop game (--verify-replay).
+//   node browser_test.mjs --site DIR --server BIN --game BIN --content DIR --out DIR
+import {spawn, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
@@ -15,7 +16,7 @@ const {chromium} = require('playwright-core');
 
 const opt = {};
 for (let i = 2; i < process.argv.length; i += 2) opt[process.argv[i].slice(2)] = process.argv[i + 1];
-for (const k of ['site', 'server', 'content', 'out'])
+for (const k of ['site', 'server', 'game', 'content', 'out'])
   if (!opt[k]) { console.error(`browser test: --${k} is required`); process.exit(2); }
 fs.mkdirSync(opt.out, {recursive: true});
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'skyhop-web-test-'));
@@ -123,6 +124,16 @@ try {
   say(`run: p95 frame work ${(await page.evaluate(() => Module._skyhop_frame_p95())).toFixed(2)} ms`);
   const best = r.run.highScore, coins = r.meta.coin;
   check(r.run.score > 0, `a run by taps scores ${r.run.score}`);
+
+  // The browser ran the same fixed ticks as the desktop: the desktop game replays the run to the
+  // same outcome.
+  const replay = await page.evaluate(() => Module.UTF8ToString(Module._skyhop_last_replay()));
+  const replayFile = path.join(opt.out, 'browser-run.replay');
+  fs.writeFileSync(replayFile, replay);
+  const verified = spawnSync(opt.game, ['--verify-replay', replayFile, '--content', opt.content,
+                                        '--data-dir', path.join(tmp, 'verify')], {encoding: 'utf8'});
+  check(replay.length > 0 && verified.status === 0,
+        `the desktop game verifies the browser's replay (exit ${verified.status}${verified.stderr ? ': ' + verified.stderr.trim().split('\n').pop() : ''})`);
 
   // A reload keeps the coins and the best (the store is on IndexedDB).
   await page.waitForTimeout(500);

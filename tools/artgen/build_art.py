@@ -7,6 +7,8 @@
       writes the atlas's SVGs, rasterizes the changed ones and writes DIR/<Name>/manifest.json for atlas_builder
   build_art.py textures <group> --work DIR --out DIR --rsvg PATH --source-dir DIR
       writes and rasterizes one group of big single pictures into the output textures folder
+  build_art.py appicon --out DIR --rsvg PATH [--sizes 16,32,...]
+      writes the desktop icon as DIR/scalable.svg and DIR/<N>.png for every size
 
 Sprites come from the generators in this folder and from hand-written SVGs under content/art/<Atlas>/
 (content/art/textures/ for big pictures). A hand-written SVG may carry nine-slice insets in a
@@ -26,6 +28,7 @@ sys.dont_write_bytecode = True  # the build must not write into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import catalog  # noqa: E402
+import scenes  # noqa: E402
 
 
 def handmade(source_dir, folder):
@@ -128,6 +131,24 @@ def build_textures(args):
     print("art textures/%s: %d pictures, %d rasterized" % (args.group, len(sprites), n))
 
 
+def build_app_icon(args):
+    os.makedirs(args.out, exist_ok=True)
+    svg = os.path.join(args.out, "scalable.svg")
+    write_if_changed(svg, scenes.app_icon(256))
+    jobs = []
+    for size in (int(v) for v in args.sizes.split(",")):
+        # each size is drawn from the same vector picture, so the small ones stay sharp
+        png = os.path.join(args.out, "%d.png" % size)
+        jobs.append((svg, png, size))
+    todo = [j for j in jobs if not os.path.exists(j[1]) or os.path.getmtime(j[1]) < os.path.getmtime(svg)]
+    for src, png, size in todo:
+        r = subprocess.run([args.rsvg, "--format=png", "-w", str(size), "-h", str(size), "-o", png, src],
+                           capture_output=True, text=True)
+        if r.returncode != 0:
+            raise RuntimeError("rsvg-convert failed on %s: %s" % (src, r.stderr.strip()))
+    print("art appicon: %d sizes, %d rasterized" % (len(jobs), len(todo)))
+
+
 def main():
     p = argparse.ArgumentParser()
     sub = p.add_subparsers(dest="cmd", required=True)
@@ -137,6 +158,10 @@ def main():
     t = sub.add_parser("textures")
     t.add_argument("group")
     t.add_argument("--out", required=True)
+    i = sub.add_parser("appicon")
+    i.add_argument("--out", required=True)
+    i.add_argument("--rsvg", default="rsvg-convert")
+    i.add_argument("--sizes", default="16,22,24,32,48,64,128,256,512")
     for q in (a, t):
         q.add_argument("--work", required=True)
         q.add_argument("--rsvg", default="rsvg-convert")
@@ -150,6 +175,8 @@ def main():
                 print("texture", group, n)
     elif args.cmd == "atlas":
         build_atlas(args)
+    elif args.cmd == "appicon":
+        build_app_icon(args)
     else:
         build_textures(args)
 

@@ -4,6 +4,9 @@
     python3 tools/balance_lab --compare-rev HEAD~3             # HEAD~3's tables beside the working tree's
     python3 tools/balance_lab --compare other/tables           # another tables folder beside this one
     python3 tools/balance_lab --runs 36 --check --margin 0.3   # CI: fail on a wide miss of a target
+
+With --check every set is played twice: on the seeds it is tuned on (--seed-base) and on held-out
+seeds it never was (--holdout-base), and both are judged, each target with its distance to its bound.
 """
 import argparse
 import json
@@ -48,7 +51,10 @@ def main(argv=None):
     ap.add_argument("--binary", help="the game binary (default: the newest under build/)")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     ap.add_argument("--cap", type=float, default=600.0, help="game seconds after which a run is cut off")
-    ap.add_argument("--seed-base", type=int, default=1)
+    ap.add_argument("--seed-base", type=int, default=1, help="first seed of the runs tuned on (default 1)")
+    ap.add_argument("--holdout-base", type=int, default=1000001,
+                    help="first seed of the held-out runs that --check also judges (default 1000001)")
+    ap.add_argument("--holdout-runs", type=int, help="held-out runs per skill (default: --runs)")
     ap.add_argument("--out", default="balance_report.html")
     ap.add_argument("--no-replays", action="store_true", help="skip recording the shortest and longest runs")
     ap.add_argument("--check", action="store_true", help="exit 1 when a judged target is missed")
@@ -60,8 +66,11 @@ def main(argv=None):
     binary = a.binary or runner.find_binary(ROOT)
     if not binary or not os.access(binary, os.X_OK):
         ap.error("no game binary: build it or pass --binary")
-    if a.runs < 1 or a.jobs < 1 or a.cap <= 0:
-        ap.error("--runs, --jobs and --cap must be positive")
+    holdout_runs = a.runs if a.holdout_runs is None else a.holdout_runs
+    if a.runs < 1 or a.jobs < 1 or a.cap <= 0 or holdout_runs < 1:
+        ap.error("--runs, --holdout-runs, --jobs and --cap must be positive")
+    if a.check and a.holdout_base < a.seed_base + a.runs and a.seed_base < a.holdout_base + holdout_runs:
+        ap.error("the held-out seeds overlap the seeds tuned on")
 
     tmp = tempfile.TemporaryDirectory(prefix="skyhop-lab-content-")
     pairs = [("A" if (a.compare or a.compare_rev) else "content", os.path.abspath(a.tables))]
@@ -75,11 +84,18 @@ def main(argv=None):
              for i, (label, t) in enumerate(pairs)]
 
     t0 = time.monotonic()
-    sets, by_label = [], {}
+    sets, by_label, judged = [], {}, []
     for label, content in pairs:
         got = lab(binary, content, label, skills, a.runs, a.cap, a.jobs, a.seed_base, not a.quiet)
         sets += got
         by_label[label] = {skill: runs for _, skill, runs in got}
+        judged.append((label, label))
+        if a.check:
+            held = "%s held-out" % label
+            got = lab(binary, content, held, skills, holdout_runs, a.cap, a.jobs, a.holdout_base, not a.quiet)
+            sets += got
+            by_label[held] = {skill: runs for _, skill, runs in got}
+            judged.append((held, label))
     wall = time.monotonic() - t0
     total = sum(len(r) for _, _, r in sets)
     errors = [r for _, _, runs in sets for r in runs if "error" in r]
@@ -89,8 +105,8 @@ def main(argv=None):
         notes.append("%d runs failed, first: %s" % (len(errors), errors[0]["error"]))
 
     verdicts = []
-    for label, content in pairs:
-        verdicts.append((label, stats.judge(by_label[label], stage_count(tables_of[label]), a.margin, a.cap)))
+    for label, tables_label in judged:
+        verdicts.append((label, stats.judge(by_label[label], stage_count(tables_of[tables_label]), a.margin, a.cap)))
 
     replays = []
     if not a.no_replays:
@@ -113,10 +129,10 @@ def main(argv=None):
     print("report: %s (%.1f runs/s)" % (a.out, total / wall if wall else 0))
     missed = []
     for label, v in verdicts:
-        for name, judged, ok, text in v:
-            mark = "pass" if ok else ("MISSED" if judged else "not judged")
-            print("  %-14s %-32s %-10s %s" % (label, name, mark, text))
-            if judged and not ok:
+        for name, counts, ok, text, slack in v:
+            mark = "pass" if ok else ("MISSED" if counts else "not judged")
+            print("  %-22s %-32s %-10s %s; inside by %s" % (label, name, mark, text, slack))
+            if counts and not ok:
                 missed.append(name)
     if a.json:
         with open(a.json, "w", encoding="utf-8") as f:
@@ -125,8 +141,8 @@ def main(argv=None):
                                  "death_bands": {b: dict(c) for b, c in stats.band_table(r).items()},
                                  "runs": [{k: run.get(k) for k in RUN_FIELDS} for run in r]}
                                 for l, s, r in sets],
-                       "verdicts": [{"set": l, "target": n, "judged": j, "passed": o, "text": t}
-                                    for l, v in verdicts for n, j, o, t in v]}, f, indent=1)
+                       "verdicts": [{"set": l, "target": n, "judged": j, "passed": o, "text": t, "inside_by": d}
+                                    for l, v in verdicts for n, j, o, t, d in v]}, f, indent=1)
     if errors:
         return 2
     return 1 if a.check and missed else 0

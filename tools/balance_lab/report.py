@@ -99,12 +99,13 @@ def write(path, title, sets, cap, verdicts, replays, notes, compare=None):
              ".diff{background:#ffe9a8}</style>",
              "<h1>%s</h1>" % html.escape(title)]
     parts += ["<p>%s</p>" % html.escape(n) for n in notes]
-    parts.append("<h2>Targets</h2><table><tr><th>set</th><th>target</th><th>result</th><th></th></tr>")
+    parts.append("<h2>Targets</h2><table><tr><th>set</th><th>target</th><th>result</th><th>inside the bound by</th>"
+                 "<th></th></tr>")
     for label, v in verdicts:
-        for name, judged, ok, text in v:
+        for name, judged, ok, text, slack in v:
             cls = "pass" if ok else "fail"
-            parts.append("<tr><td>%s</td><td>%s</td><td>%s</td><td class=%s>%s</td></tr>" % (
-                html.escape(label), html.escape(name), html.escape(text), cls,
+            parts.append("<tr><td>%s</td><td>%s</td><td>%s</td><td>%s</td><td class=%s>%s</td></tr>" % (
+                html.escape(label), html.escape(name), html.escape(text), html.escape(slack), cls,
                 ("pass" if ok else "MISSED") if judged else "not judged"))
     parts.append("</table>")
     parts.append("<h2>Figures</h2><table><tr><th>set</th><th>skill</th><th>runs</th><th>alive at cap</th>"

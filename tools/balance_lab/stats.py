@@ -71,32 +71,42 @@ def summary(runs, cap):
     }
 
 
+def points(share):
+    """A difference of two shares in percentage points, signed."""
+    return "%+.1f points" % (100 * share)
+
+
 def judge(by_skill, stage_count, margin=0.0, cap=600.0):
-    """Each target as (name, judged, passed, text). With a margin the bounds are widened by it
-    (a share of the bound), for small samples that can only catch a wide miss."""
+    """Each target as (name, judged, passed, text, slack). With a margin the bounds are widened by it
+    (a share of the bound), for small samples that can only catch a wide miss. The slack is how far
+    the figure sits inside its bound (negative: outside), as text in the target's own unit."""
     out = []
     s1 = by_skill.get(1.0)
     if s1:
         share = alive_at(s1, 60.0)
         bound = 0.99 * (1.0 - margin)
-        out.append(("skill 1 alive at 60 s", True, share >= bound, "%.1f %% (target >= %.1f %%)" % (100 * share, 100 * bound)))
+        out.append(("skill 1 alive at 60 s", True, share >= bound, "%.1f %% (target >= %.1f %%)" % (100 * share, 100 * bound),
+                    points(share - bound)))
         top = max((r.get("stage", 0) for r in ok_runs(s1)), default=0)
         need = stage_count if margin == 0.0 else max(1, int(round(stage_count * (1.0 - margin))))
         judged = cap >= 600.0  # ten minutes of play are needed to judge it
-        out.append(("every stage reached at skill 1", judged, top >= need, "best stage %d of %d (target >= %d)" % (top, stage_count, need)))
+        out.append(("every stage reached at skill 1", judged, top >= need, "best stage %d of %d (target >= %d)" % (top, stage_count, need),
+                    "%+d stages" % (top - need)))
     s5 = by_skill.get(0.5)
     if s5:
         med = median_seconds(s5)
         lo, hi = 60.0 * (1.0 - margin), 150.0 * (1.0 + margin)
-        out.append(("skill 0.5 median run", True, lo <= med <= hi, "%.0f s (target %.0f-%.0f s)" % (med, lo, hi)))
+        out.append(("skill 0.5 median run", True, lo <= med <= hi, "%.0f s (target %.0f-%.0f s)" % (med, lo, hi),
+                    "%+.0f s" % min(med - lo, hi - med)))
         shares = cause_shares(s5)
         counted = [k for k, v in shares.items() if v >= CAUSE_FLOOR]
         top = max(shares.values(), default=0.0)
         need = max(1, int(round(4 * (1.0 - margin))))
         cap = 0.5 * (1.0 + margin)
         out.append(("skill 0.5 causes spread", True, len(counted) >= need and top <= cap,
-                    "%d causes of >= %d %% each, largest %.0f %% (target >= %d causes, none above %.0f %%)"
-                    % (len(counted), 100 * CAUSE_FLOOR, 100 * top, need, 100 * cap)))
+                    "%d causes of >= %d %% each, largest %.1f %% (target >= %d causes, none above %.0f %%)"
+                    % (len(counted), 100 * CAUSE_FLOOR, 100 * top, need, 100 * cap),
+                    "%s, %+d causes" % (points(cap - top), len(counted) - need)))
     allruns = [r for runs in by_skill.values() for r in runs]
     worst = None
     for band, kinds in band_table(allruns).items():
@@ -108,8 +118,9 @@ def judge(by_skill, stage_count, margin=0.0, cap=600.0):
                 worst = (band, kind, n / total)
     cap = 0.5 * (1.0 + margin)
     if worst is None:
-        out.append(("no band ruled by one kind", margin == 0.0, True, "no band with %d deaths" % BAND_MIN_DEATHS))
+        out.append(("no band ruled by one kind", margin == 0.0, True, "no band with %d deaths" % BAND_MIN_DEATHS, "-"))
     else:
         out.append(("no band ruled by one kind", True, worst[2] <= cap,
-                    "worst: %s in band %s, %.0f %% of its deaths (target <= %.0f %%)" % (worst[1], worst[0], 100 * worst[2], 100 * cap)))
+                    "worst: %s in band %s, %.1f %% of its deaths (target <= %.0f %%)" % (worst[1], worst[0], 100 * worst[2], 100 * cap),
+                    points(cap - worst[2])))
     return out

@@ -90,18 +90,18 @@ add(tutorial_group(1))
 add(Group(2, W1, 6, (150, 195), RARE_S1, EXTRA_S1, [(W1, 1)], [(W1, 1)],
           sides={4: "LR", 5: "C"}))
 # Stage 2: broken wood.  First as a decoy among the extras, then as a main foothold with a safe neighbour.
-add(Group(3, W2, 6, (150, 200), RARE_S2, EXTRA, [(W2, 5), (BW, 1)], [(W2, 4), (BW, 1)]))
-add(Group(4, W2, 5, (150, 200), RARE_S2, EXTRA, [(W2, 1)], [(BW, 1), (W2, 3)],
-          specials={3: [(BW, 1), (W2, 1)]}))
+add(Group(3, W2, 6, (150, 200), RARE_S2, EXTRA, [(W2, 6), (BW, 1)], [(W2, 5), (BW, 1)]))
+add(Group(4, W2, 5, (150, 200), RARE_S2, EXTRA, [(W2, 1)], [(BW, 1), (W2, 4)],
+          specials={3: [(BW, 1), (W2, 2)]}))
 # Stage 3: fire.
-add(Group(5, W3, 6, (150, 210), RARE, EXTRA, [(W3, 12), (FI, 1)], [(W3, 3), (BW, 1)]))
-add(Group(6, W3, 5, (150, 210), RARE, EXTRA, [(W3, 1)], [(FI, 1), (BW, 1), (SI, 1), (W3, 3)],
-          specials={2: [(FI, 1), (W3, 3)], 4: [(BW, 1), (W3, 2)]}))
+add(Group(5, W3, 6, (150, 210), RARE, EXTRA, [(W3, 15), (FI, 1)], [(W3, 3), (BW, 1)]))
+add(Group(6, W3, 5, (150, 210), RARE, EXTRA, [(W3, 1)], [(FI, 1), (BW, 1), (SI, 2), (W3, 4)],
+          specials={2: [(FI, 1), (W3, 5)], 4: [(BW, 1), (W3, 2)]}))
 # Stage 4: sign.
-add(Group(7, W4, 6, (150, 210), RARE, EXTRA, [(W4, 3), (SI, 1)], [(W4, 3), (SI, 1), (FI, 1), (BW, 1)],
+add(Group(7, W4, 6, (150, 210), RARE, EXTRA, [(W4, 5), (SI, 1)], [(W4, 3), (SI, 1), (FI, 1), (BW, 2)],
           sides={1: "L", 2: "C", 3: "R"}))
-add(Group(8, W4, 6, (150, 210), RARE, EXTRA, [(W4, 1)], [(SI, 1), (FI, 1), (BW, 1)],
-          specials={2: [(SI, 2), (W4, 1)], 5: [(FI, 1), (W4, 1)]}))
+add(Group(8, W4, 6, (150, 210), RARE, EXTRA, [(W4, 1)], [(SI, 2), (FI, 1), (BW, 3)],
+          specials={2: [(SI, 1), (W4, 1)], 5: [(FI, 1), (W4, 5)]}))
 # Stage 5: sticky.
 add(Group(9, W5, 6, (150, 215), RARE, EXTRA, [(W5, 3), (ST, 1)], [(W5, 1), (ST, 1), (SI, 1)],
           sides={1: "R", 2: "C", 3: "L"}))
@@ -175,8 +175,8 @@ STAGE_SPEED = {1: 0.10, 2: 0.13, 3: 0.16, 4: 0.19, 5: 0.22, 6: 0.25,
 BANDS = [
     (1, 1, 2, 1, 0, 0),
     (1, 3, 50, 2, 100, 100),
-    (2, 51, 85, 3, 100, 90),
-    (2, 86, 120, 4, 100, 85),
+    (2, 51, 85, 3, 100, 94),
+    (2, 86, 120, 4, 100, 90),
     (3, 121, 160, 5, 100, 92),
     (3, 161, 200, 6, 100, 85),
     (4, 201, 245, 7, 100, 80),

@@ -1,6 +1,6 @@
 // Skyhop in a browser: the page passes the same flags as the desktop's command line, the lasting
-// store is read in from IndexedDB, then requestAnimationFrame calls the same frame function the
-// desktop loop does.
+// store is read in from IndexedDB, then each requestAnimationFrame runs the fixed ticks that are
+// due, as the desktop loop does for each display frame.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 
 #include "app/GameApp.h"
 #include "app/GameOptions.h"
+#include "app/RunRecorder.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
@@ -32,7 +33,7 @@ void Frame() {
     Reachability::Force(BrowserPlatform::Online());
     UIScreen::SetSafeAreaOverride(BrowserPlatform::SafeArea(UIScreen::CanvasSize()));
     const double started = emscripten_get_now();
-    const bool more = RunFrame(*session);
+    const bool more = RunFrame(*session) != kGameOver;
     const double work = emscripten_get_now() - started;
     if (frameWork.size() < kFrameSamples) frameWork.push_back(work);
     else frameWork[frameNext] = work;
@@ -76,9 +77,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE double skyhop_frame_p95() {
     return p95;
 }
 
-// For the page: the tab went to the background or came back, as a desktop window loses focus.
-extern "C" EMSCRIPTEN_KEEPALIVE void skyhop_focus(int focused) {
-    if (session) Engine::Get().SetApplicationFocus(focused != 0);
+// For the page: the tab went to the background (or the page is going away) or came back, as a
+// desktop window is minimised and restored: a run pauses, the game saves, and the store is copied
+// to IndexedDB while the page still runs.
+extern "C" EMSCRIPTEN_KEEPALIVE void skyhop_visible(int visible) {
+    if (!session) return;
+    Engine& engine = Engine::Get();
+    if (visible) {
+        engine.SetApplicationPaused(false);
+        engine.SetApplicationFocus(true);
+        return;
+    }
+    engine.SetApplicationFocus(false);
+    engine.SetApplicationPaused(true);
+    BrowserPlatform::FlushStorage();
+}
+
+// For the page: the replay of the last finished run (the text --verify-replay reads), or "".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_last_replay() {
+    static std::string text;
+    text = RunRecorder::lastFinished ? RunRecorder::lastFinished->ToText() : "";
+    return text.c_str();
 }
 
 int main(int argc, char** argv) {

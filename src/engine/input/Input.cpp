@@ -10,7 +10,7 @@ struct KeyName {
     KeyCode key;
     const char* name;
 };
-constexpr std::array<KeyName, 14> kKeyNames{{{KeyCode::Escape, "Escape"},
+constexpr std::array<KeyName, 15> kKeyNames{{{KeyCode::Escape, "Escape"},
                                             {KeyCode::Escape, "Back"},
                                             {KeyCode::Left, "Left"},
                                             {KeyCode::Right, "Right"},
@@ -23,7 +23,8 @@ constexpr std::array<KeyName, 14> kKeyNames{{{KeyCode::Escape, "Escape"},
                                             {KeyCode::Space, "Space"},
                                             {KeyCode::Return, "Return"},
                                             {KeyCode::P, "P"},
-                                            {KeyCode::M, "M"}}};
+                                            {KeyCode::M, "M"},
+                                            {KeyCode::Backspace, "Backspace"}}};
 }  // namespace
 
 KeyCode KeyCodeFromName(const std::string& name) {
@@ -90,7 +91,9 @@ void Input::ApplyScript(int64_t frame) {
     keysReleasedAtEnd_.clear();
     while (scriptCursor_ < script_.size() && script_[scriptCursor_].frame <= frame) {
         const ScriptedInput& s = script_[scriptCursor_++];
-        if (s.kind == ScriptedInput::Kind::Press || s.kind == ScriptedInput::Kind::Drag) {
+        if (s.kind == ScriptedInput::Kind::Text) {
+            PushText(s.text);
+        } else if (s.kind == ScriptedInput::Kind::Press || s.kind == ScriptedInput::Kind::Drag) {
             // A new press ends a drag still under way where it has got to.
             if (drag_) PushRelease(pointer_);
             drag_.reset();
@@ -105,6 +108,7 @@ void Input::ApplyScript(int64_t frame) {
 }
 
 void Input::EndFrame() {
+    typed_.clear();
     presses_.clear();
     releases_.clear();
     keysDown_.clear();
@@ -118,5 +122,6 @@ void Input::Reset() {
     scriptCursor_ = 0;
     drag_.reset();
     pointerDown_ = false;
+    textInputWanted_ = false;
     releaseScriptedPress_ = false;
 }

@@ -9,6 +9,11 @@
 
 namespace fs = std::filesystem;
 
+// The data directory seen from the bin directory of an installed tree (set by the build).
+#ifndef SKYHOP_INSTALL_DATA_FROM_BIN
+#define SKYHOP_INSTALL_DATA_FROM_BIN "../share"
+#endif
+
 namespace {
 std::string& DataDirSlot() {
     static std::string dir;
@@ -31,15 +36,6 @@ std::string HomeDir() {
     return fs::temp_directory_path().string();
 }
 
-std::string DefaultContentDir() {
-    const fs::path besideExe = fs::path(Paths::ExecutableDir()) / "content";
-    if (fs::exists(besideExe)) return besideExe.string();
-#ifdef SKYHOP_DEFAULT_CONTENT_DIR
-    return SKYHOP_DEFAULT_CONTENT_DIR;
-#else
-    return besideExe.string();
-#endif
-}
 }  // namespace
 
 const std::string& Paths::UserDataDir() {
@@ -49,7 +45,7 @@ const std::string& Paths::UserDataDir() {
 void Paths::SetUserDataDir(const std::string& dir) { DataDirSlot() = dir; }
 
 const std::string& Paths::ContentDir() {
-    if (ContentDirSlot().empty()) ContentDirSlot() = DefaultContentDir();
+    if (ContentDirSlot().empty()) ContentDirSlot() = FindContentDir("skyhop");
     return ContentDirSlot();
 }
 void Paths::SetContentDir(const std::string& dir) { ContentDirSlot() = dir; }
@@ -61,6 +57,19 @@ std::string Paths::ExecutableDir() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     return ec ? fs::current_path().string() : exe.parent_path().string();
+}
+
+std::string Paths::FindContentDir(const std::string& installedName) {
+    const fs::path exeDir = ExecutableDir();
+    std::error_code ec;
+    if (const fs::path beside = exeDir / "content"; fs::is_directory(beside, ec)) return beside.string();
+    const fs::path installed = (exeDir / SKYHOP_INSTALL_DATA_FROM_BIN / installedName).lexically_normal();
+    if (fs::is_directory(installed, ec)) return installed.string();
+#ifdef SKYHOP_DEFAULT_CONTENT_DIR
+    return SKYHOP_DEFAULT_CONTENT_DIR;
+#else
+    return (exeDir / "content").string();
+#endif
 }
 
 std::string Paths::UserCacheDir() {

@@ -98,4 +98,6 @@ Vec2 EstimateTextSize(int size, const std::string& text, float narrowAdvance);
 // Draws nothing; knows texture sizes so layouts still work.
 std::unique_ptr<RenderBackend> CreateHeadlessRenderBackend(Vec2 outputSize);
 // SDL2 renderer into a resizable window, or into an offscreen image when `offscreen` is true.
-std::unique_ptr<RenderBackend> CreateSdlRenderBackend(const std::string& title, int width, int height, bool offscreen);
+// `vsync`: a window's presents wait for the display (an idle screen then spins no core).
+std::unique_ptr<RenderBackend> CreateSdlRenderBackend(const std::string& title, int width, int height, bool offscreen,
+                                                      bool vsync = false);

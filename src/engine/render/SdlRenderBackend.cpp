@@ -30,7 +30,7 @@ Uint8 To8(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1
 
 class SdlRenderBackend final : public SdlRenderBackendBase {
 public:
-    SdlRenderBackend(const std::string& title, int width, int height, bool offscreen) : offscreen_(offscreen) {
+    SdlRenderBackend(const std::string& title, int width, int height, bool offscreen, bool vsync) : offscreen_(offscreen) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
         if (offscreen_) {
             surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -42,8 +42,9 @@ public:
             }
             window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-            if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-            if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            const Uint32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+            if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | sync);
+            if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | sync);
         }
         if (!renderer_) {
             LOG_ERROR("renderer: {}", SDL_GetError());
@@ -337,8 +338,9 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<RenderBackend> CreateSdlRenderBackend(const std::string& title, int width, int height, bool offscreen) {
-    auto backend = std::make_unique<SdlRenderBackend>(title, width, height, offscreen);
+std::unique_ptr<RenderBackend> CreateSdlRenderBackend(const std::string& title, int width, int height, bool offscreen,
+                                                      bool vsync) {
+    auto backend = std::make_unique<SdlRenderBackend>(title, width, height, offscreen, vsync);
     if (!backend->ok()) return nullptr;
     return backend;
 }

@@ -111,6 +111,7 @@ void UIEventSystem::Update() {
     HandleMove();
     if (!holding)
         for (const auto& r : Input::Releases()) HandleRelease(r.position);
+    if (afterDispatch) afterDispatch();
 }
 
 void UIEventSystem::OnDisable() {

@@ -3,6 +3,8 @@
 // press, a release on it without a drag is a click, and pointer movement past a small threshold
 // becomes a drag for the nearest drag handler at or above the pressed object. One instance in a
 // scene is enough; while one is active, extra ones do nothing.
+#include <functional>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -22,6 +24,9 @@ public:
     // The object pressed now (until release), and the object hit by the last press of this frame.
     static GameObject* pressedObject();
     static GameObject* lastHit();
+    // Runs right after the pointer's presses are handled each frame: a replay delivers there
+    // what a player's press on a screen decided.
+    static inline std::function<void()> afterDispatch;
 
 private:
     void HandlePress(Vec2 canvasPoint);

@@ -40,7 +40,8 @@ std::string TestPostgresUrl() {
     return url ? url : "";
 }
 
-TestStore::TestStore(const std::string& engine, const std::string& base) {
+TestStore::TestStore(const std::string& engine, const std::string& base, const SqlTimeouts& timeouts, int schemaUpTo)
+    : timeouts_(timeouts) {
     std::string pattern = base + "/skyhop-server-test-XXXXXX";
     if (!mkdtemp(pattern.data())) throw StoreError("cannot make a folder under " + base);
     dir_ = pattern;
@@ -49,10 +50,18 @@ TestStore::TestStore(const std::string& engine, const std::string& base) {
         database_ = "skyhop_t_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" +
                     crypto::Sha256Hex(crypto::RandomBytes(4)).substr(0, 6);
         AdminSql("CREATE DATABASE " + database_);
-        store_ = OpenStore(WithDatabase(TestPostgresUrl(), database_), dir_, 4);
-    } else {
-        store_ = OpenStore("", dir_, 4);
+        url_ = WithDatabase(TestPostgresUrl(), database_);
     }
+    store_ = OpenStore(url_, dir_, 4, timeouts_, schemaUpTo);
+}
+
+void TestStore::Reopen() {
+    store_.reset();
+    store_ = OpenStore(url_, dir_, 4, timeouts_);
+}
+
+SqlEngine& TestStore::Engine() {
+    return static_cast<SqlStore&>(*store_).Engine();
 }
 
 TestStore::~TestStore() {
@@ -84,7 +93,7 @@ TestApi::TestApi(Store& store, ApiOptions options) {
 
 ApiResponse TestApi::Call(const std::string& method, const std::string& path, const std::string& body,
                           const std::string& token, const std::string& query) {
-    ApiRequest request{method, path, {}, token.empty() ? "" : "Bearer " + token, body, "127.0.0.1"};
+    ApiRequest request{method, path, {}, token.empty() ? "" : "Bearer " + token, body, remoteAddr};
     for (size_t at = 0; at < query.size();) {
         size_t amp = query.find('&', at);
         if (amp == std::string::npos) amp = query.size();

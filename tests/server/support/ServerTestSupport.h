@@ -8,7 +8,10 @@
 #include <string>
 
 #include "Api.h"
+#include "SqlDb.h"
 #include "Store.h"
+
+class SqlEngine;
 
 // The PostgreSQL URL of the scratch cluster, or empty when none is configured.
 std::string TestPostgresUrl();
@@ -18,14 +21,20 @@ std::string TestPostgresUrl();
 class TestStore {
 public:
     // "sqlite" or "postgresql"; the SQLite file goes under `base` (/dev/shm skips disk flushes).
-    explicit TestStore(const std::string& engine, const std::string& base = "/tmp");
+    explicit TestStore(const std::string& engine, const std::string& base = "/tmp", const SqlTimeouts& timeouts = {},
+                       int schemaUpTo = 0);
     ~TestStore();
     Store& operator*() { return *store_; }
     Store* operator->() { return store_.get(); }
     const std::string& dir() const { return dir_; }
+    const std::string& url() const { return url_; }  // the PostgreSQL database, empty on SQLite
+    // Closes the store and opens the same database again, migrating it to the newest schema.
+    void Reopen();
+    SqlEngine& Engine();
 
 private:
-    std::string dir_, database_;
+    std::string dir_, database_, url_;
+    SqlTimeouts timeouts_;
     std::unique_ptr<Store> store_;
 };
 
@@ -34,6 +43,7 @@ class FaultyStore : public Store {
     Store& inner_;
     template <class F>
     auto Call(F f) {
+        if (busy) throw StoreBusy("injected timeout");
         if (failing) throw StoreError("injected storage fault");
         return f();
     }
@@ -46,10 +56,14 @@ class FaultyStore : public Store {
 
 public:
     explicit FaultyStore(Store& inner) : inner_(inner) {}
-    std::atomic<bool> failing{false};
+    std::atomic<bool> failing{false}, busy{false};
     std::atomic<long> writes{0};
 
     std::string EngineName() const override { return inner_.EngineName(); }
+    std::optional<std::string> NotReady(int64_t now) override {
+        if (failing || busy) return "injected storage fault";
+        return inner_.NotReady(now);
+    }
     int SchemaVersion() override {
         return Call([&] { return inner_.SchemaVersion(); });
     }
@@ -63,6 +77,41 @@ public:
         bool created = Call([&] { return inner_.CreatePlayer(d, p); });
         writes += created;
         return created;
+    }
+    std::optional<int64_t> TokenGeneration(const std::string& p) override {
+        return Call([&] { return inner_.TokenGeneration(p); });
+    }
+    std::optional<int64_t> ReplaceSecret(const std::string& p, const std::string& d, const std::string& h) override {
+        return Write([&] { return inner_.ReplaceSecret(p, d, h); });
+    }
+    std::optional<int64_t> RevokeTokens(const std::string& p) override {
+        return Write([&] { return inner_.RevokeTokens(p); });
+    }
+    bool DeletePlayer(const std::string& p) override {
+        return Write([&] { return inner_.DeletePlayer(p); });
+    }
+    std::optional<std::string> DeviceOwner(const std::string& d) override {
+        return Call([&] { return inner_.DeviceOwner(d); });
+    }
+    std::vector<DeviceRow> ListDevices(const std::string& p) override {
+        return Call([&] { return inner_.ListDevices(p); });
+    }
+    RemoveDeviceOutcome RemoveDevice(const std::string& p, const std::string& d) override {
+        RemoveDeviceOutcome outcome = Call([&] { return inner_.RemoveDevice(p, d); });
+        writes += outcome == RemoveDeviceOutcome::Removed;
+        return outcome;
+    }
+    void SetLinkCode(const std::string& p, const std::string& h, int64_t expires, int64_t now) override {
+        Write([&] {
+            inner_.SetLinkCode(p, h, expires, now);
+            return 0;
+        });
+    }
+    std::optional<PlayerRecord> LinkDevice(const std::string& h, int64_t now, const std::string& d,
+                                           const std::string& s) override {
+        auto linked = Call([&] { return inner_.LinkDevice(h, now, d, s); });
+        writes += linked.has_value();
+        return linked;
     }
     int ReportAchievement(const std::string& p, const std::string& a, int pc, int64_t now) override {
         return Write([&] { return inner_.ReportAchievement(p, a, pc, now); });
@@ -134,6 +183,7 @@ struct TestApi {
 
     std::shared_ptr<std::atomic<int64_t>> clock = std::make_shared<std::atomic<int64_t>>(1'798'000'000'000LL);
     std::unique_ptr<Api> api;
+    std::string remoteAddr = "127.0.0.1";
     static constexpr const char* kAdminToken = "operator-token-for-tests-only";
 };
 

@@ -28,7 +28,6 @@ void MountStorage(const std::string& dir, void (*ready)()) {
                         if (s.again) { s.again = false; Module.skyhopFlush(); }
                     });
                 };
-                addEventListener('pagehide', function() { Module.skyhopFlush(); });
                 dynCall('v', ready, []);
             });
         },

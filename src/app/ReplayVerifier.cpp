@@ -1,0 +1,274 @@
+#include "app/ReplayVerifier.h"
+
+#include <cstdio>
+#include <memory>
+
+#include <spdlog/spdlog.h>
+
+#include "app/GameApp.h"
+#include "app/ReplayStore.h"
+#include "app/RunRecorder.h"
+#include "core/AppVersion.h"
+#include "core/AssetBundleManager.h"
+#include "core/GameManager.h"
+#include "core/GameState.h"
+#include "core/KpUtil.h"
+#include "core/WebRequest.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "engine/platform/Notifications.h"
+#include "engine/platform/Reachability.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIEventSystem.h"
+#include "gameplay/BackGroundManager.h"
+#include "gameplay/FootholdSpecialTrigger.h"
+#include "gameplay/InGameUI_Tutorial.h"
+#include "gameplay/InGameUI_ViewAds.h"
+#include "gameplay/StateManager.h"
+#include "gameplay/TouchController.h"
+#include "progress/DataManager.h"
+#include "progress/UIController.h"
+#include "progress/UI_Main.h"
+#include "tables/TableManager.h"
+
+namespace {
+constexpr int kBootTicks = 3000;        // the lobby comes in a few hundred
+constexpr int64_t kOverrunTicks = 600;  // a run that goes on this long past its claim has failed
+
+int PassOrder(char pass) {
+    switch (pass) {
+        case 's': return 0;
+        case 'u': return 1;
+        case 'r': return 2;
+        default: return 3;  // late update and end of frame
+    }
+}
+
+// Hands the recorded decisions to the game in the tick and pass they were made in.
+class DecisionFeed {
+public:
+    explicit DecisionFeed(const RunReplay& r) : replay_(r) {}
+    void StartAtNextTick() { base_ = Time::frameCount() + 1; }
+    bool started() const { return base_ >= 0; }
+    int64_t base() const { return base_; }
+
+    void Deliver(char pass) {
+        if (base_ < 0) return;
+        const int64_t tick = Time::frameCount() - base_;
+        while (next_ < replay_.events.size()) {
+            const RunReplay::Event& e = replay_.events[next_];
+            if (e.tick > tick || (e.tick == tick && PassOrder(e.pass) > PassOrder(pass))) break;
+            ++next_;
+            Apply(e);
+        }
+    }
+
+private:
+    static void Apply(const RunReplay::Event& e) {
+        World& world = World::Get();
+        switch (e.kind) {
+            case RunReplay::Kind::Start:
+                if (auto* lobby = world.FindObjectOfType<UI_Main>(); lobby && lobby->startButton) lobby->startButton->Click();
+                break;
+            case RunReplay::Kind::Press:
+                if (auto* touch = world.FindObjectOfType<TouchController>()) {
+                    if (e.value == static_cast<int>(TouchPosition::Left)) touch->Touch_Left();
+                    else if (e.value == static_cast<int>(TouchPosition::Center)) touch->Touch_Center();
+                    else touch->Touch_Right();
+                }
+                break;
+            case RunReplay::Kind::Tutorial:
+                if (auto* guide = world.FindObjectOfType<InGameUI_Tutorial>()) {
+                    if (e.value == 1) guide->OnClick_Center();
+                    else guide->OnClick_Right();
+                }
+                break;
+            case RunReplay::Kind::Revive: KpUtil::SendGameEvent_NEW(GameEventType::Choose_Revive, e.value == 1); break;
+            case RunReplay::Kind::Pause: KpUtil::SendGameEvent_NEW(GameEventType::InGame_Pause, e.value == 1); break;
+            case RunReplay::Kind::Currency: KpUtil::SendGameEvent_NEW(GameEventType::InGame_Currency, e.value == 1); break;
+        }
+    }
+
+    const RunReplay& replay_;
+    size_t next_ = 0;
+    int64_t base_ = -1;
+};
+
+// Delivers the decisions made in the routine pass and in late update.
+class DecisionPasses : public Component {
+public:
+    DecisionFeed* feed = nullptr;
+    void Start() override { StartRoutine(Routines()); }
+    void LateUpdate() override {
+        if (feed) feed->Deliver('l');
+    }
+
+private:
+    Routine Routines() {
+        for (;;) {
+            co_await NextFrame{};
+            if (feed) feed->Deliver('r');
+        }
+    }
+};
+
+bool LobbyReady() {
+    const UI_Main* lobby = World::Get().FindObjectOfType<UI_Main>();
+    const StateManager* state = World::Get().FindObjectOfType<StateManager>();
+    return lobby && lobby->startButton && lobby->gameObject().activeInHierarchy() && state &&
+           state->currentState() == GameState::Init;
+}
+
+// The player's record as the run began.
+void ApplyProfile(const RunReplay::Profile& p) {
+    UserData& d = DataManager::GetData();
+    d.commonInfo.isTutorial = p.tutorial;
+    d.commonInfo.isViewIntro = true;
+    d.commonInfo.boostItemLevels.clear();
+    for (const auto& [type, level] : p.levels) d.commonInfo.boostItemLevels[type] = level;
+    d.commonInfo.boostItems.clear();
+    d.commonInfo.enableBoostItemIndex = 0;
+    if (p.boost > 0) {
+        d.commonInfo.boostItems[p.boost] = 1;
+        d.commonInfo.enableBoostItemIndex = p.boost;
+    }
+    d.characterInfo.currentCharacter = p.character;
+    if (std::find(d.characterInfo.ownedCharacterList.begin(), d.characterInfo.ownedCharacterList.end(), p.character) ==
+        d.characterInfo.ownedCharacterList.end())
+        d.characterInfo.ownedCharacterList.push_back(p.character);
+    if (auto* screens = World::Get().FindObjectOfType<UIController>(true)) screens->ReviveCnt = p.freeRevivesUsed;
+}
+
+// What a verification sets up in the process, undone when it ends.
+struct VerifierSession {
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    bool ok = false;
+
+    explicit VerifierSession(uint32_t seed) {
+        Reachability::Force(false);  // no services: nothing leaves the process
+        Time::SetClock(clock);
+        Time::Reset();
+        NotificationCenter::Install(std::make_unique<RecordingNotifications>([] { return Time::realtimeSinceStartup(); }));
+        EngineConfig config;
+        config.video = EngineConfig::Video::Headless;
+        config.audio = false;
+        config.width = 720;
+        config.height = 1280;
+        ok = Engine::Get().Init(config) && PlayerPrefs::Open(":memory:");
+        DataManager::ResetForTests();
+        // Class-wide values of the run that an earlier session in this process may have left.
+        FootholdSpecialTrigger::isChecking = true;
+        FootholdSpecialTrigger::time = 0.0f;
+        BackGroundManager::timeCount = 0.0f;
+        BackGroundManager::isTimeUpActive = false;
+        Random::InitState(seed);
+        Random::PinNextRunSeed(seed);
+        RunRecorder::keepReplays = false;
+        RunRecorder::lastFinished.reset();
+        InGameUI_ViewAds::countdownDecides = false;
+        Engine::Get().ClearFrameStartHooks();
+        Engine::Get().AddFrameStartHook(&GameManager::Pump);
+    }
+    ~VerifierSession() {
+        UIEventSystem::afterDispatch = nullptr;
+        RunRecorder::onFinished = nullptr;
+        RunRecorder::keepReplays = true;
+        InGameUI_ViewAds::countdownDecides = true;
+        Engine::Get().ClearFrameStartHooks();
+        Engine::Get().Shutdown();
+        PlayerPrefs::Close();
+        DataManager::ResetForTests();
+        Reachability::Force(std::nullopt);
+    }
+    void Tick() {
+        WebRequest::WaitUntilIdle();
+        clock->Advance(Time::kTickSeconds);
+        Engine::Get().Frame(static_cast<float>(Time::kTickSeconds), false);
+    }
+};
+
+std::string Hex(uint64_t v) {
+    char s[17];
+    std::snprintf(s, sizeof s, "%016llx", static_cast<unsigned long long>(v));
+    return s;
+}
+}  // namespace
+
+ReplayCheck ReplayVerifier::Verify(const RunReplay& replay) {
+    ReplayCheck out;
+    if (replay.game != kSkyhopVersion || replay.content != AssetBundleManager::kApplicationVersion) {
+        out.error = "recorded by Skyhop " + replay.game + " (content " + replay.content + "); this is " + kSkyhopVersion +
+                    " (content " + AssetBundleManager::kApplicationVersion + ")";
+        return out;
+    }
+    VerifierSession session(replay.seed);
+    if (!session.ok) {
+        out.error = "the headless engine could not start";
+        return out;
+    }
+    DecisionFeed feed(replay);
+    Engine::Get().AddFrameStartHook([&feed] { feed.Deliver('s'); });
+    UIEventSystem::afterDispatch = [&feed] { feed.Deliver('u'); };
+    bool finished = false;
+    RunRecorder::onFinished = [&finished](const RunReplay&) { finished = true; };
+
+    RegisterGameScenes();
+    World::Get().LoadScene("Title");
+    for (int i = 0; i < kBootTicks && !LobbyReady() && GameManager::bootStopReason.empty(); ++i) session.Tick();
+    out.ticks = Time::frameCount();
+    if (!LobbyReady()) {
+        out.error = "the game did not reach the lobby" +
+                    (GameManager::bootStopReason.empty() ? std::string() : ": " + GameManager::bootStopReason);
+        return out;
+    }
+    const uint64_t tables = TableManager::Instance()->tablesHash;
+    if (tables != replay.tables) {
+        out.error = "recorded on other tables (fingerprint " + Hex(replay.tables) + ", installed " + Hex(tables) + ")";
+        return out;
+    }
+    if (Random::runSeed() != replay.seed) {
+        out.error = "the climb was not laid out from the replay's seed";
+        return out;
+    }
+    ApplyProfile(replay.profile);
+    GameObject::Create("ReplayDecisions")->AddComponent<DecisionPasses>()->feed = &feed;
+    feed.StartAtNextTick();
+    const int64_t limit = replay.outcome.ticks + kOverrunTicks;
+    while (!finished && Time::frameCount() - feed.base() <= limit) session.Tick();
+    out.ticks = Time::frameCount();
+    if (!finished) {
+        out.difference = "ticks: claimed " + std::to_string(replay.outcome.ticks) + ", the replayed run did not end";
+        return out;
+    }
+    out.replayed = RunRecorder::lastFinished->outcome;
+    out.difference = RunReplay::FirstDifference(replay.outcome, out.replayed);
+    out.ok = out.difference.empty();
+    return out;
+}
+
+int ReplayVerifier::VerifyFile(const std::string& path) {
+    spdlog::set_level(spdlog::level::warn);  // the answer is the one line; the game's chatter is not
+    std::string error;
+    const auto replay = ReplayStore::Read(path, error);
+    if (!replay) {
+        std::fprintf(stderr, "skyhop: replay '%s' not verified: %s\n", path.c_str(), error.c_str());
+        return 1;
+    }
+    const ReplayCheck check = Verify(*replay);
+    if (!check.error.empty()) {
+        std::fprintf(stderr, "skyhop: replay '%s' not verified: %s\n", path.c_str(), check.error.c_str());
+        return 1;
+    }
+    if (!check.ok) {
+        std::fprintf(stderr, "skyhop: replay '%s' does not hold: %s\n", path.c_str(), check.difference.c_str());
+        return 1;
+    }
+    std::printf("replay '%s' holds: score %lld, coins %lld, row %d, stage %d, %lld ticks\n", path.c_str(),
+                static_cast<long long>(check.replayed.score), static_cast<long long>(check.replayed.coins),
+                check.replayed.highestRow, check.replayed.stage, static_cast<long long>(check.replayed.ticks));
+    return 0;
+}
