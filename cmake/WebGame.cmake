@@ -16,8 +16,10 @@ target_link_options(skyhop PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString','FS']"
   # SDL_mixer's audio needs these two; a file, since make and the shell both take "$"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web-library-funcs.json"
+  --pre-js "${CMAKE_SOURCE_DIR}/src/engine/platform/web/storage.js"
   --preload-file "${SKYHOP_WEB_CONTENT}@/content")
-set_property(TARGET skyhop APPEND PROPERTY LINK_DEPENDS "${SKYHOP_WEB_CONTENT}/.stamp")
+set_property(TARGET skyhop APPEND PROPERTY LINK_DEPENDS "${SKYHOP_WEB_CONTENT}/.stamp"
+             "${CMAKE_SOURCE_DIR}/src/engine/platform/web/storage.js")
 
 # The page and its files beside the game.
 file(GLOB SKYHOP_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)

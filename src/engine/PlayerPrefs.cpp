@@ -304,11 +304,10 @@ bool OpenWritable(const std::string& path, std::string& failure) {
     }
     sqlite3_busy_timeout(db.handle, kBusyWaitMs);
     db.path = path;
-    // One process alone on the store (a browser page) keeps the WAL's index in memory: its
-    // shared-memory file cannot be mapped there.
-    if (PlayerPrefs::exclusive && sqlite3_exec(db.handle, "PRAGMA locking_mode=EXCLUSIVE;", nullptr, nullptr, nullptr) != SQLITE_OK)
+    const bool page = PlayerPrefs::pageStore;
+    if (page && sqlite3_exec(db.handle, "PRAGMA locking_mode=EXCLUSIVE;", nullptr, nullptr, nullptr) != SQLITE_OK)
         LOG_WARN("settings: exclusive locking refused: {}", sqlite3_errmsg(db.handle));
-    for (const char* sql : {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=FULL;",
+    for (const char* sql : {page ? "PRAGMA journal_mode=DELETE;" : "PRAGMA journal_mode=WAL;", "PRAGMA synchronous=FULL;",
                             "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value)"}) {
         char* err = nullptr;
         if (sqlite3_exec(db.handle, sql, nullptr, nullptr, &err) != SQLITE_OK)

@@ -52,8 +52,11 @@ public:
     static size_t PendingCount();
     static void RetryPending(double realSeconds);
     static constexpr double kRetrySeconds = 1.0;
-    // Set before Open when no other process shares the store (a browser page).
-    static inline bool exclusive = false;
+    // Set before Open in a browser page: one process alone on the store, which is copied whole to
+    // lasting storage after each write. It holds the lock for good and keeps a rollback journal,
+    // so between writes the one file holds everything (a write-ahead log would grow beside it and
+    // be copied again at every write).
+    static inline bool pageStore = false;
     // Called after every write or delete that reached the store.
     static void SetWriteListener(std::function<void()> listener);
 };

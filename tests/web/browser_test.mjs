@@ -60,9 +60,25 @@ async function waitFor(page, what, pred, seconds = 30) {
     if (r && pred(r)) return r;
     await page.waitForTimeout(100);
   }
-  throw new Error(`timed out waiting for ${what}; last report: ${JSON.stringify(r && {scene: r.scene, screens: r.visibleScreens, run: r.run && r.run.state})}`);
+  throw new Error(`timed out waiting for ${what}; last report: ${JSON.stringify(r && {scene: r.scene, screens: r.visibleScreens, stack: r.screenStack, run: r.run && r.run.state})}`);
 }
-const inLobby = r => r.scene === 'Main' && r.visibleScreens.includes('UI_Main') && r.screenStack.length <= 1;
+// The lobby with nothing shown over it.
+const inLobby = r => r.scene === 'Main' && r.visibleScreens.length === 1 && r.visibleScreens[0] === 'UI_Main';
+// The lobby, after closing what a returning player may see over it first (the day's attendance)
+// with the back key (Escape here, a phone's back button), as a player would.
+async function toLobby(page, what, seconds = 60) {
+  let r = await waitFor(page, what, x => x.scene === 'Main' && x.visibleScreens.includes('UI_Main'), seconds);
+  for (let i = 0; i < 10 && !inLobby(r); i++) {
+    await page.waitForTimeout(1000);  // a popup opening takes its time; then one press at a time
+    r = await report(page);
+    if (inLobby(r)) break;
+    await page.keyboard.press('Escape');
+    await page.waitForTimeout(500);
+    r = await report(page);
+  }
+  if (!inLobby(r)) throw new Error(`${what}: the lobby stays covered by ${r.visibleScreens.join(', ')}`);
+  return r;
+}
 
 // Canvas units (720 across) to page pixels.
 async function tapCanvas(page, r, x, y) {
@@ -73,6 +89,7 @@ async function tapCanvas(page, r, x, y) {
 
 // Start, then a press on the side of the lowest foothold in reach until the run ends.
 async function playRun(page, shot) {
+  await toLobby(page, 'the lobby');
   let r = await waitFor(page, 'the lobby', x => inLobby(x) && x.hands.start);
   await tapCanvas(page, r, ...r.hands.start);
   r = await waitFor(page, 'a run', x => x.run && x.run.state && x.run.state.startsWith('InPlay'), 20);
@@ -140,7 +157,10 @@ try {
   bytes = 0;
   const t1 = Date.now();
   await page.reload();
-  r = await waitFor(page, 'the lobby after a reload', inLobby, 60);
+  await waitFor(page, 'the game after a reload', x => x.scene === 'Main', 60);
+  await page.waitForTimeout(1500);
+  await page.screenshot({path: path.join(opt.out, 'reload.png')});
+  r = await toLobby(page, 'the lobby after a reload');
   say(`second visit: lobby after ${((Date.now() - t1) / 1000).toFixed(2)} s, ${(bytes / 1e3).toFixed(1)} KB on the wire`);
   check(r.run.highScore === best && r.meta.coin === coins,
         `a reload keeps best ${best} and coins ${coins} (after it: ${r.run.highScore}, ${r.meta.coin})`);

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
         return 64;
     }
     options = *parsed;
-    PlayerPrefs::exclusive = true;
+    PlayerPrefs::pageStore = true;
     if (options.dataDir.empty()) options.dataDir = "/data";
     BrowserPlatform::MountStorage(options.dataDir, &Start);
     return 0;  // the runtime stays: frames come from the browser

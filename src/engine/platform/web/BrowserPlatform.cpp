@@ -9,33 +9,13 @@
 namespace BrowserPlatform {
 
 void MountStorage(const std::string& dir, void (*ready)()) {
-    EM_ASM(
-        {
-            const dir = UTF8ToString($0);
-            const ready = $1;
-            try { FS.mkdir(dir); } catch (e) {}
-            FS.mount(IDBFS, {}, dir);
-            FS.syncfs(true, function(err) {
-                if (err) console.warn('storage: could not read the saved store', err);
-                Module.skyhopSync = ({busy: false, again: false});  // parentheses: the macro splits at bare commas
-                Module.skyhopFlush = function() {
-                    const s = Module.skyhopSync;
-                    if (s.busy) { s.again = true; return; }
-                    s.busy = true;
-                    FS.syncfs(false, function(e) {
-                        if (e) console.warn('storage: could not save', e);
-                        s.busy = false;
-                        if (s.again) { s.again = false; Module.skyhopFlush(); }
-                    });
-                };
-                dynCall('v', ready, []);
-            });
-        },
-        dir.c_str(), ready);
+    // The script half is storage.js, linked before the game's module.
+    EM_ASM({ Module.skyhopStorage.mount(UTF8ToString($0), function() { dynCall('v', $1, []); }); }, dir.c_str(), ready);
 }
 
 void FlushStorage() {
-    EM_ASM({ if (Module.skyhopFlush) Module.skyhopFlush(); });
+    if (!EM_ASM_INT({ return Module.skyhopStorage.store() ? 1 : 0; }))
+        LOG_WARN("storage: IndexedDB is not open; this session's changes are not kept");
 }
 
 bool Share(const ShareRequest& request) {

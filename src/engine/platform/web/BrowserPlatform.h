@@ -11,7 +11,8 @@ struct ShareRequest;
 namespace BrowserPlatform {
 // Mounts the lasting store (IndexedDB) at `dir` and reads it in; `ready` runs once it is there.
 void MountStorage(const std::string& dir, void (*ready)());
-// Copies the store to IndexedDB soon; one copy at a time, a write during a copy asks for another.
+// Copies what changed in the data folder to IndexedDB, all of it issued before this returns (so a
+// page going away keeps it).
 void FlushStorage();
 // The Web Share API with the picture and the text, else a download of the picture.
 bool Share(const ShareRequest& request);
