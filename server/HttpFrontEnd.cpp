@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -35,6 +37,16 @@ private:
     httplib::ThreadPool pool_;
     Metrics& metrics_;
 };
+// Written aside and renamed, so whoever waits for the file never reads half a number.
+bool WritePortFile(const std::string& path, int port) {
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << port << "\n";
+        if (!out.flush()) return false;
+    }
+    return std::rename(temp.c_str(), path.c_str()) == 0;
+}
 }  // namespace
 
 void BlockStopSignals() {
@@ -123,8 +135,19 @@ int ServeHttp(Api& api, const HttpSettings& settings) {
             "application/json");
     });
 
-    if (!server->bind_to_port(settings.host.c_str(), settings.port)) {
+    int port = settings.port;
+    if (port == 0) {
+        port = server->bind_to_any_port(settings.host.c_str());
+        if (port <= 0) port = -1;
+    } else if (!server->bind_to_port(settings.host.c_str(), port)) {
+        port = -1;
+    }
+    if (port < 0) {
         spdlog::error("http: cannot listen on {}:{}", settings.host, settings.port);
+        return 1;
+    }
+    if (!settings.portFile.empty() && !WritePortFile(settings.portFile, port)) {
+        spdlog::error("http: cannot write the port to {}", settings.portFile);
         return 1;
     }
     std::atomic<bool> signalled{false};
@@ -139,8 +162,7 @@ int ServeHttp(Api& api, const HttpSettings& settings) {
         spdlog::info("signal {}: draining requests in flight", sig);
         server->stop();
     });
-    spdlog::info("listening on {}://{}:{}", settings.tlsCert.empty() ? "http" : "https", settings.host,
-                 settings.port);
+    spdlog::info("listening on {}://{}:{}", settings.tlsCert.empty() ? "http" : "https", settings.host, port);
     bool clean = server->listen_after_bind();
     if (!signalled.exchange(true)) pthread_kill(waiter.native_handle(), SIGTERM);
     waiter.join();

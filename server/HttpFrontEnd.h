@@ -8,7 +8,8 @@ class Api;
 
 struct HttpSettings {
     std::string host = "127.0.0.1";
-    int port = 8080;
+    int port = 8080;      // 0: any free port, chosen by the system
+    std::string portFile;  // when set, the bound port is written here once listening
     int threads = 64;     // a keep-alive connection holds one while it is open
     int timeoutSec = 10;  // read, write and keep-alive idle
     std::string tlsCert, tlsKey;

@@ -36,7 +36,8 @@ const char* kUsage = R"(usage:
   skyhop-server player delete ID --data-dir DIR [--db URL]   remove a player and their data
   skyhop-server token-key new                                print a new line for DIR/token-keys
 options:
-  --port P                 TCP port (8080)
+  --port P                 TCP port (8080; 0 = any free port)
+  --port-file F            write the port listened on to F (with --port 0: learn which)
   --host H                 address to listen on (127.0.0.1)
   --db URL                 postgresql://… (default: SQLite file DIR/skyhop.db)
   --content DIR            installed content folder (achievement and leaderboard ids)
@@ -263,6 +264,7 @@ int main(int argc, char** argv) {
     HttpSettings http;
     http.host = flags->Get("host", http.host);
     http.port = static_cast<int>(port);
+    http.portFile = flags->Get("port-file");
     http.threads = std::max(1, static_cast<int>(threads));
     http.tlsCert = flags->Get("tls-cert");
     http.tlsKey = flags->Get("tls-key");

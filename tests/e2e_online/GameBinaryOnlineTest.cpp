@@ -270,7 +270,8 @@ void ExpectOneToN(const std::vector<int>& numbers, const std::string& what) {
 
 TEST_F(GameBinaryOnlineTest, ABotsEventsWaitOfflineArriveOnceAndEachMilestoneIsCountedOnce) {
     // 1. The server is down: the app start waits in the stored queue.
-    server = std::make_unique<ServerProcess>("sqlite", tempDir());  // its port, not yet listening
+    server = std::make_unique<ServerProcess>("sqlite", tempDir());
+    server->ReservePort();  // its address, not yet listening
     const std::string services = "--services " + server->address();
     json first = Run("--frames 240 " + services);
     ASSERT_TRUE(first.is_object()) << Log();

@@ -41,10 +41,10 @@ class ServerProcess {
 public:
     using json = nlohmann::json;
     ServerProcess(std::string engine, std::filesystem::path dir) : engine_(std::move(engine)), dir_(std::move(dir)) {
-        port_ = TinyHttpServer::UnusedPort();
         std::ofstream(dir_ / "admin_token") << kAdminToken;
         if (engine_ == "postgresql") {
-            database_ = "skyhop_e2e_" + std::to_string(getpid()) + "_" + std::to_string(port_);
+            static int serial = 0;
+            database_ = "skyhop_e2e_" + std::to_string(getpid()) + "_" + std::to_string(++serial);
             created_ = AdminSql("CREATE DATABASE " + database_);
         }
     }
@@ -52,9 +52,12 @@ public:
         Kill();
         if (created_) AdminSql("DROP DATABASE IF EXISTS " + database_);
     }
+    // The first start lets the server pick a free port and learns it from the port file, so tests
+    // running side by side never meet on one port; a restart takes the same port again.
     bool Start() {
         const std::string server = std::string(SKYHOP_BINARY_DIR) + "/skyhop-server";
         const std::string portText = std::to_string(port_), data = (dir_ / "server").string();
+        const std::string portFile = (dir_ / "server.port").string();
         const std::string content = std::string(SKYHOP_SOURCE_DIR) + "/content";
         const std::string token = (dir_ / "admin_token").string();
         const std::string db = database_.empty() ? "" : WithDatabase(PgUrl(), database_);
@@ -63,15 +66,23 @@ public:
         if (pid_ == 0) {
             std::vector<const char*> args = {server.c_str(), "--data-dir", data.c_str(), "--port", portText.c_str(),
                                              "--content", content.c_str(), "--admin-token-file", token.c_str(),
-                                             "--rate-per-address", "0", "--rate-per-player", "0", "--log-level", "warn"};
+                                             "--port-file", portFile.c_str(), "--rate-per-address", "0",
+                                             "--rate-per-player", "0", "--log-level", "warn"};
             if (!db.empty()) args.insert(args.end(), {"--db", db.c_str()});
             args.push_back(nullptr);
             execv(server.c_str(), const_cast<char* const*>(args.data()));
             _exit(127);
         }
-        for (int i = 0; i < 500; ++i) {  // until it answers its health route
-            WebResponse r = Request("GET", "/v1/health");
-            if (r.ok()) return true;
+        for (int i = 0; i < 500; ++i) {  // until it listens and answers its health route
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = 0;
+                return false;  // it could not start (its log says why)
+            }
+            if (port_ == 0) {
+                std::ifstream in(portFile);
+                if (!(in >> port_)) port_ = 0;
+            }
+            if (port_ != 0 && Request("GET", "/v1/health").ok()) return true;
             usleep(10000);
         }
         return false;
@@ -83,6 +94,8 @@ public:
         waitpid(pid_, nullptr, 0);
         pid_ = 0;
     }
+    // For a test that needs the address before the server first starts.
+    void ReservePort() { port_ = TinyHttpServer::UnusedPort(); }
     void Pause() { kill(pid_, SIGSTOP); }
     void Resume() { kill(pid_, SIGCONT); }
     std::string address() const { return "127.0.0.1:" + std::to_string(port_); }

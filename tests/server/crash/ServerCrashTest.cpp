@@ -3,9 +3,7 @@
 // (its bytes are a function of its play time, so a torn or mixed slot shows).
 //   server_crash_test --server PATH [--kills N] [--seed S] [--db URL | --engine postgresql]
 #include <httplib.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
@@ -39,28 +38,20 @@ std::string SaveBytes(int64_t seq) {
     return out;
 }
 
-int FreePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
-
-pid_t StartServer(const std::string& server, const std::string& dataDir, const std::string& db, int port) {
+// On a port of the server's own choosing, written to portFile, so parallel tests never share one.
+pid_t StartServer(const std::string& server, const std::string& dataDir, const std::string& db,
+                  const std::string& portFile) {
+    std::remove(portFile.c_str());
     pid_t pid = fork();
     if (pid == 0) {
-        std::string portText = std::to_string(port);
         std::string content = std::string(SKYHOP_SOURCE_DIR) + "/content";
         std::vector<const char*> args = {server.c_str(),
                                          "--data-dir",
                                          dataDir.c_str(),
                                          "--port",
-                                         portText.c_str(),
+                                         "0",
+                                         "--port-file",
+                                         portFile.c_str(),
                                          "--content",
                                          content.c_str(),
                                          "--rate-per-address",
@@ -77,14 +68,23 @@ pid_t StartServer(const std::string& server, const std::string& dataDir, const s
     return pid;
 }
 
-bool WaitHealthy(int port) {
-    httplib::Client client("127.0.0.1", port);
-    client.set_connection_timeout(0, 200000);
+// The port once that server answers its health route; 0 when it exits or never answers.
+int WaitHealthy(pid_t pid, const std::string& portFile) {
+    int port = 0;
     for (int i = 0; i < 500; ++i) {
-        if (auto r = client.Get("/v1/health"); r && r->status == 200) return true;
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return 0;
+        if (port == 0) {
+            std::ifstream in(portFile);
+            if (!(in >> port)) port = 0;
+        }
+        if (port != 0) {
+            httplib::Client client("127.0.0.1", port);
+            client.set_connection_timeout(0, 200000);
+            if (auto r = client.Get("/v1/health"); r && r->status == 200) return port;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return false;
+    return 0;
 }
 
 struct Player {
@@ -125,9 +125,10 @@ int main(int argc, char** argv) {
     long acked = 0;
 
     for (int round = 0; round <= kills; ++round) {
-        const int port = FreePort();
-        pid_t pid = StartServer(server, dataDir, db, port);
-        if (!WaitHealthy(port)) {
+        const std::string portFile = dataDir + "/port";
+        pid_t pid = StartServer(server, dataDir, db, portFile);
+        const int port = WaitHealthy(pid, portFile);
+        if (port == 0) {
             std::printf("FAIL round %d: the server did not come back\n", round);
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
