@@ -6,7 +6,6 @@
 //   node browser_test.mjs --site DIR --server BIN --game BIN --content DIR --out DIR
 import {spawn, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import {createRequire} from 'node:module';
@@ -27,18 +26,16 @@ function check(ok, what) {
   if (!ok) failures++;
 }
 
-function freePort() {
-  return new Promise(resolve => {
-    const s = net.createServer().listen(0, '127.0.0.1', () => { const p = s.address().port; s.close(() => resolve(p)); });
-  });
-}
-
 let server = null;
-async function startServer(port) {
-  server = spawn(opt.server, ['--data-dir', path.join(tmp, 'server'), '--port', String(port), '--web', opt.site,
-                              '--content', opt.content, '--log-level', 'warn'], {stdio: ['ignore', 'inherit', 'inherit']});
+// The server picks a free port itself and writes it to a file; answers the port once it is up.
+async function startServer() {
+  const portFile = path.join(tmp, 'port');
+  server = spawn(opt.server, ['--data-dir', path.join(tmp, 'server'), '--port', '0', '--port-file', portFile,
+                              '--web', opt.site, '--content', opt.content, '--log-level', 'warn'],
+                 {stdio: ['ignore', 'inherit', 'inherit']});
   for (let i = 0; i < 100; i++) {
-    try { if ((await fetch(`http://127.0.0.1:${port}/v1/health`)).ok) return; } catch (e) {}
+    const port = fs.existsSync(portFile) ? Number(fs.readFileSync(portFile, 'utf8').trim()) : 0;
+    try { if (port && (await fetch(`http://127.0.0.1:${port}/v1/health`)).ok) return port; } catch (e) {}
     await new Promise(r => setTimeout(r, 100));
   }
   throw new Error('the server did not start');
@@ -108,15 +105,14 @@ async function playRun(page, shot) {
   return waitFor(page, 'the run to end', x => x.run.runsFinished >= 1 || x.run.state === 'GameOver', 60);
 }
 
-const port = await freePort();
-const url = `http://127.0.0.1:${port}/`;
+let url = '';
 const browser = await chromium.launchPersistentContext(path.join(tmp, 'profile'), {
   executablePath: process.env.SKYHOP_CHROMIUM || '/usr/bin/chromium',
   args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--enable-unsafe-swiftshader'],
   viewport: {width: 390, height: 844}, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
 });
 try {
-  await startServer(port);
+  url = `http://127.0.0.1:${await startServer()}/`;
   const page = browser.pages()[0] || await browser.newPage();
   page.on('pageerror', e => say(`page error: ${e.message}`));
   page.on('crash', () => say('the page crashed'));
