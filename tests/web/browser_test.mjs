@@ -61,10 +61,10 @@ async function waitFor(page, what, pred, seconds = 30) {
 }
 // The lobby with nothing shown over it.
 const inLobby = r => r.scene === 'Main' && r.visibleScreens.length === 1 && r.visibleScreens[0] === 'UI_Main';
-// The lobby, after closing what a returning player may see over it first (the day's attendance)
+// The lobby, after closing what covers it (the day's attendance a returning player sees, a run's results)
 // with the back key (Escape here, a phone's back button), as a player would.
 async function toLobby(page, what, seconds = 60) {
-  let r = await waitFor(page, what, x => x.scene === 'Main' && x.visibleScreens.includes('UI_Main'), seconds);
+  let r = await waitFor(page, what, x => x.scene === 'Main' && x.visibleScreens.length > 0, seconds);
   for (let i = 0; i < 10 && !inLobby(r); i++) {
     await page.waitForTimeout(1000);  // a popup opening takes its time; then one press at a time
     r = await report(page);
@@ -85,7 +85,9 @@ async function tapCanvas(page, r, x, y) {
 }
 
 // Start, then a press on the side of the lowest foothold in reach until the run ends.
-async function playRun(page, shot) {
+// With `hideWhenScored`, the tab goes to the background once the run scores: the run must pause
+// as a desktop window losing focus does; the report then is the paused run's.
+async function playRun(page, shot, hideWhenScored = false) {
   await toLobby(page, 'the lobby');
   let r = await waitFor(page, 'the lobby', x => inLobby(x) && x.hands.start);
   await tapCanvas(page, r, ...r.hands.start);
@@ -99,6 +101,15 @@ async function playRun(page, shot) {
     if (!shotTaken && r.run.score >= 5) {
       await page.screenshot({path: path.join(opt.out, shot)});
       shotTaken = true;
+    }
+    if (hideWhenScored && shotTaken) {
+      await page.evaluate(() => {
+        Object.defineProperty(document, 'hidden', {value: true, configurable: true});
+        document.dispatchEvent(new Event('visibilitychange'));
+      });
+      r = await waitFor(page, 'the pause', x => x.visibleScreens.includes('InGameUI_Pause'), 10).catch(() => report(page));
+      check(r.visibleScreens.includes('InGameUI_Pause'), `a hidden tab pauses the run (shown: ${r.visibleScreens.join(', ')})`);
+      return r;
     }
     await page.waitForTimeout(r.hands.press ? 150 : 50);
   }
@@ -185,8 +196,9 @@ try {
   await stopServer();
   await browser.setOffline(true);
   await page.reload();
-  r = await playRun(page, 'climb-offline.png');
+  r = await playRun(page, 'climb-offline.png', true);
   check(r.run.score > 0, `offline, a run scores ${r.run.score}`);
+
   await browser.setOffline(false);
 } catch (e) {
   check(false, e.message);
