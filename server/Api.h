@@ -26,6 +26,7 @@ struct ApiRequest {
     std::string authorization;  // the Authorization header, empty when absent
     std::string body;
     std::string remoteAddr;
+    std::vector<std::pair<std::string, std::string>> headers;  // every header as sent (the page's files read some)
 };
 
 struct ApiResponse {

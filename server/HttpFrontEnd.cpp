@@ -326,6 +326,8 @@ private:
         request.authorization = std::string(req[http::field::authorization]);
         request.body = std::move(req.body());
         request.remoteAddr = remote_;
+        for (const auto& field : req)
+            request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
         auto job = [self = this->shared_from_this(), request = std::move(request)]() mutable {
             ApiResponse response = self->server_.Answer(request);
             net::post(self->stream_.get_executor(), [self, response = std::move(response)]() mutable {

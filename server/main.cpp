@@ -24,10 +24,11 @@
 #include "ChildVerifier.h"
 #include "Crypto.h"
 #include "SimulationVerifier.h"
-#include "VerificationQueue.h"
 #include "HttpFrontEnd.h"
 #include "SqlStore.h"
 #include "Timestamp.h"
+#include "VerificationQueue.h"
+#include "WebSite.h"
 #include "engine/platform/FileText.h"
 #include "engine/platform/Paths.h"
 
@@ -51,6 +52,8 @@ options:
   --content DIR            installed content folder (achievement and leaderboard ids)
   --admin-token-file F     file holding the operator's token (none: no admin access over HTTP)
   --tls-cert F --tls-key F serve HTTPS
+  --web DIR                serve the built web page from DIR on the same origin (outside /v1/)
+  --allow-origin O[,O…]    other origins whose pages may call the API (CORS); none by default
   --threads N              worker threads answering requests (64)
   --queue N                requests waiting for a worker; past it 503 and Retry-After (1024)
   --max-connections N      open connections; past it 503 and closed (20000, under the file limit)
@@ -381,10 +384,27 @@ int main(int argc, char** argv) {
     http.maxBodyBytes = Api::MaxBody();
     http.tlsCert = flags->Get("tls-cert");
     http.tlsKey = flags->Get("tls-key");
+    const std::string webDir = flags->Get("web");
+    if (!webDir.empty()) spdlog::info("web: serving the page from {}", webDir);
+    std::set<std::string> allowedOrigins;
+    for (std::string rest = flags->Get("allow-origin"); !rest.empty();) {
+        const size_t comma = rest.find(',');
+        const std::string origin = rest.substr(0, comma);
+        if (!origin.empty()) allowedOrigins.insert(origin);
+        rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+    }
+    const WebSite site(webDir, std::move(allowedOrigins));
     spdlog::info("storage: {} (schema {})", store->EngineName(), store->SchemaVersion());
     if (queue) queue->Start();
-    const int code =
-        ServeHttp([&api](const ApiRequest& request) { return api.Handle(request); }, api.Counters(), http);
+    // The page's files and cross-origin preflights first; everything else is the Api's.
+    auto handler = [&api, &site](const ApiRequest& request) {
+        const WebSiteRequest ask{request.method, request.path, request.headers};
+        if (auto page = site.Answer(ask)) return ApiResponse{page->status, std::move(page->body), std::move(page->headers)};
+        ApiResponse response = api.Handle(request);
+        for (auto& header : site.ApiHeaders(ask)) response.headers.push_back(std::move(header));
+        return response;
+    };
+    const int code = ServeHttp(handler, api.Counters(), http);
     if (queue) queue->Stop();
     return code;
 }

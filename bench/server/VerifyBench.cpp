@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     const int uploads = static_cast<int>(rate * seconds);
     std::vector<std::pair<std::string, std::string>> players;  // token, id
     for (int i = 0; i < uploads; ++i) {
-        ApiRequest signIn{"POST", "/v1/auth/device", {}, "", nlohmann::json{{"device_id", "bench-device-" + std::to_string(i)}}.dump(), "127.0.0.1"};
+        ApiRequest signIn{"POST", "/v1/auth/device", {}, "", nlohmann::json{{"device_id", "bench-device-" + std::to_string(i)}}.dump(), "127.0.0.1", {}};
         auto j = nlohmann::json::parse(api.Handle(signIn).body);
         players.emplace_back(j["token"], j["player_id"]);
     }
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_until(start + std::chrono::duration<double>(i / rate));
         const auto& [token, id] = players[static_cast<size_t>(i)];
         ApiRequest up{"POST", "/v1/leaderboards/skyhop_lb_best/runs", {}, "Bearer " + token,
-                      RunBody(TestReplay(id, 1, 1000 + i, 1000 + i), 1), "127.0.0.1"};
+                      RunBody(TestReplay(id, 1, 1000 + i, 1000 + i), 1), "127.0.0.1", {}};
         ApiResponse r = api.Handle(up);
         if (r.status != 202) {
             ++refusedUploads;

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -164,6 +166,13 @@ void AddCoreReportFields() {
                               {"questsClaimed", claimed}};
     });
     Report::AddField("lobby", [] { return LoopReport::Lobby(); });
+    // Where a player would press now (canvas units), for hands outside the game: the browser test.
+    Report::AddField("hands", [] {
+        const auto point = [](std::optional<Vec2> p) {
+            return p ? nlohmann::json::array({p->x, p->y}) : nlohmann::json(nullptr);
+        };
+        return nlohmann::json{{"start", point(RunBot::StartPoint())}, {"press", point(RunBot::CarefulPress())}};
+    });
     Report::AddField("canvas", [] {
         const Vec2 c = Engine::Get().renderer().canvasSize();
         return nlohmann::json::array({c.x, c.y});
@@ -401,10 +410,45 @@ void RegisterGameScenes() {
     Report::AddField("runTotals", [] { return LoopReport::Totals(); });
 }
 
-int RunGame(const GameOptions& o) {
+// Everything a running game holds between display frames. It lives on the heap so that a
+// browser, which calls the frame function from requestAnimationFrame after main() has returned,
+// finds it intact.
+struct GameLoopState {
+    GameOptions o;
+    std::optional<InputRecording> replay;
+    InputRecording recording;
+    std::optional<RunBot> bot;
+    std::optional<LoopBot> loop;
+    std::shared_ptr<ManualClock> scripted;
+    DataFolderLock folderLock;
+    int frames = -1;  // ticks to run; negative: until the player quits
+    int tick = 0;
+    // Fixed 1/60 s ticks from an accumulator; the display draws the latest tick at its own rate.
+    // A headless run stands for a display of --display-hz (with --stalls, random hitches).
+    TickClock ticks;
+    RandomStream stalls{0};
+    std::chrono::steady_clock::time_point last{};
+    DisplayPacer pacer;
+    bool draw = true;  // whether this display frame draws (the pacer skips some while idle)
+
+    // A player sees the title stay up when boot stops; a headless run (a script, CI) ends instead.
+    bool BootStopped() const { return (o.headless || o.offscreen) && !GameManager::bootStopReason.empty(); }
+};
+
+void GameLoopStateDeleter::operator()(GameLoopState* session) const { delete session; }
+
+GameLoopStatePtr StartGame(const GameOptions& options, int& code) {
+    GameLoopStatePtr session(new GameLoopState);
+    GameLoopState& g = *session;
+    g.o = options;
+    const GameOptions& o = g.o;
+    code = 0;
     if (!o.dataDir.empty()) Paths::SetUserDataDir(o.dataDir);
     if (!o.contentDir.empty()) Paths::SetContentDir(o.contentDir);
-    if (!o.verifyReplay.empty()) return ReplayVerifier::VerifyFile(o.verifyReplay);
+    if (!o.verifyReplay.empty()) {
+        code = ReplayVerifier::VerifyFile(o.verifyReplay);
+        return nullptr;
+    }
     if (!o.lang.empty()) Platform::SetLanguageOverride(o.lang);
     GameManager::defaultIsAssetBundle = o.assetBundle;
     AssetBundleManager::serverOverride = o.assetServer;
@@ -414,37 +458,34 @@ int RunGame(const GameOptions& o) {
     if (o.online) Reachability::Force(*o.online);
     else if (o.headless) Reachability::Force(true);  // headless runs never wait on the network
     SimulatedAdNetwork::settings.fillRate = o.adFill;
-    std::optional<InputRecording> replay;
     if (!o.replay.empty()) {
         std::string error;
         const auto text = ReadFileText(o.replay);
-        if (text) replay = InputRecording::FromText(*text, error);
-        if (replay && replay->contentVersion != AssetBundleManager::kApplicationVersion) {
-            error = "recorded with content " + replay->contentVersion + "; this is " + AssetBundleManager::kApplicationVersion;
-            replay.reset();
+        if (text) g.replay = InputRecording::FromText(*text, error);
+        if (g.replay && g.replay->contentVersion != AssetBundleManager::kApplicationVersion) {
+            error = "recorded with content " + g.replay->contentVersion + "; this is " + AssetBundleManager::kApplicationVersion;
+            g.replay.reset();
         }
-        if (!replay) {
+        if (!g.replay) {
             LOG_ERROR("replay '{}' not played: {}", o.replay, text ? error : std::string("cannot be read"));
-            return 1;
+            code = 1;
+            return nullptr;
         }
     }
     const unsigned seed =
-        replay ? replay->seed : o.seed.value_or(static_cast<unsigned>(std::random_device{}()));
-    const int frames = replay && o.frames < 0 ? static_cast<int>(replay->frames) : o.frames;
+        g.replay ? g.replay->seed : o.seed.value_or(static_cast<unsigned>(std::random_device{}()));
+    g.frames = g.replay && o.frames < 0 ? static_cast<int>(g.replay->frames) : o.frames;
     Random::InitState(seed);
-    InputRecording recording;
-    recording.seed = seed;
-    recording.contentVersion = AssetBundleManager::kApplicationVersion;
-    std::optional<RunBot> bot;
-    if (o.bot && !replay) bot.emplace(o.botSkill, seed);
-    std::optional<LoopBot> loop;
-    if (o.bot && !replay) loop.emplace(LoopBot::ReviveFrom(o.botRevive), o.runs, seed ^ 0x5bd1e995u);
+    g.recording.seed = seed;
+    g.recording.contentVersion = AssetBundleManager::kApplicationVersion;
+    if (o.bot && !g.replay) g.bot.emplace(o.botSkill, seed);
+    if (o.bot && !g.replay) g.loop.emplace(LoopBot::ReviveFrom(o.botRevive), o.runs, seed ^ 0x5bd1e995u);
+    g.stalls = RandomStream(o.stalls.value_or(0));
     GameManager::bootStopReason.clear();
 
-    std::shared_ptr<ManualClock> scripted;
     if (o.headless) {
-        scripted = std::make_shared<ManualClock>();
-        Time::SetClock(scripted);
+        g.scripted = std::make_shared<ManualClock>();
+        Time::SetClock(g.scripted);
     }
     Time::Reset();
     if (o.headless) {
@@ -453,7 +494,7 @@ int RunGame(const GameOptions& o) {
         NotificationCenter::Install(std::make_unique<RecordingNotifications>(
             [start] { return start + Time::realtimeSinceStartup(); }));
     } else {
-        NotificationCenter::Install(std::make_unique<DesktopNotifications>("Skyhop"));
+        NotificationCenter::Install(MakePlatformNotifications("Skyhop"));
     }
 
     EngineConfig config;
@@ -468,6 +509,7 @@ int RunGame(const GameOptions& o) {
     }
     config.audio = o.audio && !o.headless;
     config.vsync = o.vsync;
+#ifndef __EMSCRIPTEN__
     // Without a display SDL would fall back to an invisible window and run for ever; an explicit
     // SDL_VIDEODRIVER is the player's choice.
     const auto set = [](const char* name) { const char* v = std::getenv(name); return v && *v; };
@@ -476,23 +518,28 @@ int RunGame(const GameOptions& o) {
         std::fputs("skyhop: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); run with --headless, or "
                    "--offscreen --screenshot FILE, to play without a window\n",
                    stderr);
-        return 2;
+        code = 2;
+        return nullptr;
     }
+#endif
     // One game to a data folder: a second one would wait on the first's settings lock at every
     // write and save over its progress.
-    DataFolderLock folderLock;
     std::string lockError;
-    const auto held = folderLock.Acquire(Paths::UserDataDir(), lockError);
+    const auto held = g.folderLock.Acquire(Paths::UserDataDir(), lockError);
     if (held == DataFolderLock::Result::HeldElsewhere) {
         std::fprintf(stderr,
                      "skyhop: another Skyhop is already running on the data folder '%s'; close it first, or give "
                      "this one another folder with --data-dir\n",
                      Paths::UserDataDir().c_str());
-        return 4;
+        code = 4;
+        return nullptr;
     }
     if (held == DataFolderLock::Result::NoLockFile) LOG_WARN("data folder: {}", lockError);
     Engine& engine = Engine::Get();
-    if (!engine.Init(config)) return 1;
+    if (!engine.Init(config)) {
+        code = 1;
+        return nullptr;
+    }
     if (!PlayerPrefs::Open(Paths::UserData("settings.db")))
         LOG_ERROR("settings could not be opened in '{}'; nothing will be kept", Paths::UserDataDir());
     if (o.clockOffset == 0.0 && PlayerPrefs::IsOpen() && PlayerPrefs::HasKey("ClockOffset")) {
@@ -517,76 +564,72 @@ int RunGame(const GameOptions& o) {
     }
     engine.ClearFrameStartHooks();
     engine.AddFrameStartHook(&GameManager::Pump);
-    engine.AddFrameStartHook([&] {
-        if (replay) replay->Feed(Time::frameCount());
-        else if (loop && loop->Tick()) {
+    engine.AddFrameStartHook([&g] {
+        if (g.replay) g.replay->Feed(Time::frameCount());
+        else if (g.loop && g.loop->Tick()) {
             // the loop's hands acted (ads, the revive offer, the results); the climber waits
-        } else if (bot) {
-            bot->Tick();
+        } else if (g.bot) {
+            g.bot->Tick();
         }
-        if (!o.recordInput.empty()) recording.Capture(Time::frameCount());
+        if (!g.o.recordInput.empty()) g.recording.Capture(Time::frameCount());
     });
     RegisterGameScenes();
     World::Get().LoadScene("Title");
+    g.last = std::chrono::steady_clock::now();
+    return session;
+}
 
-    // Fixed 1/60 s ticks from an accumulator; the display draws the latest tick at its own rate.
-    // A headless run stands for a display of --display-hz (with --stalls, random hitches).
-    using clock = std::chrono::steady_clock;
-    auto last = clock::now();
-    TickClock ticks;
-    DisplayPacer pacer;
-    RandomStream stalls(o.stalls.value_or(0));
-    int tick = 0;
-    // A player sees the title stay up when boot stops; a headless run (a script, CI) ends instead.
-    const auto bootStopped = [&o] { return (o.headless || o.offscreen) && !GameManager::bootStopReason.empty(); };
-    while (!engine.quitRequested() && (frames < 0 || tick < frames) && !bootStopped()) {
-        engine.PollPlatformEvents();
-        if (!o.headless) FollowWindowSize();
-        double elapsed = 0.0;
-        if (scripted) {
-            // On the scripted clock a frame is instant; let web answers arrive between frames so
-            // a headless run sees the same sequence as a player does.
-            WebRequest::WaitUntilIdle();
-            elapsed = 1.0 / o.displayHz;
-            if (o.stalls && stalls.Range(0, 20) == 0) elapsed += stalls.Range(0.0f, 0.25f);
-            scripted->Advance(elapsed);
-        } else {
-            const auto now = clock::now();
-            elapsed = std::chrono::duration<double>(now - last).count();
-            last = now;
-        }
-        int due = ticks.Advance(elapsed);
-        if (frames >= 0) due = std::min(due, frames - tick);
-        const bool draw = scripted || pacer.DrawThisFrame();
-        for (int i = 0; i < due; ++i) {
-            for (const auto& view : o.views)
-                if (view.frame == tick + 1) OpenScreen(view.screen);
-            for (int f : o.focusLoss)
-                if (f == tick) engine.SetApplicationFocus(false);
-            for (int f : o.focusGain)
-                if (f == tick) engine.SetApplicationFocus(true);
-            engine.Frame(static_cast<float>(Time::kTickSeconds), draw && i == due - 1);
-            ++tick;
-        }
-        if (!scripted) {
-            if (due == 0 && draw) engine.Present();  // no tick due: the latest one again
-            pacer.Nap(last);
-        }
+int RunFrame(GameLoopState& g) {
+    Engine& engine = Engine::Get();
+    const GameOptions& o = g.o;
+    if (engine.quitRequested() || (g.frames >= 0 && g.tick >= g.frames) || g.BootStopped()) return kGameOver;
+    engine.PollPlatformEvents();
+    if (!o.headless) FollowWindowSize();
+    double elapsed = 0.0;
+    if (g.scripted) {
+        // On the scripted clock a frame is instant; let web answers arrive between frames so
+        // a headless run sees the same sequence as a player does.
+        WebRequest::WaitUntilIdle();
+        elapsed = 1.0 / o.displayHz;
+        if (o.stalls && g.stalls.Range(0, 20) == 0) elapsed += g.stalls.Range(0.0f, 0.25f);
+        g.scripted->Advance(elapsed);
+    } else {
+        const auto now = std::chrono::steady_clock::now();
+        elapsed = std::chrono::duration<double>(now - g.last).count();
+        g.last = now;
     }
+    int due = g.ticks.Advance(elapsed);
+    if (g.frames >= 0) due = std::min(due, g.frames - g.tick);
+    g.draw = g.scripted || g.pacer.DrawThisFrame();
+    for (int i = 0; i < due; ++i) {
+        for (const auto& view : o.views)
+            if (view.frame == g.tick + 1) OpenScreen(view.screen);
+        for (int f : o.focusLoss)
+            if (f == g.tick) engine.SetApplicationFocus(false);
+        for (int f : o.focusGain)
+            if (f == g.tick) engine.SetApplicationFocus(true);
+        engine.Frame(static_cast<float>(Time::kTickSeconds), g.draw && i == due - 1);
+        ++g.tick;
+    }
+    return due;
+}
 
+int FinishGame(GameLoopState& g) {
+    Engine& engine = Engine::Get();
+    const GameOptions& o = g.o;
     int code = 0;
     if (!o.screenshot.empty() && !engine.renderer().SaveScreenshot(o.screenshot)) code = 2;
     if (!o.report.empty() && !WriteReport(o.report)) code = 2;
     if (!o.recordInput.empty()) {
-        recording.frames = tick;
+        g.recording.frames = g.tick;
         std::ofstream out(o.recordInput, std::ios::binary | std::ios::trunc);
-        out << recording.ToText();
+        out << g.recording.ToText();
         if (!out) {
             LOG_ERROR("input recording '{}' could not be written", o.recordInput);
             code = 2;
         }
     }
-    if (bootStopped()) {
+    if (g.BootStopped()) {
         std::fprintf(stderr, "skyhop: boot stopped: %s\n", GameManager::bootStopReason.c_str());
         code = 3;
     }
@@ -594,4 +637,17 @@ int RunGame(const GameOptions& o) {
     engine.Shutdown();
     PlayerPrefs::Close();
     return code;
+}
+
+int RunGame(const GameOptions& o) {
+    int code = 0;
+    const auto session = StartGame(o, code);
+    if (!session) return code;
+    Engine& engine = Engine::Get();
+    for (int ticksRun; (ticksRun = RunFrame(*session)) != kGameOver;)
+        if (!session->scripted) {
+            if (ticksRun == 0 && session->draw) engine.Present();  // no tick due: the latest one again
+            session->pacer.Nap(session->last);
+        }
+    return FinishGame(*session);
 }

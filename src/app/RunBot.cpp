@@ -85,7 +85,62 @@ Vec2 SideCanvasPoint(SpawnPosition side) {
     const int column = side == SpawnPosition::LEFT ? 0 : side == SpawnPosition::CENTER ? 1 : 2;
     return {third * (static_cast<float>(column) + 0.5f), canvas.y * 0.8f};
 }
+// The side whose lowest foothold in reach to jump to, if any is safe (any at all when careless;
+// `firstSide` rotates where a careless look starts).
+std::optional<SpawnPosition> ChooseSide(const Item_Character& c, bool careless, int firstSide) {
+    // The lowest in-reach foothold of each side decides what a press there does.
+    struct Side {
+        SpawnPosition pos;
+        Item_Foothold* lowest = nullptr;
+    };
+    std::vector<Side> sides{{SpawnPosition::LEFT}, {SpawnPosition::CENTER}, {SpawnPosition::RIGHT}};
+    for (Item_Foothold* f : FootholdController::InRangedItem) {
+        if (!f || f->mStateInfo.isGroundedCharacter) continue;
+        for (Side& s : sides)
+            if (s.pos == f->GetSpawnPosition() &&
+                (!s.lowest || f->GetLandingPosition().y < s.lowest->GetLandingPosition().y))
+                s.lowest = f;
+    }
+    std::rotate(sides.begin(), sides.begin() + firstSide, sides.end());
+    // Like a player, the bot goes for a jetpack in reach; otherwise for the lowest plate and, of
+    // plates side by side, for one that asks nothing of it (not for the first one from the left,
+    // which would put it on a timed plate beside a plain one a third of the time).
+    const auto rank = [&](const Item_Foothold& f) {
+        const bool jet = f.ShownItem() == RespawnItemType::JETPACK;
+        const bool timed = !careless && !Plain(f.GetFootholdProperty());
+        return std::tuple{!jet, f.GetLandingPosition().y, timed};
+    };
+    Side* best = nullptr;
+    for (Side& s : sides) {
+        if (!s.lowest || (!careless && Judge(c, *s.lowest) != Verdict::Go)) continue;
+        if (!best || rank(*s.lowest) < rank(*best->lowest)) best = &s;
+    }
+    if (!best) return std::nullopt;
+    return best->pos;
+}
 }  // namespace
+
+std::optional<Vec2> RunBot::StartPoint() { return StartPointOf(World::Get().FindObjectOfType<UI_Main>()); }
+
+std::optional<Vec2> RunBot::StartPointOf(const UI_Main* lobby) {
+    if (!lobby || !lobby->startButton || !lobby->startButton->gameObject().activeInHierarchy()) return std::nullopt;
+    auto* widget = lobby->startButton->gameObject().GetComponent<UIWidget>();
+    if (!widget) return std::nullopt;
+    const Rect r = widget->CanvasRect();
+    return Vec2{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+}
+
+std::optional<Vec2> RunBot::CarefulPress() {
+    if (!StateManager::Exists() || StateManager::Instance()->currentState() != GameState::InPlay_Idle) return std::nullopt;
+    auto* touch = World::Get().FindObjectOfType<TouchController>();
+    Item_Character* c = PlayerController::Character();
+    if (!touch || !c || !touch->isEnableTouch() || touch->disableForJet || c->IsMoving()) return std::nullopt;
+    if (const Item_Foothold* on = Item_Character::currentGroundedItem; on && on->ShownItem() == RespawnItemType::JETPACK)
+        return std::nullopt;
+    const auto side = ChooseSide(*c, false, 0);
+    if (!side) return std::nullopt;
+    return SideCanvasPoint(*side);
+}
 
 void RunBot::Press(float x, float y) {
     Input::PushPress({x, y});
@@ -111,12 +166,9 @@ void RunBot::Tick() {
 }
 
 void RunBot::TickLobby() {
-    auto* lobby = lobby_.Shown();
-    if (!lobby || !lobby->startButton || !lobby->startButton->gameObject().activeInHierarchy()) return;
-    auto* widget = lobby->startButton->gameObject().GetComponent<UIWidget>();
-    if (!widget) return;
-    const Rect r = widget->CanvasRect();
-    Press(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+    const auto start = StartPointOf(lobby_.Shown());
+    if (!start) return;
+    Press(start->x, start->y);
     cooldown_ = 30;
 }
 
@@ -132,19 +184,6 @@ void RunBot::TickRun() {
     if (const Item_Foothold* on = Item_Character::currentGroundedItem; on && on->ShownItem() == RespawnItemType::JETPACK) {
         return;
     }
-    // The lowest in-reach foothold of each side decides what a press there does.
-    struct Side {
-        SpawnPosition pos;
-        Item_Foothold* lowest = nullptr;
-    };
-    std::vector<Side> sides{{SpawnPosition::LEFT}, {SpawnPosition::CENTER}, {SpawnPosition::RIGHT}};
-    for (Item_Foothold* f : FootholdController::InRangedItem) {
-        if (!f || f->mStateInfo.isGroundedCharacter) continue;
-        for (Side& s : sides)
-            if (s.pos == f->GetSpawnPosition() &&
-                (!s.lowest || f->GetLandingPosition().y < s.lowest->GetLandingPosition().y))
-                s.lowest = f;
-    }
     // Now and then a careless player jumps at any foothold in reach, hazard or not. That is
     // decided once per standing: drawn every frame, a wait for a flame to go out would almost
     // surely end in a careless jump, and a decision dropped while the press waits would never
@@ -154,26 +193,13 @@ void RunBot::TickRun() {
         careless_ = skill_ < 1.0f && rng_.value() < (1.0f - skill_) * 0.3f;
         anySide_ = rng_.Range(0, 3);
     }
-    if (careless_) std::rotate(sides.begin(), sides.begin() + anySide_, sides.end());
-    // Like a player, the bot goes for a jetpack in reach; otherwise for the lowest plate and, of
-    // plates side by side, for one that asks nothing of it (not for the first one from the left,
-    // which would put it on a timed plate beside a plain one a third of the time).
-    const auto rank = [&](const Item_Foothold& f) {
-        const bool jet = f.ShownItem() == RespawnItemType::JETPACK;
-        const bool timed = !careless_ && !Plain(f.GetFootholdProperty());
-        return std::tuple{!jet, f.GetLandingPosition().y, timed};
-    };
-    Side* best = nullptr;
-    for (Side& s : sides) {
-        if (!s.lowest || (!careless_ && Judge(*c, *s.lowest) != Verdict::Go)) continue;
-        if (!best || rank(*s.lowest) < rank(*best->lowest)) best = &s;
-    }
+    const std::optional<SpawnPosition> best = ChooseSide(*c, careless_, careless_ ? anySide_ : 0);
     if (!best) return;  // nothing safe yet: a timer will open one, or the camera ends the run
     if (skill_ < 1.0f) {
         if (lateFrames_ < 0) lateFrames_ = static_cast<int>(rng_.value() * (1.0f - skill_) * 90.0f);
         if (lateFrames_-- > 0) return;
     }
-    SpawnPosition side = best->pos;
+    SpawnPosition side = *best;
     if (skill_ < 1.0f && rng_.value() < (1.0f - skill_) * 0.25f)
         side = static_cast<SpawnPosition>(rng_.Range(0, 3));
     const Vec2 p = SideCanvasPoint(side);

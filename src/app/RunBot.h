@@ -6,6 +6,9 @@
 // starts the next run when the lobby is back. Skill below 1 makes it press late, now and then on
 // the wrong side, and now and then without judging the footholds at all.
 #include <cstdint>
+#include <optional>
+
+#include "engine/Math.h"
 #include "engine/Random.h"
 #include "engine/SceneLookup.h"
 #include "gameplay/TouchController.h"
@@ -16,8 +19,14 @@ public:
     explicit RunBot(float skill, uint32_t seed) : skill_(skill), rng_(seed) {}
     // Pushes this frame's presses and keys; call once per frame before the game reads input.
     void Tick();
+    // Where a player would press now, in canvas units: the lobby's Start; in a run, the side a
+    // careful player jumps to. Nothing when there is nothing to press (the browser test's hands).
+    static std::optional<Vec2> StartPoint();
+    static std::optional<Vec2> CarefulPress();
 
 private:
+    static std::optional<Vec2> StartPointOf(const UI_Main* lobby);
+
     void TickLobby();
     void TickRun();
     void Press(float x, float y);

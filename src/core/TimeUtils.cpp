@@ -1,7 +1,5 @@
 #include "core/TimeUtils.h"
 
-#include <curl/curl.h>
-
 #include <ctime>
 
 #include "core/KpUtil.h"
@@ -50,11 +48,10 @@ std::string TimeUtils::TimeServer() {
 }
 
 std::optional<DateTime> TimeUtils::ParseHttpDate(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    const time_t t = curl_getdate(text.c_str(), nullptr);
-    if (t < 0) return std::nullopt;
+    const auto t = WebRequest::ParseHttpDate(text);
+    if (!t) return std::nullopt;
     // A year past 9999 is no date the game can hold; it counts as no header at all.
-    return DateTime::TryFromUnixSeconds(static_cast<double>(t), DateTime::Kind::Utc);
+    return DateTime::TryFromUnixSeconds(static_cast<double>(*t), DateTime::Kind::Utc);
 }
 
 void TimeUtils::SyncFromServicesDate(const std::optional<std::string>& dateHeader) {

@@ -1,7 +1,9 @@
 #pragma once
-// HTTP GET on a worker thread (libcurl); the answer is handed to the main thread through
-// GameManager::CallAtMainThread, so callbacks run in the frame pump like all game logic.
+// HTTP requests: on the desktop on a worker thread (libcurl), in the browser through its fetch;
+// either way the answer is handed to the main thread through GameManager::CallAtMainThread, so
+// callbacks run in the frame pump like all game logic.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -51,4 +53,9 @@ public:
     static size_t Started();
     // Percent-encodes one URL path segment (everything but unreserved characters).
     static std::string EscapeSegment(std::string_view segment);
+    // Unix seconds of an HTTP date ("Sun, 06 Nov 1994 08:49:37 GMT"); nullopt when unreadable.
+    static std::optional<int64_t> ParseHttpDate(const std::string& text);
+
+private:
+    static void CountStart();  // every Send, for Started()
 };

@@ -74,6 +74,16 @@ private:
     int rc_ = SQLITE_OK;
 };
 
+// Told after every change that reached the store (the browser copies the store to lasting storage).
+std::function<void()>& WriteListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+
+void Written() {
+    if (WriteListener()) WriteListener()();
+}
+
 void BindText(sqlite3_stmt* s, int at, const std::string& text) {
     sqlite3_bind_text(s, at, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
@@ -139,6 +149,7 @@ bool Flush(bool mayWait) {
         db.pending.clear();
         db.pendingClear = false;
         db.waitLogged = false;
+        Written();
         return true;
     }
     if (!db.waitLogged)
@@ -293,7 +304,10 @@ bool OpenWritable(const std::string& path, std::string& failure) {
     }
     sqlite3_busy_timeout(db.handle, kBusyWaitMs);
     db.path = path;
-    for (const char* sql : {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=FULL;",
+    const bool page = PlayerPrefs::pageStore;
+    if (page && sqlite3_exec(db.handle, "PRAGMA locking_mode=EXCLUSIVE;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        LOG_WARN("settings: exclusive locking refused: {}", sqlite3_errmsg(db.handle));
+    for (const char* sql : {page ? "PRAGMA journal_mode=DELETE;" : "PRAGMA journal_mode=WAL;", "PRAGMA synchronous=FULL;",
                             "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value)"}) {
         char* err = nullptr;
         if (sqlite3_exec(db.handle, sql, nullptr, nullptr, &err) != SQLITE_OK)
@@ -481,3 +495,5 @@ void PlayerPrefs::RetryPending(double realSeconds) {
     db.nextRetry = realSeconds + kRetrySeconds;
     Flush(false);
 }
+
+void PlayerPrefs::SetWriteListener(std::function<void()> listener) { WriteListener() = std::move(listener); }

@@ -5,6 +5,7 @@
 // A store another program holds locked never stalls a frame: the write waits in memory (reads
 // see it) and is retried until it lands. A damaged store is moved aside, kept, and what can
 // still be read from it starts a new one.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,4 +52,11 @@ public:
     static size_t PendingCount();
     static void RetryPending(double realSeconds);
     static constexpr double kRetrySeconds = 1.0;
+    // Set before Open in a browser page: one process alone on the store, which is copied whole to
+    // lasting storage after each write. It holds the lock for good and keeps a rollback journal,
+    // so between writes the one file holds everything (a write-ahead log would grow beside it and
+    // be copied again at every write).
+    static inline bool pageStore = false;
+    // Called after every write or delete that reached the store.
+    static void SetWriteListener(std::function<void()> listener);
 };

@@ -1,5 +1,6 @@
 #include "engine/Resources.h"
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -63,7 +64,14 @@ std::shared_ptr<Atlas> Resources::LoadAtlas(const std::string& atlasName) {
 
 std::shared_ptr<AudioClip> Resources::LoadClip(const std::string& relativePath) {
     if (auto it = clips_.find(relativePath); it != clips_.end()) return it->second;
-    auto clip = Engine::Get().audio().LoadClip(Paths::Content(relativePath));
+    // A compressed twin of a WAV clip (the web build ships Ogg Vorbis) is loaded in its place.
+    std::string path = Paths::Content(relativePath);
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".wav") == 0) {
+        std::error_code ec;
+        const std::string ogg = path.substr(0, path.size() - 4) + ".ogg";
+        if (std::filesystem::exists(ogg, ec)) path = ogg;
+    }
+    auto clip = Engine::Get().audio().LoadClip(path);
     if (clip) clip->name = relativePath;
     clips_[relativePath] = clip;
     return clip;

@@ -19,6 +19,7 @@ struct MixClip final : AudioClip {
 // SDL loads the same library, so a handler set here silences SDL's probes too.
 void SilentAlsa(const char*, int, const char*, int, const char*, ...) {}
 void QuietAlsa() {
+#ifndef __EMSCRIPTEN__  // a browser has no ALSA and no dlopen
     static const bool done = [] {
         using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
         if (void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL))  // kept loaded
@@ -27,6 +28,7 @@ void QuietAlsa() {
         return true;
     }();
     (void)done;
+#endif
 }
 
 int ToMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }

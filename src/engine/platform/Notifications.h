@@ -85,3 +85,6 @@ private:
     bool tried_ = false;
     bool available_ = false;
 };
+
+// The reminders of the platform the game is built for: the desktop's service, or the browser's.
+std::unique_ptr<NotificationCenter> MakePlatformNotifications(std::string appName);

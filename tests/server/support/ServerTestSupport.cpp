@@ -103,7 +103,7 @@ TestApi::TestApi(Store& store, ApiOptions options) {
 
 ApiResponse TestApi::Call(const std::string& method, const std::string& path, const std::string& body,
                           const std::string& token, const std::string& query) {
-    ApiRequest request{method, path, {}, token.empty() ? "" : "Bearer " + token, body, remoteAddr};
+    ApiRequest request{method, path, {}, token.empty() ? "" : "Bearer " + token, body, remoteAddr, {}};
     for (size_t at = 0; at < query.size();) {
         size_t amp = query.find('&', at);
         if (amp == std::string::npos) amp = query.size();

@@ -1,0 +1,116 @@
+#include "WebSite.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string TypeOf(const std::string& ext) {
+    static const std::pair<const char*, const char*> kTypes[] = {
+        {".html", "text/html; charset=utf-8"}, {".js", "text/javascript"}, {".wasm", "application/wasm"},
+        {".json", "application/json"}, {".webmanifest", "application/manifest+json"}, {".png", "image/png"},
+        {".svg", "image/svg+xml"}, {".css", "text/css"}, {".data", "application/octet-stream"},
+    };
+    for (const auto& [e, type] : kTypes)
+        if (ext == e) return type;
+    return "application/octet-stream";
+}
+
+bool Read(const fs::path& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return static_cast<bool>(in) || in.eof();
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string Find(const WebHeaders& headers, const std::string& name) {
+    for (const auto& [n, v] : headers)
+        if (SameName(n, name)) return v;
+    return "";
+}
+
+WebSiteAnswer Text(int status, const std::string& text) {
+    return {status, {{"Content-Type", "text/plain"}}, text};
+}
+
+// The API's paths: everything under /v1/ and the operator's /metrics.
+bool IsApi(const std::string& path) { return path.rfind("/v1/", 0) == 0 || path == "/v1" || path == "/metrics"; }
+}  // namespace
+
+std::string WebSiteRequest::Header(const std::string& name) const { return Find(headers, name); }
+std::string WebSiteAnswer::Header(const std::string& name) const { return Find(headers, name); }
+
+std::optional<WebSiteAnswer> WebSite::Answer(const WebSiteRequest& request) const {
+    if (request.method == "OPTIONS") {
+        const WebHeaders cors = Cors(request.Header("Origin"), true);
+        return WebSiteAnswer{cors.empty() ? 403 : 204, cors, ""};
+    }
+    if (root_.empty() || IsApi(request.path) || (request.method != "GET" && request.method != "HEAD"))
+        return std::nullopt;
+    return File(request);  // for HEAD too: the front end sends its length without the body
+}
+
+WebHeaders WebSite::ApiHeaders(const WebSiteRequest& request) const { return Cors(request.Header("Origin"), false); }
+
+
+WebSiteAnswer WebSite::File(const WebSiteRequest& request) const {
+    const std::string& path = request.path;
+    std::string rel = path == "/" || path.empty() ? "index.html" : path.substr(1);
+    const fs::path relPath = fs::path(rel).lexically_normal();
+    // No way out of the root: no "..", no absolute path, no hidden files.
+    bool safe = !rel.empty() && rel.find('\0') == std::string::npos && relPath.is_relative();
+    for (const auto& part : relPath)
+        if (part.string().empty() || part.string()[0] == '.') safe = false;
+    const fs::path file = fs::path(root_) / relPath;
+    std::error_code ec;
+    if (!safe || !fs::is_regular_file(file, ec)) return Text(404, "not found\n");
+    struct stat st {};
+    ::stat(file.c_str(), &st);
+    const std::string etag = "\"" + std::to_string(st.st_size) + "-" + std::to_string(st.st_mtime) + "\"";
+    WebSiteAnswer a;
+    a.headers = {{"Content-Type", TypeOf(file.extension().string())},
+                 {"ETag", etag},
+                 // The service worker keeps the files for offline play; the network is asked each time.
+                 {"Cache-Control", "no-cache"},
+                 {"Vary", "Accept-Encoding"},
+                 {"X-Content-Type-Options", "nosniff"}};
+    if (request.Header("If-None-Match") == etag) {
+        a.status = 304;
+        return a;
+    }
+    const fs::path gz = file.string() + ".gz";
+    if (request.Header("Accept-Encoding").find("gzip") != std::string::npos && fs::is_regular_file(gz, ec) &&
+        Read(gz, a.body)) {
+        a.headers.push_back({"Content-Encoding", "gzip"});
+        return a;
+    }
+    if (!Read(file, a.body)) return Text(500, "cannot be read\n");
+    return a;
+}
+
+WebHeaders WebSite::Cors(const std::string& origin, bool preflight) const {
+    WebHeaders h;
+    if (origin.empty() || !allowed_.count(origin)) return h;
+    h.push_back({"Access-Control-Allow-Origin", origin});
+    h.push_back({"Vary", "Origin"});
+    if (preflight) {
+        h.push_back({"Access-Control-Allow-Methods", "GET, POST, PUT, DELETE"});
+        h.push_back({"Access-Control-Allow-Headers", "Authorization, Content-Type"});
+        h.push_back({"Access-Control-Max-Age", "600"});
+    }
+    return h;
+}
