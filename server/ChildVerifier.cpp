@@ -19,12 +19,6 @@
 extern char** environ;
 
 namespace {
-SubmissionVerdict Refused(const char* code, std::string reason) {
-    SubmissionVerdict v;
-    v.code = code;
-    v.reason = std::move(reason);
-    return v;
-}
 
 std::string FormatSeconds(double s) {
     char text[32];
@@ -68,7 +62,7 @@ SubmissionVerdict ChildVerifier::Verify(const std::string& replay, const VerifyB
 
     Pipe in, out;
     if (pipe2(in.fd, O_CLOEXEC) != 0 || pipe2(out.fd, O_CLOEXEC) != 0)
-        return Refused(refusal::kVerifierFailed, "no pipe for the verifier");
+        return SubmissionVerdict::Refused(refusal::kVerifierFailed, "no pipe for the verifier");
     // A child that ends before reading all of its replay must not take the server down with SIGPIPE:
     // this thread writes with it blocked; the child starts with the default signals.
     sigset_t pipeSignal, none;
@@ -89,7 +83,7 @@ SubmissionVerdict ChildVerifier::Verify(const std::string& replay, const VerifyB
     const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    if (spawned != 0) return Refused(refusal::kVerifierFailed, "the verifier did not start");
+    if (spawned != 0) return SubmissionVerdict::Refused(refusal::kVerifierFailed, "the verifier did not start");
     in.Close(0);
     out.Close(1);
     fcntl(in.fd[1], F_SETFL, O_NONBLOCK);
@@ -137,11 +131,11 @@ SubmissionVerdict ChildVerifier::Verify(const std::string& replay, const VerifyB
                           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
     SubmissionVerdict verdict;
     if (killed) {
-        verdict = Refused(refusal::kBudget, "no verdict within the wall-clock grace");
+        verdict = SubmissionVerdict::Refused(refusal::kBudget, "no verdict within the wall-clock grace");
     } else if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL)) {
-        verdict = Refused(refusal::kBudget, "over " + FormatSeconds(own.cpuSeconds) + " s of CPU time");
+        verdict = SubmissionVerdict::Refused(refusal::kBudget, "over " + FormatSeconds(own.cpuSeconds) + " s of CPU time");
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        verdict = Refused(refusal::kVerifierFailed,
+        verdict = SubmissionVerdict::Refused(refusal::kVerifierFailed,
                           WIFSIGNALED(status) ? "the verifier stopped on signal " + std::to_string(WTERMSIG(status))
                                               : "the verifier exited with " + std::to_string(WEXITSTATUS(status)));
     } else {
@@ -149,7 +143,7 @@ SubmissionVerdict ChildVerifier::Verify(const std::string& replay, const VerifyB
         while (!answer.empty() && answer.back() == '\n') answer.pop_back();
         const auto j = nlohmann::json::parse(answer.substr(answer.rfind('\n') + 1), nullptr, false);
         if (j.is_discarded() || !j.is_object() || !j.contains("verified")) {
-            verdict = Refused(refusal::kVerifierFailed, "the verifier's answer does not read");
+            verdict = SubmissionVerdict::Refused(refusal::kVerifierFailed, "the verifier's answer does not read");
         } else {
             try {
                 verdict.verified = j.value("verified", false);
@@ -158,7 +152,7 @@ SubmissionVerdict ChildVerifier::Verify(const std::string& replay, const VerifyB
                 verdict.code = j.value("code", std::string());
                 verdict.reason = j.value("reason", std::string());
             } catch (const nlohmann::json::exception& e) {
-                verdict = Refused(refusal::kVerifierFailed, std::string("the verifier's answer does not read: ") + e.what());
+                verdict = SubmissionVerdict::Refused(refusal::kVerifierFailed, std::string("the verifier's answer does not read: ") + e.what());
             }
         }
     }

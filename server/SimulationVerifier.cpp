@@ -12,12 +12,6 @@
 #include "engine/platform/Paths.h"
 
 namespace {
-SubmissionVerdict Refused(const char* code, std::string reason) {
-    SubmissionVerdict v;
-    v.code = code;
-    v.reason = std::move(reason);
-    return v;
-}
 
 // The replay text without its outcome line: what decides the run, whatever it claims.
 std::string DecisiveText(const std::string& text) {
@@ -49,21 +43,21 @@ public:
     SubmissionVerdict Verify(const std::string& text, const VerifyBudget& budget) override {
         std::string error;
         auto replay = RunReplay::FromText(text, error);
-        if (!replay) return Refused(refusal::kBadReplay, error);
+        if (!replay) return SubmissionVerdict::Refused(refusal::kBadReplay, error);
         // The tables this server holds are its build's; a replay of any other content is not guessed at.
         if (replay->content != AssetBundleManager::kApplicationVersion)
-            return Refused(refusal::kUnknownContent, "no tables of content version " + replay->content + " here (" +
+            return SubmissionVerdict::Refused(refusal::kUnknownContent, "no tables of content version " + replay->content + " here (" +
                                                          AssetBundleManager::kApplicationVersion + ")");
         if (replay->outcome.ticks > budget.maxTicks)
-            return Refused(refusal::kBudget, "a run of " + std::to_string(replay->outcome.ticks) + " ticks, over " +
+            return SubmissionVerdict::Refused(refusal::kBudget, "a run of " + std::to_string(replay->outcome.ticks) + " ticks, over " +
                                                  std::to_string(budget.maxTicks));
         const ReplayCheck check = ReplayVerifier::Verify(*replay);
         if (!check.error.empty()) {
             const bool otherContent = check.error.find("recorded by") != std::string::npos ||
                                       check.error.find("other tables") != std::string::npos;
-            return Refused(otherContent ? refusal::kUnknownContent : refusal::kBadReplay, check.error);
+            return SubmissionVerdict::Refused(otherContent ? refusal::kUnknownContent : refusal::kBadReplay, check.error);
         }
-        if (!check.difference.empty()) return Refused(refusal::kClaimMismatch, check.difference);
+        if (!check.difference.empty()) return SubmissionVerdict::Refused(refusal::kClaimMismatch, check.difference);
         SubmissionVerdict v;
         v.verified = true;
         v.score = check.replayed.score;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct StoreError : std::runtime_error {
@@ -104,6 +105,12 @@ struct SubmissionVerdict {
     int32_t character = 0;
     std::string code, reason;
     int64_t cpuMs = 0;
+    static SubmissionVerdict Refused(const char* code, std::string reason) {
+        SubmissionVerdict v;
+        v.code = code;
+        v.reason = std::move(reason);
+        return v;
+    }
 };
 
 // Submissions of one state (and refusal code) on one UTC day.
