@@ -327,12 +327,17 @@ void UIController::ViewUI(PrefabName name) {
             return;
         }
     }
+    // On the stack before it is built: a screen built on its first showing is enabled at once,
+    // and what it opens then (the lobby its day's attendance) belongs above it.
+    stackWindows.push_back(name);
+    const size_t at = stackWindows.size() - 1;
     // A screen without a template cannot be shown; opening it must not hide the one below.
     if (!GetObject(name)) {
+        stackWindows.erase(stackWindows.begin() + static_cast<std::ptrdiff_t>(at));
         LOG_WARN("screen '{}' could not be built; not opened", PrefabNameToString(name));
         return;
     }
-    stackWindows.push_back(name);
+    if (stackWindows.size() - 1 > at) return;  // opened over it while it was built; that one is shown
     if (IsOverlayPopup(name)) {
         // A popup opened over a popup of a higher number (the ad notice over the quests or the
         // attendance) would be drawn, and pressed, under it.

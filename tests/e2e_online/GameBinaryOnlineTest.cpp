@@ -128,7 +128,8 @@ TEST_F(GameBinaryOnlineTest, WithAServerTheGameSignsInAndShowsTheRanking) {
     EXPECT_EQ(log.find("Bearer"), std::string::npos);
     EXPECT_EQ(log.find("device_secret"), std::string::npos);
     // A second start signs in as the same player with the kept device secret.
-    json again = RunToRanking("--services " + address);
+    // A returning player finds the day's attendance open over the lobby: the back key closes it.
+    json again = RunToRanking("--services " + address + " --key Escape@180");
     ASSERT_TRUE(again.is_object());
     EXPECT_TRUE(again["online"]["signedIn"]);
     EXPECT_EQ(again["online"]["playerId"], r["online"]["playerId"]);
@@ -223,7 +224,8 @@ TEST_P(GameBinaryBotTest, ThreeBotRunsReachTheServerAndTheRemotePacingTakesEffec
 
     // The next start reads the top 100 back with the player in first place; the cached pacing
     // and cool-down came with the fetched document.
-    json again = RunToRanking("--services " + address);
+    // A returning player finds the day's attendance open over the lobby: the back key closes it.
+    json again = RunToRanking("--services " + address + " --key Escape@180");
     ASSERT_TRUE(again.is_object()) << Log();
     EXPECT_EQ(again["online"]["rankingRows"], 1);
     EXPECT_EQ(again["online"]["myPlace"], 1);

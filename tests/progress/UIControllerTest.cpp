@@ -37,6 +37,21 @@ TEST_F(UIControllerTest, StartUpShowsTheTitleAtLeastTwoSecondsThenTheLobby) {
     EXPECT_EQ(watch->Count(GameEventType::OnView_Main), 1u);
 }
 
+// The lobby, built on its first showing, opens the day's attendance from its own enabling: the
+// popup must land above the lobby in the stack and stay shown, and closing it returns to the lobby.
+TEST_F(UIControllerTest, AReturningPlayersAttendanceOpensOverTheLobbyAtStartUp) {
+    playCount = 1;
+    Boot();
+    EXPECT_EQ(Stack(), (S{"UI_Main", "UI_Attend"}));
+    EXPECT_TRUE(Shows("UI_Attend"));
+    EXPECT_TRUE(Shows("UI_Main")) << "a popup leaves the lobby under it";
+    EXPECT_TRUE(ui->blurOn());
+    Close(PrefabName::UI_Attend);
+    EXPECT_EQ(Stack(), S{"UI_Main"});
+    EXPECT_EQ(Visible(), S{"UI_Main"});
+    EXPECT_FALSE(ui->blurOn());
+}
+
 TEST_F(UIControllerTest, ProgressThatCannotBeSavedIsShownAndSaidOnceInAToast) {
     PlayerPrefs::SetString("UserData", R"({"commonInfo":{"coin":777}})");
     const std::string path = PlayerPrefs::Path();
