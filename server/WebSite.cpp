@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -45,6 +46,26 @@ std::string Find(const WebHeaders& headers, const std::string& name) {
 
 WebSiteAnswer Text(int status, const std::string& text) {
     return {status, {{"Content-Type", "text/plain"}}, text};
+}
+
+// Whether an Accept-Encoding list takes `coding` (a token of its own, not refused with q=0).
+bool Accepts(const std::string& list, const std::string& coding) {
+    std::istringstream in(list);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        const size_t semi = item.find(';');
+        std::string token = item.substr(0, semi), params = semi == std::string::npos ? "" : item.substr(semi + 1);
+        auto trim = [](std::string& t) {
+            t.erase(0, t.find_first_not_of(" \t"));
+            t.erase(t.find_last_not_of(" \t") + 1);
+        };
+        trim(token);
+        params.erase(std::remove_if(params.begin(), params.end(), [](char c) { return c == ' ' || c == '\t'; }), params.end());
+        if (!SameName(token, coding)) continue;
+        if (params.rfind("q=", 0) == 0 && std::strtod(params.c_str() + 2, nullptr) <= 0.0) return false;
+        return true;
+    }
+    return false;
 }
 
 // The API's paths: everything under /v1/ and the operator's /metrics.
@@ -92,11 +113,14 @@ WebSiteAnswer WebSite::File(const WebSiteRequest& request) const {
         a.status = 304;
         return a;
     }
-    const fs::path gz = file.string() + ".gz";
-    if (request.Header("Accept-Encoding").find("gzip") != std::string::npos && fs::is_regular_file(gz, ec) &&
-        Read(gz, a.body)) {
-        a.headers.push_back({"Content-Encoding", "gzip"});
-        return a;
+    // Compressed twins made at build time, the smaller (brotli) first.
+    const std::string accepted = request.Header("Accept-Encoding");
+    for (const auto& [coding, suffix] : {std::pair{"br", ".br"}, std::pair{"gzip", ".gz"}}) {
+        const fs::path twin = file.string() + suffix;
+        if (Accepts(accepted, coding) && fs::is_regular_file(twin, ec) && Read(twin, a.body)) {
+            a.headers.push_back({"Content-Encoding", coding});
+            return a;
+        }
     }
     if (!Read(file, a.body)) return Text(500, "cannot be read\n");
     return a;

@@ -19,6 +19,7 @@ protected:
         Write(root / "site" / "index.html", "<html>");
         Write(root / "site" / "game.wasm", "wasm");
         Write(root / "site" / "game.wasm.gz", "gzipped");
+        Write(root / "site" / "game.wasm.br", "brotli");
         Write(root / "site" / ".hidden", "no");
         Write(root / "secret.txt", "outside");
     }
@@ -56,9 +57,22 @@ TEST_F(WebSiteTest, CompressedTwinAndRevalidation) {
     const WebSiteAnswer plain = Get(site, "/game.wasm", {{"Accept-Encoding", "identity"}});
     EXPECT_EQ(plain.body, "wasm");
     EXPECT_EQ(plain.Header("Content-Type"), "application/wasm");
+    // The smallest twin the client takes; a token inside another name or refused with q=0 is not taken.
+    const struct {
+        const char* accept;
+        const char* body;
+        const char* coding;
+    } kCases[] = {
+        {"gzip, deflate, br, zstd", "brotli", "br"}, {"gzip, deflate", "gzipped", "gzip"},
+        {"gzip, br;q=0", "gzipped", "gzip"},         {"GZIP;q=0.5", "gzipped", "gzip"},
+        {"brx, xgzip", "wasm", ""},                  {"br;q=0, gzip;q=0", "wasm", ""},
+    };
+    for (const auto& c : kCases) {
+        const WebSiteAnswer a = Get(site, "/game.wasm", {{"Accept-Encoding", c.accept}});
+        EXPECT_EQ(a.body, c.body) << c.accept;
+        EXPECT_EQ(a.Header("Content-Encoding"), c.coding) << c.accept;
+    }
     const WebSiteAnswer gz = Get(site, "/game.wasm", {{"accept-encoding", "gzip, deflate"}});
-    EXPECT_EQ(gz.body, "gzipped");
-    EXPECT_EQ(gz.Header("Content-Encoding"), "gzip");
     const WebSiteAnswer again = Get(site, "/game.wasm", {{"Accept-Encoding", "gzip"}, {"If-None-Match", gz.Header("ETag")}});
     EXPECT_EQ(again.status, 304);
     EXPECT_TRUE(again.body.empty());
