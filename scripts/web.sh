@@ -19,7 +19,7 @@ SUDO=""
 
 ./scripts/install-deps.sh
 # --- the web toolchain ---------------------------------------------------------------------------
-web_packages=(emscripten chromium vorbis-tools python3-fonttools tcl gzip)
+web_packages=(emscripten chromium vorbis-tools python3-fonttools tcl gzip brotli optipng)
 missing=()
 for p in "${web_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -53,12 +53,13 @@ cmake --build --preset "$host" -j"$(nproc)" --target skyhop-server skyhop_conten
 # --- libraries, content, game ----------------------------------------------------------------------
 deps=$(./scripts/web/build-deps.sh | tail -1)
 content="$cache/content"
-if [ ! -f "$content/.stamp" ] || [ -n "$(find "$root/build/$host/content" -newer "$content/.stamp" -type f | head -1)" ]; then
+if [ ! -f "$content/.stamp" ] || [ ! -d "$cache/content-later" ] ||
+   [ -n "$(find "$root/build/$host/content" -newer "$content/.stamp" -type f | head -1)" ]; then
   echo "web: making the content folder small for the web"
-  ./scripts/web/make-content.sh "$root/build/$host/content" "$content"
+  ./scripts/web/make-content.sh "$root/build/$host/content" "$content" "$cache/content-later"
 fi
 emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DSKYHOP_WEB_DEPS="$deps" \
-  -DSKYHOP_WEB_CONTENT="$content" -DSKYHOP_BUILD_TESTS=OFF -DSKYHOP_BUILD_BENCH=OFF \
+  -DSKYHOP_WEB_CONTENT="$content" -DSKYHOP_WEB_CONTENT_LATER="$cache/content-later" -DSKYHOP_BUILD_TESTS=OFF -DSKYHOP_BUILD_BENCH=OFF \
   "-DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node;--no-experimental-fetch" >/dev/null
 cmake --build build/web -j"$(nproc)"
 
@@ -67,10 +68,13 @@ for size in 192 512; do
   [ "$site/icon-$size.png" -nt "$root/web/icon.svg" ] ||
     rsvg-convert -w "$size" -h "$size" "$root/web/icon.svg" -o "$site/icon-$size.png"
 done
-# Compressed twins for clients that take gzip (every browser).
+# Compressed twins: brotli for the browsers that take it (about a quarter smaller than gzip on the
+# wasm), gzip for the rest; made side by side, as the big files take a while at the top levels.
 for f in "$site"/*.js "$site"/*.wasm "$site"/*.data "$site"/*.html "$site"/*.webmanifest; do
-  [ "$f.gz" -nt "$f" ] || gzip -9 -k -f "$f"
+  [ "$f.gz" -nt "$f" ] || gzip -9 -k -f "$f" &
+  [ "$f.br" -nt "$f" ] || brotli -q 11 -k -f "$f" &
 done
+wait
 echo "web: built $site ($(du -sh "$site" | cut -f1))"
 [ "$serve" -eq 1 ] || exit 0
 

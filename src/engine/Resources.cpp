@@ -27,6 +27,7 @@ GameObject* Resources::Instantiate(const std::string& name, GameObject* parent) 
 
 std::shared_ptr<Texture> Resources::LoadTexture(const std::string& relativePath) {
     if (auto it = textures_.find(relativePath); it != textures_.end()) return it->second;
+    if (IsArriving(relativePath)) return nullptr;
     auto tex = Engine::Get().renderer().LoadTexture(Paths::Content(relativePath));
     textures_[relativePath] = tex;  // a miss is cached too, so it is logged once
     return tex;
@@ -34,6 +35,7 @@ std::shared_ptr<Texture> Resources::LoadTexture(const std::string& relativePath)
 
 std::shared_ptr<Atlas> Resources::LoadAtlas(const std::string& atlasName) {
     if (auto it = atlases_.find(atlasName); it != atlases_.end()) return it->second;
+    if (IsArriving("atlases/" + atlasName + ".json")) return nullptr;
     std::shared_ptr<Atlas> atlas;
     if (auto text = ReadText("atlases/" + atlasName + ".json")) {
         auto doc = nlohmann::json::parse(*text, nullptr, false);
@@ -105,6 +107,10 @@ std::shared_ptr<FontFace> Resources::LoadFont(const std::string& face) {
 std::optional<std::string> Resources::ReadText(const std::string& relativePath) {
     return ReadFileText(Paths::Content(relativePath));
 }
+
+void Resources::SetArriving(std::unordered_set<std::string> relativePaths) { arriving_ = std::move(relativePaths); }
+void Resources::Arrived() { arriving_.clear(); }
+bool Resources::IsArriving(const std::string& relativePath) { return arriving_.count(relativePath) != 0; }
 
 void Resources::ClearCaches() {
     textures_.clear();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/Math.h"
 
@@ -55,10 +56,18 @@ public:
     // Drops cached media (after the backends change, and in tests).
     static void ClearCaches();
 
+    // Content still on its way (the web build fetches what the lobby does not show after it is
+    // up): asking for such a file answers null without trying or remembering, so the first ask
+    // after Arrived() loads it. The desktop has every file at once and never sets any.
+    static void SetArriving(std::unordered_set<std::string> relativePaths);
+    static void Arrived();
+    static bool IsArriving(const std::string& relativePath);
+
 private:
     static inline std::map<std::string, TemplateRecipe> templates_;
     static inline std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
     static inline std::unordered_map<std::string, std::shared_ptr<Atlas>> atlases_;
     static inline std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips_;
     static inline std::unordered_map<std::string, std::shared_ptr<FontFace>> fonts_;
+    static inline std::unordered_set<std::string> arriving_;
 };

@@ -2,7 +2,9 @@
 // touch, device scale 3). The page loads to the lobby, taps play a run that scores, a reload
 // keeps the coins and the best, the game plays with the server stopped, and with it running the
 // game signs in and its best reaches the ranking. Screenshots land in --out; figures are printed.
-// The replay of the run played by taps verifies with the desktop game (--verify-replay).
+// The replay of the run played by taps verifies with the desktop game (--verify-replay), and a
+// desktop bot's replay verifies in the page (its verifier worker), an edited claim refused there.
+// Sound plays after the first touch, which also asks for the full screen.
 //   node browser_test.mjs --site DIR --server BIN --game BIN --content DIR --out DIR
 import {spawn, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
@@ -64,7 +66,10 @@ const inLobby = r => r.scene === 'Main' && r.visibleScreens.length === 1 && r.vi
 // The lobby, after closing what covers it (the day's attendance a returning player sees, a run's results)
 // with the back key (Escape here, a phone's back button), as a player would.
 async function toLobby(page, what, seconds = 60) {
-  let r = await waitFor(page, what, x => x.scene === 'Main' && x.visibleScreens.length > 0, seconds);
+  let r = await waitFor(page, what, x => x.scene === 'Main' && x.visibleScreens.length > 0 && !x.visibleScreens.includes('UI_Title'), seconds);
+  say(`${what}: shown ${r.visibleScreens.join(', ')}; stack ${r.screenStack.join(', ')}`);
+  const top = r.screenStack[r.screenStack.length - 1];
+  check(!top || r.visibleScreens.includes(top), `${what}: the top of the screen stack (${top || 'none'}) is shown`);
   for (let i = 0; i < 10 && !inLobby(r); i++) {
     await page.waitForTimeout(1000);  // a popup opening takes its time; then one press at a time
     r = await report(page);
@@ -119,7 +124,7 @@ async function playRun(page, shot, hideWhenScored = false) {
 let url = '';
 const browser = await chromium.launchPersistentContext(path.join(tmp, 'profile'), {
   executablePath: process.env.SKYHOP_CHROMIUM || '/usr/bin/chromium',
-  args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--enable-unsafe-swiftshader'],
+  args: ['--no-sandbox', '--autoplay-policy=user-gesture-required', '--enable-unsafe-swiftshader'],
   viewport: {width: 390, height: 844}, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
 });
 try {
@@ -139,12 +144,24 @@ try {
   const firstVisit = (Date.now() - t0) / 1000;
   say(`first visit: lobby after ${firstVisit.toFixed(2)} s, ${(bytes / 1e6).toFixed(2)} MB on the wire`);
   check(r.scene === 'Main', 'the page reaches the lobby');
+  // What the lobby does not show follows it.
+  await page.waitForFunction(() => Module.skyhopLaterArrived, null, {timeout: 30000})
+    .catch(() => check(false, 'the files fetched after the lobby arrive'));
+  // (fetched through the service worker by then, so measured on disk: the twin the server sends)
+  const twin = ['br', 'gz', ''].map(e => path.join(opt.site, 'later.data' + (e ? '.' + e : ''))).find(f => fs.existsSync(f));
+  say(`first visit: the rest after ${((Date.now() - t0) / 1000).toFixed(2)} s, ${(fs.statSync(twin).size / 1e6).toFixed(2)} MB more`);
   await page.screenshot({path: path.join(opt.out, 'lobby.png')});
   await page.evaluate(() => Module._skyhop_frame_p95());
   await page.waitForTimeout(3000);
   say(`lobby: p95 frame work ${(await page.evaluate(() => Module._skyhop_frame_p95())).toFixed(2)} ms`);
 
+  const audioBefore = await page.evaluate(() => skyhopGestures.audio());
   r = await playRun(page, 'climb.png');
+  const gestures = await page.evaluate(() => ({asked: skyhopGestures.fullscreenAsked, audio: skyhopGestures.audio()}));
+  // (headless Chromium lets sound start before any gesture, whatever the autoplay flag says, so
+  // only the state after the touch is telling here)
+  check(gestures.audio === 'running', `sound plays after the first touch (before it: ${audioBefore}, after: ${gestures.audio})`);
+  check(gestures.asked >= 1, `a tap asks for the full screen (${gestures.asked} times)`);
   say(`run: p95 frame work ${(await page.evaluate(() => Module._skyhop_frame_p95())).toFixed(2)} ms`);
   const best = r.run.highScore, coins = r.meta.coin;
   check(r.run.score > 0, `a run by taps scores ${r.run.score}`);
@@ -158,6 +175,21 @@ try {
                                         '--data-dir', path.join(tmp, 'verify')], {encoding: 'utf8'});
   check(replay.length > 0 && verified.status === 0,
         `the desktop game verifies the browser's replay (exit ${verified.status}${verified.stderr ? ': ' + verified.stderr.trim().split('\n').pop() : ''})`);
+
+  // A desktop bot's run verifies in the page, beside the game; the same run claiming more does not.
+  const botDir = path.join(tmp, 'desktop-bot');
+  const bot = spawnSync(opt.game, ['--headless', '--no-audio', '--bot', '--bot-skill', '0.5', '--runs', '1',
+                                   '--frames', '30000', '--seed', '9', '--content', opt.content, '--data-dir', botDir],
+                        {encoding: 'utf8'});
+  const botReplay = bot.status === 0 ? fs.readFileSync(path.join(botDir, 'replays', 'last-1.txt'), 'utf8') : '';
+  const held = await page.evaluate(text => window.skyhopVerifyReplay(text), botReplay);
+  check(botReplay.length > 0 && held.ok, `the page verifies the desktop's replay (${held.text.split('\n').pop()})`);
+  const edited = botReplay.replace(/^outcome score (\d+)/m, (m, n) => `outcome score ${Number(n) + 10}`);
+  const refused = await page.evaluate(text => window.skyhopVerifyReplay(text), edited);
+  check(edited !== botReplay && !refused.ok && /does not hold/.test(refused.text),
+        `the page refuses an edited claim (${refused.text.split('\n').pop()})`);
+  r = await report(page);
+  check(r && r.scene === 'Main', 'the game runs on beside the verifier');
 
   // A reload keeps the coins and the best (the store is on IndexedDB).
   await page.waitForTimeout(500);
@@ -197,6 +229,7 @@ try {
   await browser.setOffline(true);
   await page.reload();
   r = await playRun(page, 'climb-offline.png', true);
+  check(await page.evaluate(() => Module.skyhopLaterArrived === true), 'offline, the files fetched after the lobby come from the cache');
   check(r.run.score > 0, `offline, a run scores ${r.run.score}`);
 
   await browser.setOffline(false);

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/GameApp.h"
@@ -14,6 +16,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Resources.h"
 #include "engine/Report.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/ShareSheet.h"
@@ -42,6 +45,16 @@ void Frame() {
     emscripten_cancel_main_loop();
     FinishGame(*session);
     BrowserPlatform::FlushStorage();
+}
+
+// The files the page fetches after the lobby is up (web/index.html), listed by the build in the
+// content folder's ".later"; until they are in, the game treats them as on their way.
+void AwaitLaterContent(const std::string& contentDir) {
+    std::ifstream list(contentDir + "/.later");
+    std::unordered_set<std::string> paths;
+    for (std::string line; std::getline(list, line);)
+        if (!line.empty()) paths.insert(line);
+    Resources::SetArriving(std::move(paths));
 }
 
 void Start() {
@@ -93,6 +106,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void skyhop_visible(int visible) {
     BrowserPlatform::FlushStorage();
 }
 
+// For the page: the files fetched after the lobby are in the content folder now.
+extern "C" EMSCRIPTEN_KEEPALIVE void skyhop_content_arrived() { Resources::Arrived(); }
+
 // For the page: the replay of the last finished run (the text --verify-replay reads), or "".
 extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_last_replay() {
     static std::string text;
@@ -109,7 +125,16 @@ int main(int argc, char** argv) {
         return 64;
     }
     options = *parsed;
+    if (!options.verifyReplay.empty()) {
+        // A second instance in a worker (web/verify-worker.js): it checks a replay with the
+        // desktop's verifier and reports the exit code; it never touches the page's store.
+        int code = 0;
+        StartGame(options, code);
+        EM_ASM({ if (Module.skyhopVerified) Module.skyhopVerified($0); }, code);
+        return code;
+    }
     PlayerPrefs::pageStore = true;
+    AwaitLaterContent(options.contentDir);
     if (options.dataDir.empty()) options.dataDir = "/data";
     BrowserPlatform::MountStorage(options.dataDir, &Start);
     return 0;  // the runtime stays: frames come from the browser

@@ -16,7 +16,7 @@ void UITexture::SetTexture(std::shared_ptr<Texture> texture) { mainTexture = std
 Texture* UITexture::texture() const {
     if (mainTexture) return mainTexture.get();
     if (texturePath.empty()) return nullptr;
-    if (loadedPath_ != texturePath) {
+    if (loadedPath_ != texturePath || !loaded_) {  // a miss is asked again: the file may have arrived since
         loaded_ = Resources::LoadTexture(texturePath);
         loadedPath_ = texturePath;
     }
