@@ -23,6 +23,7 @@
 #include "engine/ui/UIScreen.h"
 #include "engine/ui/UITemplate.h"
 #include "gameplay/FootholdController.h"
+#include "gameplay/InGameUI_Main.h"
 #include "gameplay/InGameUI_ViewAds.h"
 #include "gameplay/StateManager.h"
 #include "gameplay/UI_GameOver.h"
@@ -106,6 +107,7 @@ std::string RunWatcher::Watch(const std::string& replayText, const std::string& 
     OnlineServices::holdWrites = true;
     RunRecorder::ownRuns = false;
     InGameUI_ViewAds::countdownDecides = false;
+    InGameUI_Main::pausesOnLeave = false;  // the replay's pauses are its own
 
     // The replay's player as the run began: a new record with the run's profile, as the
     // verifier plays it, and the climb laid out from the run's seed.
@@ -214,26 +216,32 @@ void RunWatcher::End() {
 }
 
 void RunWatcher::Restore(bool relayout) {
+    Release();
+    ShowOverlay(false);
+    Time::setTimeScale(1.0f);
+    KpUtil::SendGameEvent_NEW(GameEventType::Update_CharacterIndex,
+                              int32_t{DataManager::GetData().characterInfo.currentCharacter});
+    if (relayout) Relayout();
+}
+
+void RunWatcher::Release() {
     std::unique_ptr<Session> s = std::move(session_);
     active_ = nullptr;
-    ShowOverlay(false);
     UIEventSystem::afterDispatch = nullptr;
     if (s->passes) GameObject::Destroy(s->passes);
-    Time::setTimeScale(1.0f);
     DataManager::GetData() = std::move(s->watcherRecord);
     if (UIController* screens = Screens()) screens->ReviveCnt = s->watcherRevives;
     PlayerPrefs::HoldWrites(false);
     OnlineServices::holdWrites = false;
     RunRecorder::ownRuns = true;
     InGameUI_ViewAds::countdownDecides = true;
-    KpUtil::SendGameEvent_NEW(GameEventType::Update_CharacterIndex,
-                              int32_t{DataManager::GetData().characterInfo.currentCharacter});
-    if (relayout) Relayout();
+    InGameUI_Main::pausesOnLeave = true;
 }
 
 void RunWatcher::OnDestroy() {
-    // The game closes during a playback: the watcher's record was stored when it began.
-    if (session_) Restore(false);
+    // The game closes during a playback: the watcher's record was stored when it began; only
+    // what is held here goes back (the scene is going, nothing is sent).
+    if (session_) Release();
 }
 
 void RunWatcher::BuildOverlay() {

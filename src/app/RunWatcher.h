@@ -50,6 +50,8 @@ private:
     // Puts the watcher's record and the held services back; `relayout` lays the lobby's climb out
     // again when the watched run never began.
     void Restore(bool relayout);
+    // Gives back what the playback held: the record, the settings' writes, the services.
+    void Release();
     void End();
 
     std::unique_ptr<Session> session_;

@@ -177,8 +177,10 @@ TEST_F(RunWatcherTest, AFetchedRunPlaysToItsClaimedOutcomeAndLeavesTheWatchersPr
     Press(CentreOf(WatchButton(1)));
     StepFrames(2);
     ASSERT_TRUE(RunWatcher::Active());
-    // The watcher's hands do nothing to the run: presses on every column and the keys.
+    // The watcher's hands do nothing to the run: presses on every column, the keys, and leaving
+    // the game for a moment (which pauses a run of one's own).
     for (int i = 0; i < 40 && RunWatcher::Active(); ++i) {
+        if (i == 30 || i == 32) Engine::Get().SetApplicationFocus(i == 32);
         Press({static_cast<float>(100 + (i % 3) * 260), 900.0f});
         Input::PushKey(i % 2 ? KeyCode::Left : KeyCode::D, true);
         StepFrames(1);
