@@ -18,15 +18,21 @@
 namespace {
 int PassOrder(char pass) {
     switch (pass) {
-        case 's': return 0;
-        case 'u': return 1;
-        case 'r': return 2;
-        default: return 3;  // late update and end of frame
+        case 's':
+            return 0;
+        case 'u':
+            return 1;
+        case 'r':
+            return 2;
+        default:
+            return 3;  // late update and end of frame
     }
 }
 }  // namespace
 
-void ReplayFeed::StartAtNextTick() { base_ = Time::frameCount() + 1; }
+void ReplayFeed::StartAtNextTick() {
+    base_ = Time::frameCount() + 1;
+}
 
 void ReplayFeed::Deliver(char pass) {
     if (base_ < 0) return;
@@ -43,24 +49,36 @@ void ReplayFeed::Apply(const RunReplay::Event& e) {
     World& world = World::Get();
     switch (e.kind) {
         case RunReplay::Kind::Start:
-            if (auto* lobby = world.FindObjectOfType<UI_Main>(); lobby && lobby->startButton) lobby->startButton->Click();
+            if (auto* lobby = world.FindObjectOfType<UI_Main>(); lobby && lobby->startButton)
+                lobby->startButton->Click();
             break;
         case RunReplay::Kind::Press:
             if (auto* touch = world.FindObjectOfType<TouchController>()) {
-                if (e.value == static_cast<int>(TouchPosition::Left)) touch->Touch_Left();
-                else if (e.value == static_cast<int>(TouchPosition::Center)) touch->Touch_Center();
-                else touch->Touch_Right();
+                if (e.value == static_cast<int>(TouchPosition::Left))
+                    touch->Touch_Left();
+                else if (e.value == static_cast<int>(TouchPosition::Center))
+                    touch->Touch_Center();
+                else
+                    touch->Touch_Right();
             }
             break;
         case RunReplay::Kind::Tutorial:
             if (auto* guide = world.FindObjectOfType<InGameUI_Tutorial>()) {
-                if (e.value == 1) guide->OnClick_Center();
-                else guide->OnClick_Right();
+                if (e.value == 1)
+                    guide->OnClick_Center();
+                else
+                    guide->OnClick_Right();
             }
             break;
-        case RunReplay::Kind::Revive: KpUtil::SendGameEvent_NEW(GameEventType::Choose_Revive, e.value == 1); break;
-        case RunReplay::Kind::Pause: KpUtil::SendGameEvent_NEW(GameEventType::InGame_Pause, e.value == 1); break;
-        case RunReplay::Kind::Currency: KpUtil::SendGameEvent_NEW(GameEventType::InGame_Currency, e.value == 1); break;
+        case RunReplay::Kind::Revive:
+            KpUtil::SendGameEvent_NEW(GameEventType::Choose_Revive, e.value == 1);
+            break;
+        case RunReplay::Kind::Pause:
+            KpUtil::SendGameEvent_NEW(GameEventType::InGame_Pause, e.value == 1);
+            break;
+        case RunReplay::Kind::Currency:
+            KpUtil::SendGameEvent_NEW(GameEventType::InGame_Currency, e.value == 1);
+            break;
     }
 }
 
@@ -84,8 +102,9 @@ void ReplayFeed::ApplyProfile(const RunReplay::Profile& p) {
         d.commonInfo.enableBoostItemIndex = p.boost;
     }
     d.characterInfo.currentCharacter = p.character;
-    if (std::find(d.characterInfo.ownedCharacterList.begin(), d.characterInfo.ownedCharacterList.end(), p.character) ==
-        d.characterInfo.ownedCharacterList.end())
+    if (std::find(d.characterInfo.ownedCharacterList.begin(), d.characterInfo.ownedCharacterList.end(),
+                  p.character) == d.characterInfo.ownedCharacterList.end())
         d.characterInfo.ownedCharacterList.push_back(p.character);
-    if (auto* screens = World::Get().FindObjectOfType<UIController>(true)) screens->ReviveCnt = p.freeRevivesUsed;
+    if (auto* screens = World::Get().FindObjectOfType<UIController>(true))
+        screens->ReviveCnt = p.freeRevivesUsed;
 }

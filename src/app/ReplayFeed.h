@@ -11,6 +11,8 @@
 
 class ReplayFeed {
 public:
+    static constexpr int64_t kOverrunTicks = 600;  // a replayed run this far past its claim has failed
+
     explicit ReplayFeed(const RunReplay& r) : replay_(r) {}
     // Decision ticks count from the next tick on.
     void StartAtNextTick();

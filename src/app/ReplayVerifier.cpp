@@ -37,8 +37,7 @@
 #include "tables/TableManager.h"
 
 namespace {
-constexpr int kBootTicks = 3000;        // the lobby comes in a few hundred
-constexpr int64_t kOverrunTicks = 600;  // a run that goes on this long past its claim has failed
+constexpr int kBootTicks = 3000;  // the lobby comes in a few hundred
 
 // What a verification sets up in the process, undone when it ends.
 struct VerifierSession {
@@ -134,7 +133,7 @@ ReplayCheck ReplayVerifier::Verify(const RunReplay& replay) {
     ReplayFeed::ApplyProfile(replay.profile);
     GameObject::Create("ReplayDecisions")->AddComponent<ReplayFeedPasses>()->feed = &feed;
     feed.StartAtNextTick();
-    const int64_t limit = replay.outcome.ticks + kOverrunTicks;
+    const int64_t limit = replay.outcome.ticks + ReplayFeed::kOverrunTicks;
     while (!finished && Time::frameCount() - feed.base() <= limit) session.Tick();
     out.ticks = Time::frameCount();
     if (!finished) {

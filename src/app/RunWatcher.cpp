@@ -40,11 +40,17 @@ GameState CurrentState() {
     return s ? s->currentState() : GameState::Invalid;
 }
 
-UIController* Screens() { return World::Get().FindObjectOfType<UIController>(true); }
+UIController* Screens() {
+    return World::Get().FindObjectOfType<UIController>(true);
+}
 
-void Send(GameEventType type) { KpUtil::SendGameEvent(type, nullptr); }
+void Send(GameEventType type) {
+    KpUtil::SendGameEvent(type, nullptr);
+}
 
-std::string Caption(const char* key) { return TableManager::Exists() ? TableManager::Instance()->GetCaption(key) : ""; }
+std::string Caption(const char* key) {
+    return TableManager::Exists() ? TableManager::Instance()->GetCaption(key) : "";
+}
 
 // Lays the lobby's climb out again (from a pinned seed, or the next drawn one).
 void Relayout() {
@@ -84,8 +90,8 @@ std::string RunWatcher::Watch(const std::string& replayText, const std::string& 
     auto replay = RunReplay::FromText(replayText, error);
     if (!replay) return "the replay does not read: " + error;
     if (replay->game != kSkyhopVersion || replay->content != AssetBundleManager::kApplicationVersion)
-        return "recorded by Skyhop " + replay->game + " (content " + replay->content + "); this is " + kSkyhopVersion +
-               " (content " + AssetBundleManager::kApplicationVersion + ")";
+        return "recorded by Skyhop " + replay->game + " (content " + replay->content + "); this is " +
+               kSkyhopVersion + " (content " + AssetBundleManager::kApplicationVersion + ")";
     if (!TableManager::Exists() || TableManager::Instance()->tablesHash != replay->tables)
         return "recorded on other tables than these";
     UIController* screens = Screens();
@@ -102,7 +108,7 @@ std::string RunWatcher::Watch(const std::string& replayText, const std::string& 
     s->watcherRevives = screens->ReviveCnt;
     s->finishedBefore = RunRecorder::finishedRuns;
     s->results = {UI_GameOver::isFirstOpen, UI_GameOver::isMainAnimationPlaying, UI_GameOver::isEnableClose,
-                  UI_GameOver::viewCount, UI_GameOver::chestsOpened, UI_GameOver::lastResult};
+                  UI_GameOver::viewCount,   UI_GameOver::chestsOpened,           UI_GameOver::lastResult};
     PlayerPrefs::HoldWrites(true);
     OnlineServices::holdWrites = true;
     RunRecorder::ownRuns = false;
@@ -149,7 +155,8 @@ void RunWatcher::FrameStart() {
     bool skip = Input::GetKeyDown(KeyCode::Escape);
     if (self->skipButton_ && self->skipButton_->gameObject().activeInHierarchy())
         if (const auto* hit = self->skipButton_->gameObject().GetComponent<UICollider>())
-            for (const PointerPress& p : Input::Presses()) skip = skip || hit->Contains(UIScreen::FromCanvas(p.position));
+            for (const PointerPress& p : Input::Presses())
+                skip = skip || hit->Contains(UIScreen::FromCanvas(p.position));
     // The run hears nothing of the watcher: the decisions are the replay's.
     Input::EndFrame();
     if (skip && self->skipButton_) self->skipButton_->Click();
@@ -164,11 +171,19 @@ void RunWatcher::Update() {
         if (!s.skipping && RunRecorder::lastFinished) {
             lastOutcome = RunRecorder::lastFinished->outcome;
             const std::string difference = RunReplay::FirstDifference(s.replay.outcome, *lastOutcome);
-            if (difference.empty()) LOG_INFO("ranking: the watched run ended as verified, score {}", lastOutcome->score);
-            else LOG_WARN("ranking: the watched run did not end as its replay claims ({})", difference);
+            if (difference.empty())
+                LOG_INFO("ranking: the watched run ended as verified, score {}", lastOutcome->score);
+            else
+                LOG_WARN("ranking: the watched run did not end as its replay claims ({})", difference);
         }
         End();
         return;
+    }
+    if (!s.skipping && s.feed->started() &&
+        Time::frameCount() - s.feed->base() > s.replay.outcome.ticks + ReplayFeed::kOverrunTicks) {
+        LOG_WARN("ranking: the watched run goes on past its claimed {} ticks; it is ended",
+                 s.replay.outcome.ticks);
+        Skip();
     }
     if (!s.skipping) return;
     if (!s.begun) {
@@ -258,7 +273,8 @@ void RunWatcher::BuildOverlay() {
     skipLabel_ = binder.Get<UILabel>("SkipLabel");
     watchLabel_ = binder.Get<UILabel>("WatchLabel");
     for (const std::string& e : errors) LOG_ERROR("run watch overlay: {}", e);
-    if (skipButton_) skipButton_->AddOnClick([this] {
+    if (skipButton_)
+        skipButton_->AddOnClick([this] {
             KpUtil::SendGameEvent_NEW(GameEventType::PlaySound, std::string("SFX_2"));
             Skip();
         });
