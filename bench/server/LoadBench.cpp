@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     std::vector<Sample> samples(static_cast<size_t>(clients));
     const std::string saveBody =
         json{{"data", KpCipher::Base64Encode(std::string(4096, 's'))}, {"play_time_ms", 0}}.dump();
-    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     const auto started = Clock::now();
 
     std::vector<std::thread> threads;
@@ -133,21 +133,24 @@ int main(int argc, char** argv) {
                 *outToken = j["token"], *outId = j["player_id"];
                 return true;
             };
+            // Players arrive spread over the first interval, each signing in first; a player's
+            // requests then fall due an interval apart.
+            auto due = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                     every * static_cast<double>(rng() % 1000) / 1000.0));
+            std::this_thread::sleep_until(due);
+            due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(every));
             if (!signIn(&token, &playerId)) {
                 std::fprintf(stderr, "client %d: sign-in failed; is the server up with its limits off?\n", c);
                 return;
             }
             httplib::Headers auth = {{"Authorization", "Bearer " + token}};
-            // A player's first request is due somewhere in the first interval.
-            auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                                          every * static_cast<double>(rng() % 1000) / 1000.0));
             long events = 0;
             while (Clock::now() < deadline && issued.fetch_add(1) < maxRequests) {
                 int roll = static_cast<int>(rng() % 100), route = 0;
                 for (int acc = mix[0]; roll >= acc; acc += mix[++route]) {
                 }
                 if (every > 0) {
-                    std::this_thread::sleep_until(due);
+                    std::this_thread::sleep_until(std::min(due, deadline));
                     if (due >= deadline) break;
                 }
                 auto t0 = every > 0 ? due : Clock::now();
