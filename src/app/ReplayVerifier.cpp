@@ -180,7 +180,6 @@ struct VerifierSession {
         RunRecorder::onFinished = nullptr;
         RunRecorder::keepReplays = true;
         InGameUI_ViewAds::countdownDecides = true;
-        Random::runSeedBinder = nullptr;
         Engine::Get().ClearFrameStartHooks();
         Engine::Get().Shutdown();
         PlayerPrefs::Close();
@@ -242,14 +241,13 @@ ReplayCheck Play(VerifierSession& session, const RunReplay& replay, ReplayCheck 
     bool finished = false;
     RunRecorder::onFinished = [&finished](const RunReplay&) { finished = true; };
     ApplyProfile(replay.profile);
-    DecisionPasses* passes = GameObject::Create("ReplayDecisions")->AddComponent<DecisionPasses>();
-    passes->feed = &feed;
+    GameObject::Create("ReplayDecisions")->AddComponent<DecisionPasses>()->feed = &feed;
     feed.StartAtNextTick();
     const int64_t limit = replay.outcome.ticks + kOverrunTicks;
     while (!finished && Time::frameCount() - feed.base() <= limit) session.Tick();
     out.ticks = Time::frameCount();
-    // Nothing may reach the feed once it is gone (a booted lobby outlives this run).
-    passes->feed = nullptr;
+    // The hooks reach the feed: none may outlive it (a booted lobby outlives this run; nothing
+    // ticks it again, its decision object included).
     UIEventSystem::afterDispatch = nullptr;
     RunRecorder::onFinished = nullptr;
     Engine::Get().ClearFrameStartHooks();

@@ -16,7 +16,6 @@
 #include "ChildVerifier.h"
 #include "ServerTestSupport.h"
 #include "SimulationVerifier.h"
-#include "app/RunReplay.h"
 #include "SqlStore.h"
 #include "VerificationQueue.h"
 #include "core/KpCipher.h"
@@ -301,30 +300,31 @@ TEST(ChildVerifierTest, ARealRunVerifiesFromTheBootedLobbyBeforeAndAfterRefusals
     std::ifstream in(dir / "replays" / "last-1.txt");
     const std::string honest((std::istreambuf_iterator<char>(in)), {});
     std::filesystem::remove_all(dir);
-    std::string error;
-    const auto replay = RunReplay::FromText(honest, error);
-    ASSERT_TRUE(replay) << error;
-
     const auto reader = MakeSimulationVerifier(SKYHOP_CONTENT_DIR);
     ASSERT_TRUE(reader);
+    std::string error;
+    const auto facts = reader->Inspect(honest, error);
+    ASSERT_TRUE(facts) << error;
     ChildVerifier host({SKYHOP_SERVER_BINARY, "verify-host", "--content", SKYHOP_CONTENT_DIR, "--log-level", "warn"}, {},
                        *reader);
+    const std::string claim = "outcome score " + std::to_string(facts->claim.score) + " ";
+    std::string raised = honest;
+    ASSERT_NE(raised.find(claim), std::string::npos) << honest;
+    raised.replace(raised.find(claim), claim.size(), "outcome score " + std::to_string(facts->claim.score + 100) + " ");
     VerifyBudget budget;
-    RunReplay raised = *replay;
-    raised.outcome.score += 100;
     VerifyBudget tooFew = budget;
-    tooFew.maxTicks = replay->outcome.ticks - 1;
+    tooFew.maxTicks = facts->claim.ticks - 1;
     const struct {
         std::string replay;
         VerifyBudget budget;
         std::string code;
-    } cases[] = {{honest, budget, ""}, {raised.ToText(), budget, "claim_mismatch"}, {honest, tooFew, "budget_exceeded"}};
+    } cases[] = {{honest, budget, ""}, {raised, budget, "claim_mismatch"}, {honest, tooFew, "budget_exceeded"}};
     for (const auto& c : cases) {
         SubmissionVerdict v = host.Verify(c.replay, c.budget);
         EXPECT_EQ(v.code, c.code) << v.reason;
         v = host.Verify(honest, budget);
         EXPECT_TRUE(v.verified) << "after '" << c.code << "': " << v.code << " " << v.reason;
-        EXPECT_EQ(v.score, replay->outcome.score);
+        EXPECT_EQ(v.score, facts->claim.score);
     }
 }
 }  // namespace
