@@ -312,6 +312,7 @@ TEST(ChildVerifierTest, ARealRunVerifiesFromTheBootedLobbyBeforeAndAfterRefusals
     ASSERT_NE(raised.find(claim), std::string::npos) << honest;
     raised.replace(raised.find(claim), claim.size(), "outcome score " + std::to_string(facts->claim.score + 100) + " ");
     VerifyBudget budget;
+    budget.cpuSeconds = 60;  // the sanitizer build simulates several times slower
     VerifyBudget tooFew = budget;
     tooFew.maxTicks = facts->claim.ticks - 1;
     const struct {
