@@ -34,6 +34,10 @@ struct Db {
     // pending delete-all.
     std::map<std::string, std::optional<Value>> pending;
     bool pendingClear = false;
+    // Changes made while writes are held: read first, never stored.
+    bool holding = false;
+    std::map<std::string, std::optional<Value>> held;
+    bool heldClear = false;
     bool waitLogged = false;
     double nextRetry = 0.0;
     std::optional<PlayerPrefs::Recovery> recovery;
@@ -170,6 +174,10 @@ void Write(const std::string& key, Kind kind, Fill&& fill) {
     Value v;
     v.kind = kind;
     fill(v);
+    if (db.holding) {
+        db.held[key] = std::move(v);
+        return;
+    }
     db.pending[key] = std::move(v);
     Flush(false);
 }
@@ -178,6 +186,8 @@ void Write(const std::string& key, Kind kind, Fill&& fill) {
 // the store itself answers.
 std::optional<std::optional<Value>> Waiting(const std::string& key) {
     const Db& db = TheDb();
+    if (auto it = db.held.find(key); it != db.held.end()) return it->second;
+    if (db.heldClear) return std::optional<Value>{};
     if (auto it = db.pending.find(key); it != db.pending.end()) return it->second;
     if (db.pendingClear) return std::optional<Value>{};
     return std::nullopt;
@@ -412,6 +422,7 @@ void PlayerPrefs::Close() {
     db.readOnly = false;
     db.pending.clear();
     db.pendingClear = false;
+    HoldWrites(false);
     db.waitLogged = false;
     db.nextRetry = 0.0;
 }
@@ -473,6 +484,10 @@ bool PlayerPrefs::HasKey(const std::string& key) {
 void PlayerPrefs::DeleteKey(const std::string& key) {
     Db& db = TheDb();
     if (!db.handle || db.readOnly) return;
+    if (db.holding) {
+        db.held[key] = std::nullopt;
+        return;
+    }
     db.pending[key] = std::nullopt;
     Flush(false);
 }
@@ -480,6 +495,11 @@ void PlayerPrefs::DeleteKey(const std::string& key) {
 void PlayerPrefs::DeleteAll() {
     Db& db = TheDb();
     if (!db.handle || db.readOnly) return;
+    if (db.holding) {
+        db.held.clear();
+        db.heldClear = true;
+        return;
+    }
     db.pending.clear();
     db.pendingClear = true;
     Flush(false);
@@ -497,3 +517,12 @@ void PlayerPrefs::RetryPending(double realSeconds) {
 }
 
 void PlayerPrefs::SetWriteListener(std::function<void()> listener) { WriteListener() = std::move(listener); }
+
+void PlayerPrefs::HoldWrites(bool hold) {
+    Db& db = TheDb();
+    db.holding = hold;
+    db.held.clear();
+    db.heldClear = false;
+}
+
+bool PlayerPrefs::HoldingWrites() { return TheDb().holding; }

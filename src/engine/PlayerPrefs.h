@@ -59,4 +59,9 @@ public:
     static inline bool pageStore = false;
     // Called after every write or delete that reached the store.
     static void SetWriteListener(std::function<void()> listener);
+
+    // While held, writes and deletes stay in memory (reads see them) and never reach the store;
+    // letting go forgets them, as does Close. For play that must leave no trace (a run watched).
+    static void HoldWrites(bool hold);
+    static bool HoldingWrites();
 };
