@@ -70,9 +70,16 @@ for size in 192 512; do
 done
 # Compressed twins: brotli for the browsers that take it (about a quarter smaller than gzip on the
 # wasm), gzip for the rest; made side by side, as the big files take a while at the top levels.
+# Written through a temporary file, so a twin is dated when made (the tools copy the source's date)
+# and an interrupted one is not taken for done.
+twin() {  # twin SUFFIX FILE COMMAND...
+  local suffix=$1 f=$2
+  shift 2
+  [ "$f.$suffix" -nt "$f" ] || { "$@" < "$f" > "$f.$suffix.tmp" && mv "$f.$suffix.tmp" "$f.$suffix"; }
+}
 for f in "$site"/*.js "$site"/*.wasm "$site"/*.data "$site"/*.html "$site"/*.webmanifest; do
-  [ "$f.gz" -nt "$f" ] || gzip -9 -k -f "$f" &
-  [ "$f.br" -nt "$f" ] || brotli -q 11 -k -f "$f" &
+  twin gz "$f" gzip -9 -c &
+  twin br "$f" brotli -q 11 -c &
 done
 wait
 echo "web: built $site ($(du -sh "$site" | cut -f1))"
