@@ -104,6 +104,9 @@ private:
     static inline uint64_t structureEpoch_ = 1;  // objects or components added or removed
     mutable uint64_t activeEpoch_ = 0;
     mutable bool activeCached_ = false;
+    static inline uint64_t nextComponentOrder_ = 1;
+    bool relistPending_ = false;  // waits in the world's list of subtrees to list again
+    uint64_t relistedIn_ = 0;     // the listing that last looked at this object
     int sceneHandle_ = 0;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
