@@ -173,6 +173,25 @@ void GameObject::WorldTransform(Vec3& worldPosition, Vec3& worldScale) const {
     worldScale = worldScale.Scale(localScale);
 }
 
+void GameObject::WorldTransform(Vec3& worldPosition, Vec3& worldScale, uint64_t memo) const {
+    if (memo_ == memo) {
+        worldPosition = memoPosition_;
+        worldScale = memoScale_;
+        return;
+    }
+    if (!parent_) {
+        worldPosition = localPosition;
+        worldScale = localScale;
+    } else {
+        parent_->WorldTransform(worldPosition, worldScale, memo);
+        worldPosition = worldPosition + worldScale.Scale(localPosition);
+        worldScale = worldScale.Scale(localScale);
+    }
+    memo_ = memo;
+    memoPosition_ = worldPosition;
+    memoScale_ = worldScale;
+}
+
 void GameObject::SetPosition(Vec3 worldPosition) {
     if (!parent_) {
         localPosition = worldPosition;
