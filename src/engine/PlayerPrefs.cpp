@@ -47,6 +47,9 @@ Db& TheDb() {
     return db;
 }
 
+// Moves on with every change a read could see.
+uint64_t g_generation = 1;
+
 bool IsDamage(int rc) {
     rc &= 0xff;
     return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
@@ -171,6 +174,7 @@ void Write(const std::string& key, Kind kind, Fill&& fill) {
     v.kind = kind;
     fill(v);
     db.pending[key] = std::move(v);
+    ++g_generation;
     Flush(false);
 }
 
@@ -338,6 +342,12 @@ bool PlayerPrefs::Recovery::Recovered(const std::string& key) const {
 }
 
 bool PlayerPrefs::Open(const std::string& path) {
+    const bool opened = OpenStore(path);
+    ++g_generation;
+    return opened;
+}
+
+bool PlayerPrefs::OpenStore(const std::string& path) {
     Close();
     Db& db = TheDb();
     db.recovery.reset();
@@ -393,6 +403,7 @@ bool PlayerPrefs::OpenReadOnly(const std::string& path) {
     sqlite3_busy_timeout(db.handle, kBusyWaitMs);
     db.path = path;
     db.readOnly = true;
+    ++g_generation;
     LOG_WARN("settings: '{}' cannot be written; progress is read but will not be saved", path);
     return true;
 }
@@ -414,6 +425,7 @@ void PlayerPrefs::Close() {
     db.pendingClear = false;
     db.waitLogged = false;
     db.nextRetry = 0.0;
+    ++g_generation;
 }
 
 bool PlayerPrefs::IsOpen() { return TheDb().handle != nullptr; }
@@ -474,6 +486,7 @@ void PlayerPrefs::DeleteKey(const std::string& key) {
     Db& db = TheDb();
     if (!db.handle || db.readOnly) return;
     db.pending[key] = std::nullopt;
+    ++g_generation;
     Flush(false);
 }
 
@@ -482,6 +495,7 @@ void PlayerPrefs::DeleteAll() {
     if (!db.handle || db.readOnly) return;
     db.pending.clear();
     db.pendingClear = true;
+    ++g_generation;
     Flush(false);
 }
 
@@ -495,5 +509,7 @@ void PlayerPrefs::RetryPending(double realSeconds) {
     db.nextRetry = realSeconds + kRetrySeconds;
     Flush(false);
 }
+
+uint64_t PlayerPrefs::Generation() { return g_generation; }
 
 void PlayerPrefs::SetWriteListener(std::function<void()> listener) { WriteListener() = std::move(listener); }

@@ -5,6 +5,7 @@
 // A store another program holds locked never stalls a frame: the write waits in memory (reads
 // see it) and is retried until it lands. A damaged store is moved aside, kept, and what can
 // still be read from it starts a new one.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -59,4 +60,10 @@ public:
     static inline bool pageStore = false;
     // Called after every write or delete that reached the store.
     static void SetWriteListener(std::function<void()> listener);
+    // Moves on whenever what a read returns may have changed (a write, a delete, an open or a
+    // close): a value read at one generation holds while it stays the same.
+    static uint64_t Generation();
+
+private:
+    static bool OpenStore(const std::string& path);
 };
