@@ -89,6 +89,7 @@ public:
 private:
     friend class World;
     friend class Component;
+    friend class TickBlend;
     GameObject(std::string name, int sceneHandle);
 
     void Attach(std::unique_ptr<Component> component);
@@ -113,6 +114,10 @@ private:
     mutable uint64_t memo_ = 0;  // the sweep memoPosition_ and memoScale_ belong to
     mutable Vec3 memoPosition_{};
     mutable Vec3 memoScale_{};
+    // Drawing only: the local position at the last two ticks the object was active in a row.
+    Vec3 blendFrom_{};
+    Vec3 blendTo_{};
+    int64_t blendTick_ = -1;
     bool relistPending_ = false;  // waits in the world's list of subtrees to list again
     uint64_t relistedIn_ = 0;     // the listing that last looked at this object
     int sceneHandle_ = 0;
