@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 
@@ -190,15 +191,33 @@ std::optional<TypedValue> ReadTyped(const json& v) {
     return std::nullopt;
 }
 
-json RankFields(const RankRow& r) {
-    return {{"Nick", {{"string", r.nick}}},
-            {"Score", {{"integer", r.score}}},
-            {"Date", {{"timestamp", FormatTimestamp(r.dateMs)}}},
-            {"Icon", {{"integer", r.icon}}}};
+// The answers read most (the top 100) are written as text directly: the same bytes their json
+// objects dump to (members in key order), without building a hundred small objects first.
+void AppendJsonString(std::string& out, const std::string& text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F && c != '"' && c != '\\';
+    });
+    if (!plain) {
+        out += json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
 }
 
-json RankDocument(const RankRow& r) {
-    return {{"collection", "RANK"}, {"id", r.playerId}, {"fields", RankFields(r)}};
+void AppendRankDocument(std::string& out, const RankRow& r) {
+    out += R"({"collection":"RANK","fields":{"Date":{"timestamp":)";
+    AppendJsonString(out, FormatTimestamp(r.dateMs));
+    out += R"(},"Icon":{"integer":)";
+    out += std::to_string(r.icon);
+    out += R"(},"Nick":{"string":)";
+    AppendJsonString(out, r.nick);
+    out += R"(},"Score":{"integer":)";
+    out += std::to_string(r.score);
+    out += R"(}},"id":)";
+    AppendJsonString(out, r.playerId);
+    out += '}';
 }
 
 json SaveMetaJson(const SaveMeta& m) {
@@ -260,6 +279,43 @@ int64_t WallClockMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 }  // namespace
+
+std::string RankDocumentText(const RankRow& row) {
+    std::string out;
+    AppendRankDocument(out, row);
+    return out;
+}
+
+std::string RankDocumentsText(const std::vector<RankRow>& rows) {
+    std::string out = R"({"documents":[)";
+    out.reserve(rows.size() * 160 + 16);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i) out += ',';
+        AppendRankDocument(out, rows[i]);
+    }
+    out += "]}";
+    return out;
+}
+
+std::string TopScoresText(const std::string& board, const std::vector<ScoreRow>& rows) {
+    std::string out = R"({"entries":[)";
+    out.reserve(rows.size() * 96 + board.size() + 32);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        out += i ? R"(,{"display_name":)" : R"({"display_name":)";
+        AppendJsonString(out, rows[i].displayName);
+        out += R"(,"player_id":)";
+        AppendJsonString(out, rows[i].playerId);
+        out += R"(,"rank":)";
+        out += std::to_string(i + 1);
+        out += R"(,"score":)";
+        out += std::to_string(rows[i].score);
+        out += '}';
+    }
+    out += R"(],"leaderboard":)";
+    AppendJsonString(out, board);
+    out += '}';
+    return out;
+}
 
 std::optional<std::string> NormalizeVersionFields(const json& fields, std::string& error) {
     if (!fields.is_object() || fields.empty() || fields.size() > 32) {
@@ -376,14 +432,25 @@ ApiResponse Api::Handle(const ApiRequest& request) {
         response = Error(500, "internal", "the request could not be completed");
     }
     // Counted by the route's pattern, never by the path a caller made up.
-    std::string label = "unmatched";
-    if (route) {
-        label = std::string(route->method) + " ";
-        for (const std::string& segment : route->pattern) label += "/" + segment;
-    }
-    metrics_.CountRequest(label, response.status,
+    static const std::vector<std::string> labels = [] {
+        std::vector<std::string> out;
+        for (const Route& r : Routes()) {
+            std::string label = std::string(r.method) + " ";
+            for (const std::string& segment : r.pattern) label += "/" + segment;
+            out.push_back(std::move(label));
+        }
+        return out;
+    }();
+    static const std::string unmatched = "unmatched";
+    metrics_.CountRequest(route ? labels[static_cast<size_t>(route - Routes().data())] : unmatched, response.status,
                           std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     return response;
+}
+
+bool Api::AnswersAtOnce(const ApiRequest& request) {
+    // A token would be checked against storage; these two routes take none.
+    return request.method == "GET" && request.authorization.empty() &&
+           (request.path == "/v1/health/live" || request.path == "/metrics");
 }
 
 ApiResponse Api::Dispatch(const ApiRequest& request, const Route*& matched) {
@@ -816,14 +883,7 @@ ApiResponse Api::TopScores(const ApiRequest& request, const Caller&, const std::
     if (!options_.leaderboardIds.count(args[0])) return Error(404, "not_found", "no such leaderboard");
     auto limit = LimitOf(request);
     if (!limit) return Error(400, "bad_limit", "limit must be an integer from 1 to 100");
-    json entries = json::array();
-    int rank = 0;
-    for (const ScoreRow& r : store_.TopScores(args[0], *limit))
-        entries.push_back({{"rank", ++rank},
-                           {"player_id", r.playerId},
-                           {"display_name", r.displayName},
-                           {"score", r.score}});
-    return Json(200, {{"leaderboard", args[0]}, {"entries", entries}});
+    return {200, TopScoresText(args[0], store_.TopScores(args[0], *limit)), {}};
 }
 
 ApiResponse Api::ListSaves(const ApiRequest&, const Caller& caller, const std::vector<std::string>&) {
@@ -888,7 +948,7 @@ ApiResponse Api::GetDocument(const ApiRequest&, const Caller&, const std::vector
     if (collection == "RANK") {
         auto row = store_.GetRank(args[1]);
         if (!row) return Error(404, "not_found", "no such document");
-        return Json(200, RankDocument(*row));
+        return {200, RankDocumentText(*row), {}};
     }
     if (collection == "Version") {
         auto fields = store_.GetDocument(collection, args[1]);
@@ -921,7 +981,7 @@ ApiResponse Api::SetDocument(const ApiRequest& request, const Caller& caller,
         // The owner writes Nick, Date and Icon; Score comes from verified runs (or the operator).
         if (isAdmin) store_.SetRank(*row);
         else store_.SetRankKeepingScore(*row);
-        return Json(200, RankDocument(*store_.GetRank(id)));
+        return {200, RankDocumentText(*store_.GetRank(id)), {}};
     }
     auto fields = NormalizeVersionFields((*body)["fields"], error);
     if (!fields) return Error(400, "bad_document", error);
@@ -941,9 +1001,7 @@ ApiResponse Api::QueryCollection(const ApiRequest& request, const Caller&,
                      "collections are queried by order_by=Score (descending) on RANK");
     auto limit = LimitOf(request);
     if (!limit) return Error(400, "bad_limit", "limit must be an integer from 1 to 100");
-    json documents = json::array();
-    for (const RankRow& r : store_.TopRanks(*limit)) documents.push_back(RankDocument(r));
-    return Json(200, {{"documents", documents}});
+    return {200, RankDocumentsText(store_.TopRanks(*limit)), {}};
 }
 
 json TypedFieldsOf(const json& plain) {

@@ -75,6 +75,9 @@ public:
 
     Api(Store& store, TokenSigner signer, ApiOptions options);
     ApiResponse Handle(const ApiRequest& request);
+    // Whether Handle answers `request` without storage, files or anything else that may wait
+    // (liveness; the metrics asked without a token), so the event loop may answer it itself.
+    static bool AnswersAtOnce(const ApiRequest& request);
     Metrics& Counters() { return metrics_; }
     // The largest body any route takes (the HTTP front end refuses bigger ones before reading).
     static size_t MaxBody();
@@ -158,6 +161,12 @@ private:
 
 // A new link code: random characters of the code alphabet, drawn evenly.
 std::string MakeLinkCode();
+
+// The answers of the ranking reads as JSON text: one RANK document, a list of them
+// ({"documents": […]}), a leaderboard's top entries ({"entries": […], "leaderboard"}).
+std::string RankDocumentText(const RankRow& row);
+std::string RankDocumentsText(const std::vector<RankRow>& rows);
+std::string TopScoresText(const std::string& board, const std::vector<ScoreRow>& rows);
 
 // Checks the typed fields of a "Version" document and answers their stored JSON text; nullopt
 // with `error` set when they do not pass.

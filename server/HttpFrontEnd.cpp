@@ -124,8 +124,9 @@ public:
 };
 
 struct Server {
-    Server(const HttpHandler& h, Metrics& m, const HttpSettings& s, int workers, int ioThreads)
-        : handler(h), metrics(m), settings(s), loops(MakeLoops(ioThreads)), acceptor(loops[0]->get_executor()),
+    Server(const HttpHandler& h, const HttpQuickHandler& q, Metrics& m, const HttpSettings& s, int workers,
+           int ioThreads)
+        : handler(h), quick(q), metrics(m), settings(s), loops(MakeLoops(ioThreads)), acceptor(loops[0]->get_executor()),
           acceptRetry(acceptor.get_executor()),
           pool(workers, static_cast<size_t>(std::max(1, s.queue)), m.waitingRequests) {}
 
@@ -135,18 +136,28 @@ struct Server {
         return out;
     }
 
-    ApiResponse Answer(const ApiRequest& request) {
+    ApiResponse Answer(const ApiRequest& request) { return *Run(handler, request); }
+    // On the event loop: the quick handler's answer, or nothing when it leaves the request to the workers.
+    std::optional<ApiResponse> AnswerAtOnce(const ApiRequest& request) {
+        if (!quick) return std::nullopt;
+        return Run(quick, request);
+    }
+
+    template <class Handler>
+    std::optional<ApiResponse> Run(const Handler& h, const ApiRequest& request) {
         const auto started = std::chrono::steady_clock::now();
-        ApiResponse response;
+        std::optional<ApiResponse> response;
         try {
-            response = handler(request);
+            response = h(request);
         } catch (const std::exception& e) {
             spdlog::error("http: {} {}: {}", request.method, request.path, e.what());
             response = ErrorAnswer(500, "internal", "the request could not be completed");
         }
-        spdlog::debug("{} {} {} {}us", request.method, request.path, response.status,
-                      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)
-                          .count());
+        if (response)
+            spdlog::debug("{} {} {} {}us", request.method, request.path, response->status,
+                          std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                                started)
+                              .count());
         return response;
     }
 
@@ -171,6 +182,7 @@ struct Server {
     void BeginDrain();
 
     const HttpHandler& handler;
+    const HttpQuickHandler& quick;
     Metrics& metrics;
     const HttpSettings& settings;
     size_t maxConnections = 0;
@@ -217,6 +229,7 @@ public:
 
 private:
     enum class State { Idle, Reading, Working, Writing, Lingering, Closed };
+    static constexpr size_t kKeptBuffer = 4096;
 
     beast::tcp_stream& Lowest() { return beast::get_lowest_layer(stream_); }
     const HttpSettings& Settings() const { return server_.settings; }
@@ -244,7 +257,8 @@ private:
         if (state_ == State::Closed) return;
         if (server_.draining) return Close();
         if (buffer_.size() > 0) return ReadHeader();
-        buffer_.shrink_to_fit();
+        // A waiting connection keeps a small buffer; one that grew for a large request gives it back.
+        if (buffer_.capacity() > kKeptBuffer) buffer_.shrink_to_fit();
         state_ = State::Idle;
         Lowest().expires_after(Seconds(Settings().idleTimeoutSec));
         stream_.async_read_some(buffer_.prepare(512), [self = this->shared_from_this()](error_code ec, size_t n) {
@@ -328,6 +342,7 @@ private:
         request.remoteAddr = remote_;
         for (const auto& field : req)
             request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+        if (auto answer = server_.AnswerAtOnce(request)) return Write(std::move(*answer));
         auto job = [self = this->shared_from_this(), request = std::move(request)]() mutable {
             ApiResponse response = self->server_.Answer(request);
             net::post(self->stream_.get_executor(), [self, response = std::move(response)]() mutable {
@@ -499,10 +514,11 @@ void BlockStopSignals() {
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-int ServeHttp(const HttpHandler& handler, Metrics& metrics, const HttpSettings& settings) {
+int ServeHttp(const HttpHandler& handler, Metrics& metrics, const HttpSettings& settings,
+              const HttpQuickHandler& quick) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const int ioThreads = settings.ioThreads > 0 ? settings.ioThreads : static_cast<int>(std::min(4u, (cores + 3) / 4));
-    Server server(handler, metrics, settings, std::max(1, settings.threads), ioThreads);
+    Server server(handler, quick, metrics, settings, std::max(1, settings.threads), ioThreads);
     server.maxConnections = ConnectionCap(settings.maxConnections);
     const bool useTls = !settings.tlsCert.empty() || !settings.tlsKey.empty();
     if (useTls) {

@@ -5,6 +5,7 @@
 // worker threads, so a handler may block on the database without holding a connection up.
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "Api.h"
@@ -29,10 +30,14 @@ struct HttpSettings {
 // Answers one request; runs on a worker thread and may block. Anything outside /v1/ goes through
 // it too, so a second handler (static files, say) can be put in front of the Api's.
 using HttpHandler = std::function<ApiResponse(const ApiRequest&)>;
+// Answers a request on the event loop itself, sparing it the trip to a worker and back, or
+// declines (nullopt) and the workers get it. It must never block: no storage, no files.
+using HttpQuickHandler = std::function<std::optional<ApiResponse>(const ApiRequest&)>;
 
 // 0 after a clean drain; 1 when the port cannot be bound or TLS does not load. Call
 // BlockStopSignals first, before any thread starts, so only this call's wait sees them.
-int ServeHttp(const HttpHandler& handler, Metrics& metrics, const HttpSettings& settings);
+int ServeHttp(const HttpHandler& handler, Metrics& metrics, const HttpSettings& settings,
+              const HttpQuickHandler& quick = {});
 void BlockStopSignals();
 
 // The path of a request target, percent-decoded, and its query (first value of a name wins;

@@ -18,6 +18,7 @@
 #include <future>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <thread>
 #include <unordered_map>
 
@@ -95,6 +96,22 @@ public:
     }
 
     void Exec(const std::string& sql) override {
+        // Transaction control runs several times a request: prepared once, then only stepped.
+        static const std::set<std::string> kControl = {"BEGIN",   "BEGIN IMMEDIATE",   "COMMIT",
+                                                       "ROLLBACK", "SAVEPOINT request", "RELEASE request",
+                                                       "ROLLBACK TO request"};
+        if (kControl.count(sql)) {
+            sqlite3_stmt* stmt = Prepare({sql.c_str(), sql.c_str()});
+            const int rc = sqlite3_step(stmt);
+            if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+                std::string msg = sqlite3_errmsg(db_);
+                const int code = sqlite3_extended_errcode(db_);
+                sqlite3_reset(stmt);
+                Fail(code, "sqlite: " + msg);
+            }
+            sqlite3_reset(stmt);
+            return;
+        }
         char* err = nullptr;
         if (int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err); rc != SQLITE_OK) {
             std::string msg = err ? err : "unknown error";

@@ -404,7 +404,12 @@ int main(int argc, char** argv) {
         for (auto& header : site.ApiHeaders(ask)) response.headers.push_back(std::move(header));
         return response;
     };
-    const int code = ServeHttp(handler, api.Counters(), http);
+    // The same answer, given on the event loop for the requests that wait on nothing.
+    auto quick = [&handler](const ApiRequest& request) -> std::optional<ApiResponse> {
+        if (!Api::AnswersAtOnce(request)) return std::nullopt;
+        return handler(request);
+    };
+    const int code = ServeHttp(handler, api.Counters(), http, quick);
     if (queue) queue->Stop();
     return code;
 }

@@ -1,8 +1,15 @@
-// Load on a running skyhop-server over loopback: concurrent keep-alive clients mixing sign-ins,
-// ranking writes, top-100 reads and save commits. Bounded by a request count and a duration.
-// Prints requests/s and p50/p99 per route. Start the server with the rate limits off
-// (--rate-per-address 0 --rate-per-player 0): all clients share one address.
-//   server_bench [--port P] [--clients N] [--seconds S] [--requests N]
+// Load on a running skyhop-server over loopback: concurrent keep-alive clients, each signed in as
+// a player of its own. Bounded by a request count and a duration. Prints requests/s and p50/p99
+// per route. Start the server with the rate limits off (--rate-per-address 0
+// --rate-per-player 0): all clients share one address.
+//   server_bench [--port P] [--clients N] [--seconds S] [--requests N] [--every S] [--pid SERVER]
+// Without --every each client sends its next request as soon as the last is answered (closed
+// loop) on the write-heavy mix: 10 % sign-ins of new devices, 40 % ranking writes, 35 % top-100
+// reads, 15 % commits of a 4 KB saved game. With --every S each client is a player: a request every
+// S seconds (from a random start, so the players do not send together) on a game's mix, and a
+// request's time counts from when it was due, so an answer that comes late also delays the
+// player's next one in the figures. --pid names the server process, whose peak resident memory
+// is printed at the end.
 #include <httplib.h>
 #include <unistd.h>
 
@@ -23,10 +30,41 @@ using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-enum Route { SignIn, RankWrite, Top100, SaveCommit, kRoutes };
-const char* kRouteNames[] = {"POST /v1/auth/device", "PUT /v1/documents/RANK/{id}",
-                             "GET /v1/documents/RANK top 100", "PUT /v1/saves/game_save_name"};
-const int kMixPercent[] = {10, 40, 35, 15};  // of all requests
+enum Route { SignIn, RankWrite, Top100, SaveCommit, OwnRank, Events, Achievement, Version, kRoutes };
+const char* kRouteNames[] = {"POST /v1/auth/device",           "PUT /v1/documents/RANK/{id}",
+                             "GET /v1/documents/RANK top 100", "PUT /v1/saves/game_save_name",
+                             "GET /v1/documents/RANK/{id}",    "POST /v1/events (5)",
+                             "POST /v1/achievements/{id}",     "GET /v1/documents/Version/Version"};
+const int kMixPercent[kRoutes] = {10, 40, 35, 15, 0, 0, 0, 0};  // of all requests
+// A player between runs: mostly the ranking and the analytics batches, a write of the own RANK
+// document and a save after a run, now and then an achievement, the remote configuration or a
+// new player's first sign-in.
+const int kGamePercent[kRoutes] = {2, 12, 28, 10, 13, 25, 5, 5};
+
+std::string LoadAverage() {
+    FILE* f = std::fopen("/proc/loadavg", "r");
+    char text[64] = {};
+    if (f) {
+        if (!std::fgets(text, sizeof text, f)) text[0] = 0;
+        std::fclose(f);
+    }
+    std::string s = text;
+    return s.substr(0, s.find(' ', s.find(' ', s.find(' ') + 1) + 1));
+}
+
+// The peak resident memory of a process (VmHWM), or "" when it cannot be read.
+std::string PeakResident(int pid) {
+    FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!f) return "";
+    char line[256];
+    std::string out;
+    while (std::fgets(line, sizeof line, f))
+        if (!std::strncmp(line, "VmHWM:", 6)) out = std::string(line + 6);
+    std::fclose(f);
+    out.erase(0, out.find_first_not_of(" \t"));
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
 
 struct Sample {
     std::vector<double> ms[kRoutes];
@@ -51,20 +89,24 @@ double Percentile(std::vector<double>& v, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int port = 8080, clients = 32;
-    double seconds = 10;
+    int port = 8080, clients = 32, serverPid = 0;
+    double seconds = 10, every = 0;
     long maxRequests = 200000;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--port")) port = std::atoi(argv[i + 1]);
         if (!std::strcmp(argv[i], "--clients")) clients = std::atoi(argv[i + 1]);
         if (!std::strcmp(argv[i], "--seconds")) seconds = std::atof(argv[i + 1]);
         if (!std::strcmp(argv[i], "--requests")) maxRequests = std::atol(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--every")) every = std::atof(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--pid")) serverPid = std::atoi(argv[i + 1]);
     }
+    const int* mix = every > 0 ? kGamePercent : kMixPercent;
+    const std::string loadBefore = LoadAverage();
     std::atomic<long> issued{0};
     std::vector<Sample> samples(static_cast<size_t>(clients));
     const std::string saveBody =
         json{{"data", KpCipher::Base64Encode(std::string(4096, 's'))}, {"play_time_ms", 0}}.dump();
-    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     const auto started = Clock::now();
 
     std::vector<std::thread> threads;
@@ -91,16 +133,28 @@ int main(int argc, char** argv) {
                 *outToken = j["token"], *outId = j["player_id"];
                 return true;
             };
+            // Players arrive spread over the first interval, each signing in first; a player's
+            // requests then fall due an interval apart.
+            auto due = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                     every * static_cast<double>(rng() % 1000) / 1000.0));
+            std::this_thread::sleep_until(due);
+            due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(every));
             if (!signIn(&token, &playerId)) {
                 std::fprintf(stderr, "client %d: sign-in failed; is the server up with its limits off?\n", c);
                 return;
             }
             httplib::Headers auth = {{"Authorization", "Bearer " + token}};
+            long events = 0;
             while (Clock::now() < deadline && issued.fetch_add(1) < maxRequests) {
                 int roll = static_cast<int>(rng() % 100), route = 0;
-                for (int acc = kMixPercent[0]; roll >= acc; acc += kMixPercent[++route]) {
+                for (int acc = mix[0]; roll >= acc; acc += mix[++route]) {
                 }
-                auto t0 = Clock::now();
+                if (every > 0) {
+                    std::this_thread::sleep_until(std::min(due, deadline));
+                    if (due >= deadline) break;
+                }
+                auto t0 = every > 0 ? due : Clock::now();
+                due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(every));
                 bool ok = false;
                 if (route == SignIn) {
                     std::string t, id;
@@ -119,6 +173,29 @@ int main(int argc, char** argv) {
                     auto r = client.Get("/v1/documents/RANK?order_by=Score&limit=100");
                     ok = r && r->status == 200;
                     if (!ok) Complain(c, "top 100", r);
+                } else if (route == OwnRank) {
+                    auto r = client.Get(("/v1/documents/RANK/" + playerId).c_str(), auth);
+                    ok = r && (r->status == 200 || r->status == 404);  // 404 until the first write
+                    if (!ok) Complain(c, "own rank", r);
+                } else if (route == Events) {
+                    json list = json::array();
+                    for (int e = 0; e < 5; ++e)
+                        list.push_back({{"id", "bench-ev-" + std::to_string(c) + "-" + std::to_string(events++)},
+                                        {"name", "StageClear"},
+                                        {"params", {{"stage", e}}},
+                                        {"at", 1798000000000LL + events}});
+                    auto r = client.Post("/v1/events", auth, json{{"events", list}}.dump(), "application/json");
+                    ok = r && r->status == 200;
+                    if (!ok) Complain(c, "events", r);
+                } else if (route == Achievement) {
+                    auto r = client.Post("/v1/achievements/skyhop_ach_01", auth,
+                                         json{{"percent", static_cast<int>(rng() % 101)}}.dump(), "application/json");
+                    ok = r && r->status == 200;
+                    if (!ok) Complain(c, "achievement", r);
+                } else if (route == Version) {
+                    auto r = client.Get("/v1/documents/Version/Version", auth);
+                    ok = r && r->status == 200;
+                    if (!ok) Complain(c, "version", r);
                 } else {
                     std::string body = saveBody;
                     body.replace(body.rfind(":0}"), 3, ":" + std::to_string(++playTime) + "}");
@@ -147,6 +224,7 @@ int main(int argc, char** argv) {
         }
         all.insert(all.end(), merged.begin(), merged.end());
         total += static_cast<long>(merged.size());
+        if (merged.empty()) continue;
         errors += routeErrors;
         std::printf("%-34s %9zu %9.0f %9.2f %9.2f %7ld\n", kRouteNames[r], merged.size(),
                     static_cast<double>(merged.size()) / elapsed, Percentile(merged, 0.5),
@@ -154,6 +232,12 @@ int main(int argc, char** argv) {
     }
     std::printf("%-34s %9ld %9.0f %9.2f %9.2f %7ld\n", "all", total, static_cast<double>(total) / elapsed,
                 Percentile(all, 0.5), Percentile(all, 0.99), errors);
-    std::printf("%d clients, %.1f s\n", clients, elapsed);
+    if (every > 0)
+        std::printf("%d players, a request every %.2f s each, %.1f s\n", clients, every, elapsed);
+    else
+        std::printf("%d clients, closed loop, %.1f s\n", clients, elapsed);
+    std::printf("load average %s before, %s after (%u cores)\n", loadBefore.c_str(), LoadAverage().c_str(),
+                std::thread::hardware_concurrency());
+    if (serverPid > 0) std::printf("server peak resident %s\n", PeakResident(serverPid).c_str());
     return errors == 0 ? 0 : 1;
 }

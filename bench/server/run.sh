@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The figures of server/SCALING.md: the load benchmark on SQLite and on a scratch PostgreSQL
-# (loopback only, bounded in time), the same load on three instances behind haproxy, what idle,
-# slow and flooding connections do (wrk per route), then the ranking at 10^6 and 10^7 players.
+# (loopback only, bounded in time; 32 and 1,000 clients closed-loop, 1,000 game-like players),
+# the same load on three instances behind haproxy, what idle, slow and flooding connections do
+# (wrk per route), then the ranking at 10^6 and 10^7 players.
 #   bench/server/run.sh [build dir] [--no-scale]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -27,7 +28,11 @@ load() {  # engine label, then server arguments
   server_pid=$!
   for _ in $(seq 50); do curl -fsS http://127.0.0.1:18765/v1/health >/dev/null 2>&1 && break; sleep 0.1; done
   echo "== load, $label"
-  "$build/bench/server/server_bench" --port 18765 --clients 32 --seconds 10 --requests 300000 || true
+  "$build/bench/server/server_bench" --port 18765 --clients 32 --seconds 10 --requests 300000 --pid "$server_pid" || true
+  echo "== 1,000 clients, closed loop, $label"
+  "$build/bench/server/server_bench" --port 18765 --clients 1000 --seconds 10 --requests 1000000 --pid "$server_pid" || true
+  echo "== 1,000 game-like players, a request every 2 s, $label"
+  "$build/bench/server/server_bench" --port 18765 --clients 1000 --seconds 20 --every 2 --pid "$server_pid" || true
   kill -TERM "$server_pid"; wait "$server_pid" || true; server_pid=""
 }
 load sqlite

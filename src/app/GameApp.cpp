@@ -19,6 +19,7 @@
 #include "app/RunBot.h"
 #include "app/RunScreenStandIn.h"
 #include "app/RunRecorder.h"
+#include "app/RunWatcher.h"
 #include "app/RunReport.h"
 #include "app/ReplayVerifier.h"
 #include "app/SceneBackdrop.h"
@@ -51,6 +52,9 @@
 #include "engine/platform/SimulatedAdNetwork.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UICollider.h"
+#include "engine/ui/UIScreen.h"
 #include "gameplay/GameplayScreens.h"
 #include "gameplay/UI_GameOver.h"
 #include "gameplay/FootholdController.h"
@@ -94,6 +98,7 @@ void BuildMainScene() {
     GameObject::Create("RunScreenStandIn")->AddComponent<RunScreenStandIn>();
     GameObject::Create("LoopReport")->AddComponent<LoopReport>();
     GameObject::Create("RunRecorder")->AddComponent<RunRecorder>();
+    GameObject::Create("RunWatcher")->AddComponent<RunWatcher>();
 }
 
 // Keeps the aspect class and the canvas in step with a window the player resizes.
@@ -262,6 +267,19 @@ void AddOnlineReportFields() {
         o["servicesReady"] = AnalyticsManager::isInitServices;
         o["versionBadge"] = GameManager::BuildVersionCheck();
         o["lastCloudResult"] = CloudSaveSystem::Instance().lastResult;
+        // Where the ranking's watch buttons are (canvas units), for hands outside the game.
+        nlohmann::json buttons = nlohmann::json::array();
+        if (screen && screen->gameObject().activeInHierarchy())
+            for (const UiRankingSlot* slot : screen->rankSlotList)
+                if (slot->watchButton && slot->watchButton->gameObject().activeInHierarchy())
+                    if (const auto* hit = slot->watchButton->gameObject().GetComponent<UICollider>()) {
+                        const Rect r = UIScreen::ToCanvasRect(hit->WorldRect());
+                        buttons.push_back({r.x + r.w / 2, r.y + r.h / 2});
+                    }
+        o["watchButtons"] = buttons;
+        o["watchedRuns"] = RunWatcher::watchedRuns;
+        o["watching"] = RunWatcher::Active() != nullptr;
+        o["lastWatchedScore"] = RunWatcher::lastOutcome ? nlohmann::json(RunWatcher::lastOutcome->score) : nlohmann::json(nullptr);
         return o;
     });
 }
@@ -318,8 +336,9 @@ class DisplayPacer {
 public:
     // Whether the display frame that starts now draws.
     bool DrawThisFrame() {
+        // A run being watched is looked at, not idle.
         const bool input = !Input::Presses().empty() || !Input::Releases().empty() || Input::PointerPosition() ||
-                           !Input::TypedText().empty() || AnyKeyHeld();
+                           !Input::TypedText().empty() || AnyKeyHeld() || RunWatcher::Active();
         idleFrames_ = input ? 0 : idleFrames_ + 1;
         const bool slow = costly_ && idleFrames_ > kIdleFrames;
         skipped_ = slow && skipped_ < kIdleDrawEvery - 1 ? skipped_ + 1 : 0;
@@ -383,6 +402,12 @@ void RegisterGameScenes() {
         SocialManager::InitSocial();
     };
     WireOnlineServices();
+    // The ranking's top rows play their verified runs on this scene.
+    UI_Ranking::watchRun = [](const VerifiedRun& run, const std::string& nick) -> std::string {
+        RunWatcher* watcher = World::Get().FindObjectOfType<RunWatcher>();
+        return watcher ? watcher->Watch(run.replay, nick) : "the game has no run watcher";
+    };
+    Engine::Get().AddFrameStartHook(&RunWatcher::FrameStart);
     World& world = World::Get();
     world.ClearSceneBuilders();
     world.AddSceneBuilder("Title", BuildTitleScene);

@@ -6,6 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include "app/GameApp.h"
+#include "app/ReplayFeed.h"
 #include "app/ReplayStore.h"
 #include "app/RunRecorder.h"
 #include "core/AppVersion.h"
@@ -36,112 +37,7 @@
 #include "tables/TableManager.h"
 
 namespace {
-constexpr int kBootTicks = 3000;        // the lobby comes in a few hundred
-constexpr int64_t kOverrunTicks = 600;  // a run that goes on this long past its claim has failed
-
-int PassOrder(char pass) {
-    switch (pass) {
-        case 's': return 0;
-        case 'u': return 1;
-        case 'r': return 2;
-        default: return 3;  // late update and end of frame
-    }
-}
-
-// Hands the recorded decisions to the game in the tick and pass they were made in.
-class DecisionFeed {
-public:
-    explicit DecisionFeed(const RunReplay& r) : replay_(r) {}
-    void StartAtNextTick() { base_ = Time::frameCount() + 1; }
-    bool started() const { return base_ >= 0; }
-    int64_t base() const { return base_; }
-
-    void Deliver(char pass) {
-        if (base_ < 0) return;
-        const int64_t tick = Time::frameCount() - base_;
-        while (next_ < replay_.events.size()) {
-            const RunReplay::Event& e = replay_.events[next_];
-            if (e.tick > tick || (e.tick == tick && PassOrder(e.pass) > PassOrder(pass))) break;
-            ++next_;
-            Apply(e);
-        }
-    }
-
-private:
-    static void Apply(const RunReplay::Event& e) {
-        World& world = World::Get();
-        switch (e.kind) {
-            case RunReplay::Kind::Start:
-                if (auto* lobby = world.FindObjectOfType<UI_Main>(); lobby && lobby->startButton) lobby->startButton->Click();
-                break;
-            case RunReplay::Kind::Press:
-                if (auto* touch = world.FindObjectOfType<TouchController>()) {
-                    if (e.value == static_cast<int>(TouchPosition::Left)) touch->Touch_Left();
-                    else if (e.value == static_cast<int>(TouchPosition::Center)) touch->Touch_Center();
-                    else touch->Touch_Right();
-                }
-                break;
-            case RunReplay::Kind::Tutorial:
-                if (auto* guide = world.FindObjectOfType<InGameUI_Tutorial>()) {
-                    if (e.value == 1) guide->OnClick_Center();
-                    else guide->OnClick_Right();
-                }
-                break;
-            case RunReplay::Kind::Revive: KpUtil::SendGameEvent_NEW(GameEventType::Choose_Revive, e.value == 1); break;
-            case RunReplay::Kind::Pause: KpUtil::SendGameEvent_NEW(GameEventType::InGame_Pause, e.value == 1); break;
-            case RunReplay::Kind::Currency: KpUtil::SendGameEvent_NEW(GameEventType::InGame_Currency, e.value == 1); break;
-        }
-    }
-
-    const RunReplay& replay_;
-    size_t next_ = 0;
-    int64_t base_ = -1;
-};
-
-// Delivers the decisions made in the routine pass and in late update.
-class DecisionPasses : public Component {
-public:
-    DecisionFeed* feed = nullptr;
-    void Start() override { StartRoutine(Routines()); }
-    void LateUpdate() override {
-        if (feed) feed->Deliver('l');
-    }
-
-private:
-    Routine Routines() {
-        for (;;) {
-            co_await NextFrame{};
-            if (feed) feed->Deliver('r');
-        }
-    }
-};
-
-bool LobbyReady() {
-    const UI_Main* lobby = World::Get().FindObjectOfType<UI_Main>();
-    const StateManager* state = World::Get().FindObjectOfType<StateManager>();
-    return lobby && lobby->startButton && lobby->gameObject().activeInHierarchy() && state &&
-           state->currentState() == GameState::Init;
-}
-
-// The player's record as the run began.
-void ApplyProfile(const RunReplay::Profile& p) {
-    UserData& d = DataManager::GetData();
-    d.commonInfo.isTutorial = p.tutorial;
-    d.commonInfo.isViewIntro = true;
-    d.commonInfo.boostItemLevels.clear();
-    for (const auto& [type, level] : p.levels) d.commonInfo.boostItemLevels[type] = level;
-    d.commonInfo.boostItems.clear();
-    d.commonInfo.enableBoostItemIndex = 0;
-    if (p.boost > 0) {
-        d.commonInfo.boostItems[p.boost] = 1;
-        d.commonInfo.enableBoostItemIndex = p.boost;
-    }
-    d.characterInfo.currentCharacter = p.character;
-    if (std::find(d.characterInfo.ownedCharacterList.begin(), d.characterInfo.ownedCharacterList.end(), p.character) ==
-        d.characterInfo.ownedCharacterList.end())
-        d.characterInfo.ownedCharacterList.push_back(p.character);
-    if (auto* screens = World::Get().FindObjectOfType<UIController>(true)) screens->ReviveCnt = p.freeRevivesUsed;
-}
+constexpr int kBootTicks = 3000;  // the lobby comes in a few hundred
 
 // What a verification sets up in the process, undone when it ends.
 struct VerifierSession {
@@ -210,7 +106,7 @@ ReplayCheck ReplayVerifier::Verify(const RunReplay& replay) {
         out.error = "the headless engine could not start";
         return out;
     }
-    DecisionFeed feed(replay);
+    ReplayFeed feed(replay);
     Engine::Get().AddFrameStartHook([&feed] { feed.Deliver('s'); });
     UIEventSystem::afterDispatch = [&feed] { feed.Deliver('u'); };
     bool finished = false;
@@ -218,9 +114,9 @@ ReplayCheck ReplayVerifier::Verify(const RunReplay& replay) {
 
     RegisterGameScenes();
     World::Get().LoadScene("Title");
-    for (int i = 0; i < kBootTicks && !LobbyReady() && GameManager::bootStopReason.empty(); ++i) session.Tick();
+    for (int i = 0; i < kBootTicks && !ReplayFeed::LobbyReady() && GameManager::bootStopReason.empty(); ++i) session.Tick();
     out.ticks = Time::frameCount();
-    if (!LobbyReady()) {
+    if (!ReplayFeed::LobbyReady()) {
         out.error = "the game did not reach the lobby" +
                     (GameManager::bootStopReason.empty() ? std::string() : ": " + GameManager::bootStopReason);
         return out;
@@ -234,10 +130,10 @@ ReplayCheck ReplayVerifier::Verify(const RunReplay& replay) {
         out.error = "the climb was not laid out from the replay's seed";
         return out;
     }
-    ApplyProfile(replay.profile);
-    GameObject::Create("ReplayDecisions")->AddComponent<DecisionPasses>()->feed = &feed;
+    ReplayFeed::ApplyProfile(replay.profile);
+    GameObject::Create("ReplayDecisions")->AddComponent<ReplayFeedPasses>()->feed = &feed;
     feed.StartAtNextTick();
-    const int64_t limit = replay.outcome.ticks + kOverrunTicks;
+    const int64_t limit = replay.outcome.ticks + ReplayFeed::kOverrunTicks;
     while (!finished && Time::frameCount() - feed.base() <= limit) session.Tick();
     out.ticks = Time::frameCount();
     if (!finished) {

@@ -58,7 +58,7 @@ void RunRecorder::Begin() {
     runPlayer_ = OnlineServices::LocalUserAuthenticated() && r.seed == RunSeedFor(OnlineServices::LocalUserId(), runSalt_)
                      ? OnlineServices::LocalUserId()
                      : std::string();
-    RankingManager::ForgetRun();
+    if (ownRuns) RankingManager::ForgetRun();
     const UserData& d = DataManager::GetData();
     r.profile.character = d.characterInfo.currentCharacter;
     for (const auto& [type, level] : d.commonInfo.boostItemLevels) r.profile.levels[type] = level;
@@ -84,10 +84,10 @@ void RunRecorder::Finish() {
     r.outcome.ticks = endTick_ - startTick_;
     endTick_ = -1;
     ++finishedRuns;
-    if (keepReplays) ReplayStore::Keep(r);
+    if (keepReplays && ownRuns) ReplayStore::Keep(r);
     lastFinished = r;
     // A run seeded for the signed-in player may prove a new best: the ranking uploads it if so.
-    if (!runPlayer_.empty() && runPlayer_ == OnlineServices::LocalUserId())
+    if (ownRuns && !runPlayer_.empty() && runPlayer_ == OnlineServices::LocalUserId())
         RankingManager::OfferRun(FinishedRun{r.ToText(), runSalt_, static_cast<int32_t>(r.outcome.score)});
     if (onFinished) onFinished(r);
 }

@@ -12,6 +12,9 @@
 class RunRecorder : public GameEventHandler {
 public:
     static inline bool keepReplays = true;
+    // Off while a fetched run is watched: it is recorded (its outcome is read as ever) but is not
+    // this player's run, so it is neither kept nor offered to the ranking.
+    static inline bool ownRuns = true;
     // The run being played, and the last one finished.
     static inline std::optional<RunReplay> current;
     static inline std::optional<RunReplay> lastFinished;

@@ -34,6 +34,10 @@ struct Db {
     // pending delete-all.
     std::map<std::string, std::optional<Value>> pending;
     bool pendingClear = false;
+    // Changes made while writes are held: read first, never stored.
+    bool holding = false;
+    std::map<std::string, std::optional<Value>> held;
+    bool heldClear = false;
     bool waitLogged = false;
     double nextRetry = 0.0;
     std::optional<PlayerPrefs::Recovery> recovery;
@@ -173,8 +177,12 @@ void Write(const std::string& key, Kind kind, Fill&& fill) {
     Value v;
     v.kind = kind;
     fill(v);
-    db.pending[key] = std::move(v);
     ++g_generation;
+    if (db.holding) {
+        db.held[key] = std::move(v);
+        return;
+    }
+    db.pending[key] = std::move(v);
     Flush(false);
 }
 
@@ -182,6 +190,8 @@ void Write(const std::string& key, Kind kind, Fill&& fill) {
 // the store itself answers.
 std::optional<std::optional<Value>> Waiting(const std::string& key) {
     const Db& db = TheDb();
+    if (auto it = db.held.find(key); it != db.held.end()) return it->second;
+    if (db.heldClear) return std::optional<Value>{};
     if (auto it = db.pending.find(key); it != db.pending.end()) return it->second;
     if (db.pendingClear) return std::optional<Value>{};
     return std::nullopt;
@@ -423,6 +433,7 @@ void PlayerPrefs::Close() {
     db.readOnly = false;
     db.pending.clear();
     db.pendingClear = false;
+    HoldWrites(false);
     db.waitLogged = false;
     db.nextRetry = 0.0;
     ++g_generation;
@@ -485,17 +496,26 @@ bool PlayerPrefs::HasKey(const std::string& key) {
 void PlayerPrefs::DeleteKey(const std::string& key) {
     Db& db = TheDb();
     if (!db.handle || db.readOnly) return;
-    db.pending[key] = std::nullopt;
     ++g_generation;
+    if (db.holding) {
+        db.held[key] = std::nullopt;
+        return;
+    }
+    db.pending[key] = std::nullopt;
     Flush(false);
 }
 
 void PlayerPrefs::DeleteAll() {
     Db& db = TheDb();
     if (!db.handle || db.readOnly) return;
+    ++g_generation;
+    if (db.holding) {
+        db.held.clear();
+        db.heldClear = true;
+        return;
+    }
     db.pending.clear();
     db.pendingClear = true;
-    ++g_generation;
     Flush(false);
 }
 
@@ -513,3 +533,13 @@ void PlayerPrefs::RetryPending(double realSeconds) {
 uint64_t PlayerPrefs::Generation() { return g_generation; }
 
 void PlayerPrefs::SetWriteListener(std::function<void()> listener) { WriteListener() = std::move(listener); }
+
+void PlayerPrefs::HoldWrites(bool hold) {
+    Db& db = TheDb();
+    db.holding = hold;
+    db.held.clear();
+    db.heldClear = false;
+    ++g_generation;
+}
+
+bool PlayerPrefs::HoldingWrites() { return TheDb().holding; }

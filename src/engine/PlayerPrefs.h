@@ -60,6 +60,11 @@ public:
     static inline bool pageStore = false;
     // Called after every write or delete that reached the store.
     static void SetWriteListener(std::function<void()> listener);
+
+    // While held, writes and deletes stay in memory (reads see them) and never reach the store;
+    // letting go forgets them, as does Close. For play that must leave no trace (a run watched).
+    static void HoldWrites(bool hold);
+    static bool HoldingWrites();
     // Moves on whenever what a read returns may have changed (a write, a delete, an open or a
     // close): a value read at one generation holds while it stays the same.
     static uint64_t Generation();

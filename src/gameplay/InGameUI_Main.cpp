@@ -261,7 +261,7 @@ void InGameUI_Main::OnClickButton_Currency() {
 }
 
 void InGameUI_Main::OnApplicationPause(bool paused) {
-    if (paused && isPlaying && gameObject().activeInHierarchy()) OnClickButton_Pause();
+    if (paused && pausesOnLeave && isPlaying && gameObject().activeInHierarchy()) OnClickButton_Pause();
 }
 
 void InGameUI_Main::OnApplicationFocus(bool focused) { OnApplicationPause(!focused); }

@@ -51,6 +51,9 @@ public:
     float scoreAddPercent = 0.5f;
     float coinAddPercent = 0.5f;
     bool isPlaying = false;
+    // Off while a fetched run is watched: leaving the game must not pause a run whose pauses are
+    // the replay's own.
+    static inline bool pausesOnLeave = true;
     int feverCount = 0;
 
     void BindTemplate(TemplateBinder& binder) override;

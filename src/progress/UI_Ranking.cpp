@@ -34,6 +34,7 @@ void UiRankingSlot::BindTemplate(TemplateBinder& binder) {
     iconSprite = binder.Get<UISprite>("Icon");
     nameLabel = binder.Get<UILabel>("NameLabel");
     scoreLabel = binder.Get<UILabel>("ScoreLabel");
+    watchButton = binder.Get<UIButton>("WatchButton");
 }
 
 std::string UiRankingSlot::PlaceText(int place) { return place >= 1 && place <= 100 ? std::to_string(place) : "-"; }
@@ -128,6 +129,8 @@ void UI_Ranking::OnEnable() {
     const double now = Time::realtimeSinceStartup();
     if (now - lastCache > cacheTime) {
         readyTop100 = readyMy = false;
+        rowRuns_.clear();
+        fetchFailureShown_ = false;
         lastCache = now;
         ++requests;
         KpUtil::SendGameEvent_NEW(GameEventType::LoadingUIControl, true);
@@ -179,6 +182,8 @@ void UI_Ranking::ShowList() {
     }
     for (size_t i = rows.size(); i < rankSlotList.size(); ++i) rankSlotList[i]->gameObject().SetActive(false);
     FillOwnRow(mine);
+    AskRowRuns();
+    ShowWatchButtons();
     Show(topThree, true);
     Show(gridObject, true);
     if (grid) grid->Reposition();
@@ -215,3 +220,64 @@ void UI_Ranking::Update() {
 }
 
 void UI_Ranking::OnClickButton_LoginTry() { LoginBonus::Try(*this, reward, rewardContent); }
+
+void UI_Ranking::AskRowRuns() {
+    const std::string board = GameServiceManager::LeaderboardId();
+    const std::vector<RankingData>& rows = RankingManager::Instance()->GetTop100Enumerator();
+    if (board.empty()) return;
+    for (size_t i = 0; i < rows.size() && i < static_cast<size_t>(kWatchableRows); ++i) {
+        const RankingData& row = rows[i];
+        if (row.playerId.empty() || rowRuns_.count(row.playerId)) continue;
+        rowRuns_[row.playerId].score = row.score;
+        ComponentRef<UI_Ranking> self(this);
+        OnlineServices::GetVerifiedRun(board, row.playerId, [self, player = row.playerId](OnlineServices::Fetch fetch, VerifiedRun run) {
+            UI_Ranking* me = self.get();
+            if (!me) return;
+            auto it = me->rowRuns_.find(player);
+            if (it == me->rowRuns_.end()) return;  // a newer list asked again
+            it->second.answered = true;
+            if (fetch == OnlineServices::Fetch::Failed && !me->fetchFailureShown_) {
+                me->fetchFailureShown_ = true;
+                if (me->gameObject().activeInHierarchy()) GameServiceManager::Alert("ranking_0007");
+            }
+            // The row's score must be the run's: a best from before verification has no run to show.
+            if (fetch == OnlineServices::Fetch::Found && run.score == it->second.score) it->second.run = std::move(run);
+            else if (fetch == OnlineServices::Fetch::Found)
+                LOG_INFO("ranking: {}'s verified run ({}) is not the row's score ({})", player, run.score, it->second.score);
+            if (me->shown) me->ShowWatchButtons();
+        });
+    }
+}
+
+const VerifiedRun* UI_Ranking::WatchableRun(int place) const {
+    const std::vector<RankingData>& rows = RankingManager::Instance()->GetTop100Enumerator();
+    if (place < 1 || place > kWatchableRows || place > static_cast<int>(rows.size())) return nullptr;
+    auto it = rowRuns_.find(rows[place - 1].playerId);
+    if (it == rowRuns_.end() || !it->second.run || it->second.score != rows[place - 1].score) return nullptr;
+    return &*it->second.run;
+}
+
+void UI_Ranking::ShowWatchButtons() {
+    // Runs are watched from the lobby, not over the results.
+    const bool fromLobby = !UIController::isCurrentDeathScene && watchRun;
+    for (size_t i = 0; i < rankSlotList.size(); ++i) {
+        UIButton* button = rankSlotList[i]->watchButton;
+        if (!button) continue;
+        const int place = static_cast<int>(i) + 1;
+        button->gameObject().SetActive(fromLobby && WatchableRun(place));
+        button->onClick.clear();
+        OnClick(button, [this, place] { OnClickButton_Watch(place); });
+    }
+    if (myRankSlot && myRankSlot->watchButton) myRankSlot->watchButton->gameObject().SetActive(false);
+}
+
+void UI_Ranking::OnClickButton_Watch(int place) {
+    const VerifiedRun* run = WatchableRun(place);
+    if (!run || !watchRun) return;
+    PlaySound("SFX_1");
+    const std::string nick = RankingManager::Instance()->GetTop100Enumerator()[place - 1].nick;
+    const std::string why = watchRun(*run, nick);
+    if (why.empty()) return;
+    LOG_WARN("ranking: the run of '{}' at place {} cannot be watched: {}", nick, place, why);
+    GameServiceManager::Alert("ranking_0006");
+}

@@ -59,23 +59,24 @@ void GameServiceManager::UnlockAchievement(const std::string& id, std::function<
 }
 
 void GameServiceManager::UpdateLeaderBoardScore(int32_t score) {
+    if (OnlineServices::holdWrites) return;  // a watched run: nobody's score on this device
     if (!IsLogin()) {
         Alert("warning_0002");
         return;
     }
-    const Achievement_Node* board = nullptr;
-    if (TableManager::Exists())
-        if (const TableContext_Data* data = TableManager::Instance()->GetData())
-            for (const Achievement_Node& row : data->achievement_list)
-                if (row.ach_group == GroupType::LEADERBOARD) {
-                    board = &row;
-                    break;
-                }
     const int32_t best = progress().highScore ? progress().highScore() : 0;
     if (score < best) return;
     RankingManager::Instance()->ReportScore(score);
     // The score counts once the server has re-simulated the run's replay.
-    if (board && !board->android_code.empty()) RankingManager::Instance()->SubmitRun(board->android_code, score);
+    if (const std::string board = LeaderboardId(); !board.empty()) RankingManager::Instance()->SubmitRun(board, score);
+}
+
+std::string GameServiceManager::LeaderboardId() {
+    if (TableManager::Exists())
+        if (const TableContext_Data* data = TableManager::Instance()->GetData())
+            for (const Achievement_Node& row : data->achievement_list)
+                if (row.ach_group == GroupType::LEADERBOARD) return row.android_code;
+    return "";
 }
 
 void GameServiceManager::SaveCloud(std::function<void(bool)> fail) { OpenCloudSelection(true, std::move(fail)); }

@@ -33,6 +33,9 @@ public:
     // Reports 100 % of an achievement; `submitted` runs (with true) only when the service took it.
     void UnlockAchievement(const std::string& id, std::function<void(bool)> submitted);
     void UpdateLeaderBoardScore(int32_t score);
+    // The id of the leaderboard the best scores go to (the achievement table's leaderboard row);
+    // empty when the tables name none.
+    static std::string LeaderboardId();
     void SaveCloud(std::function<void(bool)> fail);
     void LoadCloud(std::function<void(bool)> fail);
     void GoStore();

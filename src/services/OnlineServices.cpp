@@ -55,7 +55,8 @@ void OnlineServices::FailSoon(std::function<void()> fail) { GameManager::CallAtM
 void OnlineServices::Call(const std::string& method, const std::string& path, const std::string& body, bool auth,
                           std::function<void(const WebResponse&)> done) {
     const std::string server = Server();
-    if (server.empty()) {
+    if (server.empty() || (holdWrites && method != "GET")) {
+        if (!server.empty()) LOG_DEBUG("online services: {} {} held back while a run is watched", method, path);
         FailSoon([done = std::move(done)] {
             WebResponse offline;
             offline.error = "offline";
@@ -187,10 +188,15 @@ void OnlineServices::GetRun(int64_t submission, std::function<void(bool, RunSubm
 }
 
 void OnlineServices::GetVerifiedRun(const std::string& id, const std::string& playerId,
-                                    std::function<void(bool, VerifiedRun)> done) {
+                                    std::function<void(Fetch, VerifiedRun)> done) {
     Call("GET", "/v1/leaderboards/" + WebRequest::EscapeSegment(id) + "/replays/" + WebRequest::EscapeSegment(playerId),
          "", false, [done = std::move(done)](const WebResponse& r) {
-             Deliver<VerifiedRun>("verified run", r, &ServicesAnswer::ReadVerifiedRun, done);
+             if (r.transferOk && r.status == 404) return done(Fetch::Missing, {});
+             if (!r.ok()) LOG_WARN("online services: verified run not fetched ({})", r.Describe());
+             Deliver<VerifiedRun>("verified run", r, &ServicesAnswer::ReadVerifiedRun,
+                                  std::function<void(bool, VerifiedRun)>([&done](bool ok, VerifiedRun run) {
+                                      done(ok ? Fetch::Found : Fetch::Failed, std::move(run));
+                                  }));
          });
 }
 

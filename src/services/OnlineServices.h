@@ -69,6 +69,9 @@ public:
     static inline std::string serverOverride;
     static std::string Server();
     static bool Offline() { return Server().empty(); }
+    // While set, only reads go out: every other request fails at the next pump, as offline.
+    // Nothing a watched run does (events, achievements, scores, saves) reaches the server.
+    static inline bool holdWrites = false;
 
     // Game-service client set-up; kept for the platform's shape (saved games on, verbose log).
     static void Configure(bool savedGames, bool debugLog);
@@ -98,8 +101,12 @@ public:
     static void UploadRun(const std::string& id, const std::string& replay, uint32_t salt,
                           std::function<void(bool, RunSubmission)> done);
     static void GetRun(int64_t submission, std::function<void(bool, RunSubmission)> done);
+    // The verified run behind `playerId`'s row of leaderboard `id`: Missing when the server holds
+    // none for that row (a best from before verification), Failed when it could not be asked or
+    // its answer does not read.
+    enum class Fetch { Found, Missing, Failed };
     static void GetVerifiedRun(const std::string& id, const std::string& playerId,
-                               std::function<void(bool, VerifiedRun)> done);
+                               std::function<void(Fetch, VerifiedRun)> done);
 
     // Saved games of the signed-in player. Opening a slot the server does not hold answers success
     // with `exists` false; a conflict keeps the version with the longer play time (the server's).

@@ -46,10 +46,12 @@ protected:
     }
     fs::path gameDir() const { return tempDir() / "game"; }
     // One headless start of the game on the test's data folder; null when it did not end cleanly.
-    json Run(const std::string& args) {
+    json Run(const std::string& args) { return RunIn(gameDir(), args); }
+    // The same on another device's data folder (another player).
+    json RunIn(const fs::path& dataDir, const std::string& args) {
         const fs::path report = tempDir() / "report.json";
         const std::string cmd = std::string(SKYHOP_BINARY_DIR) + "/skyhop --headless --no-audio --seed 1 --data-dir '" +
-                                gameDir().string() + "' --report '" + report.string() + "' " + args + " > '" +
+                                dataDir.string() + "' --report '" + report.string() + "' " + args + " > '" +
                                 (tempDir() / "log.txt").string() + "' 2>&1";
         if (std::system(cmd.c_str()) != 0) return nullptr;
         std::ifstream in(report);
@@ -227,6 +229,34 @@ TEST_P(GameBinaryBotTest, ThreeBotRunsReachTheServerAndTheRemotePacingTakesEffec
     ASSERT_TRUE(again.is_object()) << Log();
     EXPECT_EQ(again["online"]["rankingRows"], 1);
     EXPECT_EQ(again["online"]["myPlace"], 1);
+    EXPECT_EQ(again["online"]["watchButtons"].size(), 1u) << "the verified best offers its run";
+
+    // Another player watches that run from the ranking: it plays to the verified score, and their
+    // own record and the leaderboard stay as they were (the watched run is nobody's upload).
+    const fs::path watcherDir = tempDir() / "watcher";
+    fs::create_directories(watcherDir);
+    json look = RunIn(watcherDir, std::string("--frames 400 --press ") + kRankingButton + "@200 --services " + address);
+    ASSERT_TRUE(look.is_object()) << Log();
+    ASSERT_EQ(look["online"]["watchButtons"].size(), 1u) << look["online"];
+    const json at = look["online"]["watchButtons"][0];
+    const std::string press = std::to_string(at[0].get<float>()) + "," + std::to_string(at[1].get<float>());
+    const std::string replayText = *KpCipher::Base64Decode(watched["replay"].get<std::string>());
+    const size_t ticksAt = replayText.find("\nticks ");
+    ASSERT_NE(ticksAt, std::string::npos);
+    const long ticks = std::stol(replayText.substr(ticksAt + 7));
+    json w = RunIn(watcherDir, "--frames " + std::to_string(420 + ticks + 900) + " --press " + kRankingButton +
+                                   "@200 --press " + press + "@400 --services " + address);
+    ASSERT_TRUE(w.is_object()) << Log();
+    EXPECT_EQ(w["online"]["watchedRuns"], 1) << w["online"];
+    EXPECT_EQ(w["online"]["lastWatchedScore"], best) << w["online"];
+    EXPECT_FALSE(w["online"]["watching"]);
+    EXPECT_EQ(w["run"]["highScore"], 0) << w["run"];
+    EXPECT_EQ(w["meta"]["coin"], look["meta"]["coin"]);
+    EXPECT_NE(w["visibleScreens"].dump().find("UI_Ranking"), std::string::npos) << w["visibleScreens"];
+    EXPECT_FALSE(fs::exists(watcherDir / "replays"));
+    board = Get("/v1/leaderboards/skyhop_lb_best?limit=100");
+    EXPECT_EQ(board["entries"].size(), 1u) << board;
+
     ASSERT_TRUE(OpenGameSettings());
     const json cached = json::parse(PlayerPrefs::GetString("VersionCheck"), nullptr, false);
     PlayerPrefs::Close();

@@ -54,6 +54,43 @@ TEST_F(PlayerPrefsTest, ValuesSurviveAProcessRestart) {
     EXPECT_EQ(PlayerPrefs::GetInt("BGM_Status"), 1);
 }
 
+// Held writes (a run being watched): read back while held, never on disk, gone when let go or
+// when the store closes; the values from before are untouched.
+TEST_F(PlayerPrefsTest, HeldWritesAreReadBackAndThenForgotten) {
+    const std::string path = PlayerPrefs::Path();
+    PlayerPrefs::SetString("UserData", "mine");
+    PlayerPrefs::SetInt("kept", 1);
+    for (bool closeInstead : {false, true}) {
+        SCOPED_TRACE(closeInstead ? "closed while held" : "let go");
+        PlayerPrefs::HoldWrites(true);
+        PlayerPrefs::SetString("UserData", "watched");
+        PlayerPrefs::SetInt("new", 5);
+        PlayerPrefs::DeleteKey("kept");
+        EXPECT_EQ(PlayerPrefs::GetString("UserData"), "watched");
+        EXPECT_EQ(PlayerPrefs::GetInt("new"), 5);
+        EXPECT_FALSE(PlayerPrefs::HasKey("kept"));
+        PlayerPrefs::DeleteAll();
+        EXPECT_FALSE(PlayerPrefs::HasKey("UserData"));
+        PlayerPrefs::SetInt("after", 2);
+        EXPECT_EQ(PlayerPrefs::GetInt("after"), 2);
+        if (closeInstead) {
+            PlayerPrefs::Close();
+            ASSERT_TRUE(PlayerPrefs::Open(path));
+        } else {
+            PlayerPrefs::HoldWrites(false);
+        }
+        EXPECT_FALSE(PlayerPrefs::HoldingWrites());
+        EXPECT_EQ(PlayerPrefs::GetString("UserData"), "mine");
+        EXPECT_EQ(PlayerPrefs::GetInt("kept"), 1);
+        EXPECT_FALSE(PlayerPrefs::HasKey("new"));
+        EXPECT_FALSE(PlayerPrefs::HasKey("after"));
+    }
+    PlayerPrefs::SetInt("new", 6);  // writes land again
+    PlayerPrefs::Close();
+    ASSERT_TRUE(PlayerPrefs::Open(path));
+    EXPECT_EQ(PlayerPrefs::GetInt("new"), 6);
+}
+
 // A store the process may read but not write: as another user when the tests run as root (who
 // may write anywhere), else by taking the write permissions away.
 TEST_F(PlayerPrefsTest, AStoreThatCannotBeWrittenIsReadAndNeverWritten) {

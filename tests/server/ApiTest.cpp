@@ -489,6 +489,37 @@ TEST_F(ApiTest, RankDocumentsAreValidated) {
     EXPECT_EQ((*store).GetRank(p.playerId)->dateMs, *ParseTimestamp("2026-12-01T10:00:00Z"));
 }
 
+// The ranking answers are written as text; they must be the bytes the json objects dump to,
+// whatever the names hold (quotes, controls, non-ASCII, bytes that are not UTF-8).
+TEST(RankingText, MatchesTheJsonItReplaces) {
+    auto dump = [](const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); };
+    const std::string names[] = {"Hopper123456", "", "a\"b\\c", "tab\tline\n\x01\x1f\x7f", "\xea\xb0\x80\xe2\x80\xae",
+                                 "bad\xff\xc3", "\xf0\x9f\x90\xb8 frog"};
+    std::vector<RankRow> ranks;
+    std::vector<ScoreRow> scores;
+    json documents = json::array(), entries = json::array();
+    int32_t n = 0;
+    for (const std::string& name : names) {
+        const RankRow r{"p" + name, name, 2147483647 - n, 1798000000123LL + n, n};
+        ranks.push_back(r);
+        const json doc = {{"collection", "RANK"},
+                          {"id", r.playerId},
+                          {"fields",
+                           {{"Nick", {{"string", r.nick}}},
+                            {"Score", {{"integer", r.score}}},
+                            {"Date", {{"timestamp", FormatTimestamp(r.dateMs)}}},
+                            {"Icon", {{"integer", r.icon}}}}}};
+        EXPECT_EQ(RankDocumentText(r), dump(doc)) << name;
+        documents.push_back(doc);
+        scores.push_back({name + "id", name, INT64_MAX - n, 0});
+        entries.push_back({{"rank", ++n}, {"player_id", name + "id"}, {"display_name", name}, {"score", INT64_MAX - n + 1}});
+    }
+    EXPECT_EQ(RankDocumentsText(ranks), dump({{"documents", documents}}));
+    EXPECT_EQ(RankDocumentsText({}), dump({{"documents", json::array()}}));
+    EXPECT_EQ(TopScoresText("skyhop_lb_best", scores), dump({{"leaderboard", "skyhop_lb_best"}, {"entries", entries}}));
+    EXPECT_EQ(TopScoresText("b", {}), dump({{"leaderboard", "b"}, {"entries", json::array()}}));
+}
+
 // Text that passes the shape checks but would show wrongly, store something else than was sent,
 // or be read differently by another parser.
 TEST_F(ApiTest, StrictInputIsRefused) {
@@ -648,6 +679,45 @@ TEST_F(ApiTest, ReadinessFollowsStorageAndLivenessDoesNot) {
     faulty.failing = false;
     *over.clock += 1000;
     EXPECT_EQ(over.Call("GET", "/v1/health").status, 200);
+}
+
+// The requests the event loop answers itself: exactly those that need no storage, answered as a
+// worker would answer them, even while storage fails.
+TEST_F(ApiTest, AnswersAtOnceOnlyWhatNeedsNoStorage) {
+    auto p = api.SignIn("device-at-once");
+    struct Case {
+        const char* method;
+        const char* path;
+        bool withToken;
+        bool atOnce;
+    };
+    const Case cases[] = {
+        {"GET", "/v1/health/live", false, true}, {"GET", "/metrics", false, true},
+        {"GET", "/v1/health/live", true, false},  // a token is looked up
+        {"GET", "/metrics", true, false},         {"GET", "/v1/health", false, false},
+        {"POST", "/v1/health/live", false, false}, {"HEAD", "/metrics", false, false},
+        {"GET", "/v1/health/live/", false, false}, {"GET", "/v1/documents/RANK", false, false},
+    };
+    for (const Case& c : cases) {
+        const ApiRequest request{c.method, c.path, {}, c.withToken ? "Bearer " + p.token : "", "", "127.0.0.1", {}};
+        EXPECT_EQ(Api::AnswersAtOnce(request), c.atOnce) << c.method << " " << c.path;
+    }
+    FaultyStore faulty(*store);
+    TestApi over(faulty, TestApiOptions());
+    for (const char* remote : {"127.0.0.1", "203.0.113.9"}) {
+        over.remoteAddr = remote;
+        for (const char* path : {"/v1/health/live", "/metrics"}) {
+            faulty.failing = false;
+            const ApiResponse working = over.Call("GET", path);
+            faulty.failing = true;
+            const ApiResponse failing = over.Call("GET", path);
+            EXPECT_EQ(failing.status, working.status) << path << " from " << remote;
+            if (std::string(path) != "/metrics") {
+                EXPECT_EQ(failing.body, working.body);  // the figures move on
+            }
+            EXPECT_EQ(failing.headers, working.headers);
+        }
+    }
 }
 
 TEST_F(ApiTest, MetricsCountRoutesForLoopbackOrTheOperator) {

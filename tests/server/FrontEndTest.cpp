@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include "HttpFrontEnd.h"
@@ -66,7 +68,8 @@ std::string Get(const std::string& path) { return "GET " + path + " HTTP/1.1\r\n
 // ServeHttp on a thread of its own (the stop signals blocked there only), on a port it picks.
 class FrontEnd {
 public:
-    FrontEnd(HttpSettings settings, HttpHandler handler) : handler_(std::move(handler)) {
+    FrontEnd(HttpSettings settings, HttpHandler handler, HttpQuickHandler quick = {})
+        : handler_(std::move(handler)), quick_(std::move(quick)) {
         settings.host = "127.0.0.1";
         settings.port = 0;
         settings.portFile = (std::filesystem::temp_directory_path() /
@@ -76,7 +79,7 @@ public:
         settings_ = settings;
         thread_ = std::thread([this] {
             BlockStopSignals();
-            result_ = ServeHttp(handler_, metrics_, settings_);
+            result_ = ServeHttp(handler_, metrics_, settings_, quick_);
         });
         for (int i = 0; i < 500 && port_ == 0; ++i) {
             std::ifstream(settings_.portFile) >> port_;
@@ -98,6 +101,7 @@ public:
 private:
     static inline int count_ = 0;
     HttpHandler handler_;
+    HttpQuickHandler quick_;
     HttpSettings settings_;
     Metrics metrics_;
     std::thread thread_;
@@ -238,4 +242,43 @@ TEST(FrontEnd, StopSignalLetsTheRequestInFlightFinishAndClosesIdleConnections) {
     stopper.join();
     EXPECT_TRUE(busy.ClosedByServer());
     EXPECT_EQ(Client(server.port()).fd, -1);  // no longer listening
+}
+
+TEST(FrontEnd, TheQuickHandlerAnswersOnTheEventLoopWhileEveryWorkerIsBusy) {
+    Gate gate;
+    HttpSettings settings;
+    settings.threads = 1;
+    settings.queue = 1;
+    std::atomic<int> declined{0};
+    FrontEnd server(
+        settings, [&gate](const ApiRequest& r) { return gate.Pass(r); },
+        [&declined](const ApiRequest& r) -> std::optional<ApiResponse> {
+            if (r.path != "/quick") {
+                ++declined;
+                return std::nullopt;
+            }
+            if (r.query.count("throw")) throw std::runtime_error("a fault of the quick handler");
+            return ApiResponse{200, "{\"quick\":true}", {{"Retry-After", "2"}}};
+        });
+    Client held(server.port()), quick(server.port());
+    held.Send(Get("/hold"));
+    gate.WaitInside(1);
+    // The one worker is held and the queue is empty: the quick answer needs neither.
+    for (int i = 0; i < 3; ++i) {
+        quick.Send(Get("/quick"));
+        const std::string answer = quick.Answer();
+        EXPECT_EQ(StatusOf(answer), 200);
+        EXPECT_NE(answer.find("Retry-After: 2\r\n"), std::string::npos);
+        EXPECT_NE(answer.find("Content-Type: application/json\r\n"), std::string::npos);
+        EXPECT_NE(answer.find("\r\n\r\n{\"quick\":true}"), std::string::npos);
+    }
+    quick.Send(Get("/quick?throw=1"));
+    EXPECT_EQ(StatusOf(quick.Answer()), 500);
+    EXPECT_EQ(server.metrics().waitingRequests.load(), 0);
+    gate.Open();
+    EXPECT_EQ(StatusOf(held.Answer()), 200);
+    EXPECT_EQ(declined.load(), 1);  // what it declines goes to the workers
+    quick.Send(Get("/after"));
+    EXPECT_EQ(StatusOf(quick.Answer()), 200);
+    EXPECT_EQ(declined.load(), 2);
 }
