@@ -23,7 +23,7 @@ void ForEachActive(Fn&& fn) {
 }  // namespace
 
 void TickBlend::Capture(int64_t tick) {
-    ForEachActive([this, tick](GameObject& o, Vec3) {
+    ForEachActive([tick](GameObject& o, Vec3) {
         // One seen at the tick before moves on from there; a newcomer starts where it is.
         o.blendFrom_ = o.blendTick_ == tick - 1 ? o.blendTo_ : o.localPosition;
         o.blendTo_ = o.localPosition;
