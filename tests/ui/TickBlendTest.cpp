@@ -32,9 +32,7 @@ class TickBlendTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        auto backend = std::make_unique<RecordingBackend>();
-        recorder = backend.get();
-        Engine::Get().SetRenderer(std::move(backend));
+        recorder = RecordingBackend::Install();
         GameObject* hud = GameObject::Create("hud");
         hud->AddComponent<UIPanel>();
         box = GameObject::Create("box", hud);
