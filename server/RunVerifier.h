@@ -51,4 +51,10 @@ public:
     virtual std::optional<ReplayFacts> Inspect(const std::string& replay, std::string& error) const = 0;
     // Re-simulates and compares with the claim. Called from several verifier threads at once.
     virtual SubmissionVerdict Verify(const std::string& replay, const VerifyBudget& budget) = 0;
+    // Sets up, once, what every verification in this process shares, for a host that forks a
+    // child per replay; false (and `error`) when it cannot, and Verify then does it all each time.
+    virtual bool Prepare(std::string& error) {
+        (void)error;
+        return true;
+    }
 };

@@ -24,6 +24,16 @@ std::string DecisiveText(const std::string& text) {
 
 class SimulationVerifier : public RunVerifier {
 public:
+    ~SimulationVerifier() override {
+        if (prepared_) ReplayVerifier::LeaveLobby();
+    }
+
+    // The boot to the lobby, once: each replay after plays from it (in a child of its own).
+    bool Prepare(std::string& error) override {
+        prepared_ = prepared_ || ReplayVerifier::BootToLobby(error);
+        return prepared_;
+    }
+
     std::optional<ReplayFacts> Inspect(const std::string& text, std::string& error) const override {
         auto replay = RunReplay::FromText(text, error);
         if (!replay) return std::nullopt;
@@ -51,7 +61,7 @@ public:
         if (replay->outcome.ticks > budget.maxTicks)
             return SubmissionVerdict::Refused(refusal::kBudget, "a run of " + std::to_string(replay->outcome.ticks) + " ticks, over " +
                                                  std::to_string(budget.maxTicks));
-        const ReplayCheck check = ReplayVerifier::Verify(*replay);
+        const ReplayCheck check = prepared_ ? ReplayVerifier::VerifyFromLobby(*replay) : ReplayVerifier::Verify(*replay);
         if (!check.error.empty()) {
             const bool otherContent = check.error.find("recorded by") != std::string::npos ||
                                       check.error.find("other tables") != std::string::npos;
@@ -64,6 +74,9 @@ public:
         v.character = replay->profile.character;
         return v;
     }
+
+private:
+    bool prepared_ = false;
 };
 }  // namespace
 

@@ -7,7 +7,8 @@
 //   skyhop-server report events|scores [--days N] --data-dir DIR [--db URL]
 //   skyhop-server player revoke|delete ID --data-dir DIR [--db URL]
 //   skyhop-server token-key new
-//   skyhop-server verify-replay [--content DIR] < REPLAY   (one verification; the server runs it)
+//   skyhop-server verify-replay [--content DIR] < REPLAY   (one verification)
+//   skyhop-server verify-host [--content DIR]   (boots once, forks a verifier per replay; the server runs it)
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 #include <sys/stat.h>
@@ -251,11 +252,12 @@ int main(int argc, char** argv) {
         }
     }
     const std::string contentDir = flags->Get("content", Paths::FindContentDir("skyhop-server"));
-    if (!flags->positional.empty() && flags->positional[0] == "verify-replay") {
-        // The child of a verifier thread: logs go to stderr, the verdict to stdout.
+    if (!flags->positional.empty() && (flags->positional[0] == "verify-replay" || flags->positional[0] == "verify-host")) {
+        // A verifier of the server's (or by hand): logs go to stderr, the verdicts to stdout.
         spdlog::set_default_logger(spdlog::stderr_color_mt("verify"));
         auto simulation = MakeSimulationVerifier(contentDir);
         if (!simulation) return 1;
+        if (flags->positional[0] == "verify-host") return ChildVerifier::RunHost(*simulation);
         return ChildVerifier::RunChild(*simulation, BudgetOf(cpuSeconds, maxTicks));
     }
     const std::string dataDir = flags->Get("data-dir");
@@ -358,9 +360,10 @@ int main(int argc, char** argv) {
     std::optional<VerificationQueue> queue;
     if (simulation) {
         // The child's own log (the game's boot and run) stays at warnings, on the server's stderr.
-        verifier.emplace(std::vector<std::string>{"/proc/self/exe", "verify-replay", "--content", contentDir,
-                                                  "--log-level", "warn"},
-                         *simulation);
+        const auto command = [&contentDir](const char* mode) {
+            return std::vector<std::string>{"/proc/self/exe", mode, "--content", contentDir, "--log-level", "warn"};
+        };
+        verifier.emplace(command("verify-host"), command("verify-replay"), *simulation);
         VerificationSettings settings;
         settings.workers = static_cast<int>(verifiers);
         settings.budget = BudgetOf(cpuSeconds, maxTicks);

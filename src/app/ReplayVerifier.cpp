@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include <spdlog/spdlog.h>
 
@@ -44,7 +45,8 @@ struct VerifierSession {
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     bool ok = false;
 
-    explicit VerifierSession(uint32_t seed) {
+    // `pin`: the seed the lobby's climb is laid out from (else one drawn from `seed`).
+    VerifierSession(uint32_t seed, std::optional<uint32_t> pin) {
         Reachability::Force(false);  // no services: nothing leaves the process
         Time::SetClock(clock);
         Time::Reset();
@@ -62,7 +64,7 @@ struct VerifierSession {
         BackGroundManager::timeCount = 0.0f;
         BackGroundManager::isTimeUpActive = false;
         Random::InitState(seed);
-        Random::PinNextRunSeed(seed);
+        if (pin) Random::PinNextRunSeed(*pin);
         RunRecorder::keepReplays = false;
         RunRecorder::lastFinished.reset();
         InGameUI_ViewAds::countdownDecides = false;
@@ -92,26 +94,20 @@ std::string Hex(uint64_t v) {
     std::snprintf(s, sizeof s, "%016llx", static_cast<unsigned long long>(v));
     return s;
 }
-}  // namespace
 
-ReplayCheck ReplayVerifier::Verify(const RunReplay& replay) {
-    ReplayCheck out;
-    if (replay.game != kSkyhopVersion || replay.content != AssetBundleManager::kApplicationVersion) {
-        out.error = "recorded by Skyhop " + replay.game + " (content " + replay.content + "); this is " + kSkyhopVersion +
-                    " (content " + AssetBundleManager::kApplicationVersion + ")";
-        return out;
-    }
-    VerifierSession session(replay.seed);
+bool SameBuild(const RunReplay& replay, ReplayCheck& out) {
+    if (replay.game == kSkyhopVersion && replay.content == AssetBundleManager::kApplicationVersion) return true;
+    out.error = "recorded by Skyhop " + replay.game + " (content " + replay.content + "); this is " + kSkyhopVersion +
+                " (content " + AssetBundleManager::kApplicationVersion + ")";
+    return false;
+}
+
+// From the title to the lobby: the tables, the templates and the lobby's climb.
+bool Boot(VerifierSession& session, ReplayCheck& out) {
     if (!session.ok) {
         out.error = "the headless engine could not start";
-        return out;
+        return false;
     }
-    ReplayFeed feed(replay);
-    Engine::Get().AddFrameStartHook([&feed] { feed.Deliver('s'); });
-    UIEventSystem::afterDispatch = [&feed] { feed.Deliver('u'); };
-    bool finished = false;
-    RunRecorder::onFinished = [&finished](const RunReplay&) { finished = true; };
-
     RegisterGameScenes();
     World::Get().LoadScene("Title");
     for (int i = 0; i < kBootTicks && !ReplayFeed::LobbyReady() && GameManager::bootStopReason.empty(); ++i) session.Tick();
@@ -119,8 +115,13 @@ ReplayCheck ReplayVerifier::Verify(const RunReplay& replay) {
     if (!ReplayFeed::LobbyReady()) {
         out.error = "the game did not reach the lobby" +
                     (GameManager::bootStopReason.empty() ? std::string() : ": " + GameManager::bootStopReason);
-        return out;
+        return false;
     }
+    return true;
+}
+
+// From the lobby, its climb laid out from the replay's seed: the recorded decisions until the run ends.
+ReplayCheck Play(VerifierSession& session, const RunReplay& replay, ReplayCheck out) {
     const uint64_t tables = TableManager::Instance()->tablesHash;
     if (tables != replay.tables) {
         out.error = "recorded on other tables (fingerprint " + Hex(replay.tables) + ", installed " + Hex(tables) + ")";
@@ -130,12 +131,23 @@ ReplayCheck ReplayVerifier::Verify(const RunReplay& replay) {
         out.error = "the climb was not laid out from the replay's seed";
         return out;
     }
+    ReplayFeed feed(replay);
+    Engine::Get().AddFrameStartHook([&feed] { feed.Deliver('s'); });
+    UIEventSystem::afterDispatch = [&feed] { feed.Deliver('u'); };
+    bool finished = false;
+    RunRecorder::onFinished = [&finished](const RunReplay&) { finished = true; };
     ReplayFeed::ApplyProfile(replay.profile);
     GameObject::Create("ReplayDecisions")->AddComponent<ReplayFeedPasses>()->feed = &feed;
     feed.StartAtNextTick();
     const int64_t limit = replay.outcome.ticks + ReplayFeed::kOverrunTicks;
     while (!finished && Time::frameCount() - feed.base() <= limit) session.Tick();
     out.ticks = Time::frameCount();
+    // The hooks reach the feed: none may outlive it (a booted lobby outlives this run; nothing
+    // ticks it again, its decision object included).
+    UIEventSystem::afterDispatch = nullptr;
+    RunRecorder::onFinished = nullptr;
+    Engine::Get().ClearFrameStartHooks();
+    Engine::Get().AddFrameStartHook(&GameManager::Pump);
     if (!finished) {
         out.difference = "ticks: claimed " + std::to_string(replay.outcome.ticks) + ", the replayed run did not end";
         return out;
@@ -144,6 +156,57 @@ ReplayCheck ReplayVerifier::Verify(const RunReplay& replay) {
     out.difference = RunReplay::FirstDifference(replay.outcome, out.replayed);
     out.ok = out.difference.empty();
     return out;
+}
+
+// The lobby BootToLobby reached; kept until LeaveLobby (a forked child never leaves it).
+std::unique_ptr<VerifierSession>& Lobby() {
+    static auto* lobby = new std::unique_ptr<VerifierSession>();
+    return *lobby;
+}
+}  // namespace
+
+ReplayCheck ReplayVerifier::Verify(const RunReplay& replay) {
+    ReplayCheck out;
+    if (Lobby()) {
+        out.error = "this process holds a booted lobby: verify from it";
+        return out;
+    }
+    if (!SameBuild(replay, out)) return out;
+    VerifierSession session(replay.seed, replay.seed);
+    if (!Boot(session, out)) return out;
+    return Play(session, replay, out);
+}
+
+bool ReplayVerifier::BootToLobby(std::string& error) {
+    if (Lobby()) return true;
+    ReplayCheck out;
+    auto session = std::make_unique<VerifierSession>(0u, std::nullopt);
+    if (!Boot(*session, out)) {
+        error = out.error;
+        return false;
+    }
+    Lobby() = std::move(session);
+    return true;
+}
+
+ReplayCheck ReplayVerifier::VerifyFromLobby(const RunReplay& replay) {
+    ReplayCheck out;
+    if (!Lobby()) {
+        out.error = "no lobby was booted";
+        return out;
+    }
+    if (!SameBuild(replay, out)) return out;
+    // The game's own path for a climb whose seed changed in the lobby (a late sign-in): bound to
+    // the replay's seed, the lobby lays it out again on its next tick. Nothing of a run has begun.
+    Random::PinNextRunSeed(replay.seed);
+    Random::runSeedBinder = [seed = replay.seed](uint32_t) { return seed; };
+    Lobby()->Tick();
+    Random::runSeedBinder = nullptr;
+    return Play(*Lobby(), replay, out);
+}
+
+void ReplayVerifier::LeaveLobby() {
+    Lobby().reset();
 }
 
 int ReplayVerifier::VerifyFile(const std::string& path) {

@@ -8,7 +8,7 @@
 // content folder (Paths::SetContentDir) must hold the tables the replay names. Nothing is
 // written: the settings live in memory, no window, no audio device, no network.
 // What it costs: a boot to the lobby (a few hundred ticks) and then the run's own ticks; see
-// the README for the measured time.
+// the README for the measured time. BootToLobby pays the boot once for many runs.
 #include <string>
 
 #include "app/RunReplay.h"
@@ -24,6 +24,15 @@ struct ReplayCheck {
 class ReplayVerifier {
 public:
     static ReplayCheck Verify(const RunReplay& replay);
+
+    // For a process that verifies many replays, each in a child forked from it: boots the headless
+    // game to the lobby once (tables, templates, the lobby's climb), so a child pays only its run.
+    // The booted game stays until LeaveLobby; Verify is refused meanwhile.
+    static bool BootToLobby(std::string& error);
+    // Plays `replay` from the booted lobby, its climb laid out again from the replay's seed the
+    // way the game does after a late sign-in. Once per process: the run leaves the game at its end.
+    static ReplayCheck VerifyFromLobby(const RunReplay& replay);
+    static void LeaveLobby();
     // `skyhop --verify-replay FILE`: 0 when the outcome holds, 1 (and a line on stderr) when not.
     static int VerifyFile(const std::string& path);
 };

@@ -2,7 +2,12 @@
 // uploads are refused and kept for the operator; the queue is shared by servers on one database.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -10,6 +15,7 @@
 
 #include "ChildVerifier.h"
 #include "ServerTestSupport.h"
+#include "SimulationVerifier.h"
 #include "SqlStore.h"
 #include "VerificationQueue.h"
 #include "core/KpCipher.h"
@@ -237,32 +243,89 @@ TEST_P(RunSubmissions, AnAbandonedVerificationIsTakenAgain) {
 INSTANTIATE_TEST_SUITE_P(Engines, RunSubmissions, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
 
-// The child process holds the CPU budget and its crashes stay its own.
-TEST(ChildVerifierTest, BudgetAndCrashesAreRefusalsNotStalls) {
+// Each replay in a child process: one forked from a host that booted once, or (when no host
+// starts) one started afresh. Either way the CPU budget holds, and what a hostile replay does
+// (spin, crash, break its process's state) ends with its child: the next honest replay verifies.
+TEST(ChildVerifierTest, AHostileReplayIsRefusedAndTheNextOneStillVerifies) {
     TestVerifier inner;
-    ChildVerifier child({SKYHOP_TEST_VERIFIER_CHILD}, inner);
+    ChildVerifier hosted({SKYHOP_TEST_VERIFIER_CHILD, "verify-host"}, {}, inner);
+    ChildVerifier fallback({SKYHOP_TEST_VERIFIER_CHILD, "verify-host", "--fail-prepare"}, {SKYHOP_TEST_VERIFIER_CHILD},
+                           inner);
+    ChildVerifier none({SKYHOP_TEST_VERIFIER_CHILD, "verify-host", "--fail-prepare"}, {}, inner);
     VerifyBudget budget;
     budget.cpuSeconds = 0.2;
     const std::string good = TestReplay("p1", 1, 10, 10);
-    SubmissionVerdict v = child.Verify(good, budget);
-    EXPECT_TRUE(v.verified) << v.code << " " << v.reason;
-    EXPECT_EQ(v.score, 10);
-
-    json spin = json::parse(good);
-    spin["spin"] = true;
-    v = child.Verify(spin.dump(), budget);
-    EXPECT_FALSE(v.verified);
-    EXPECT_EQ(v.code, "budget_exceeded") << v.reason;
-    EXPECT_GE(v.cpuMs, 500);
-
-    json crash = json::parse(good);
-    crash["crash"] = true;
-    v = child.Verify(crash.dump(), budget);
+    const auto with = [&](const char* key, json value) {
+        json j = json::parse(good);
+        j[key] = std::move(value);
+        return j.dump();
+    };
+    struct Case {
+        std::string replay;
+        std::string code;
+    };
+    const Case cases[] = {
+        {with("spin", true), "budget_exceeded"},
+        {with("crash", true), "verifier_failed"},
+        {with("poison", true), ""},                           // verified, its process left broken
+        {with("tag", std::string(300 * 1024, 'p')), ""},      // more than a pipe holds
+        {with("claim", 11), "claim_mismatch"},
+    };
+    for (ChildVerifier* verifier : {&hosted, &fallback}) {
+        const char* which = verifier == &hosted ? "hosted" : "fallback";
+        for (const Case& c : cases) {
+            SubmissionVerdict v = verifier->Verify(c.replay, budget);
+            EXPECT_EQ(v.code, c.code) << which << ": " << v.reason;
+            if (c.code == "budget_exceeded") {
+                EXPECT_GE(v.cpuMs, 500) << which;
+            }
+            v = verifier->Verify(good, budget);
+            EXPECT_TRUE(v.verified) << which << ", after '" << c.code << "': " << v.code << " " << v.reason;
+            EXPECT_EQ(v.score, 10);
+        }
+    }
+    const SubmissionVerdict v = none.Verify(good, budget);
     EXPECT_EQ(v.code, "verifier_failed") << v.reason;
+}
 
-    // A replay much larger than a pipe holds is written in full.
-    json padded = json::parse(good);
-    padded["tag"] = std::string(300 * 1024, 'p');
-    EXPECT_TRUE(child.Verify(padded.dump(), budget).verified);
+// The game's own simulation behind a host of the server program: a recorded bot run verifies,
+// and again after a forged copy and one over the tick budget were refused from the same booted lobby.
+TEST(ChildVerifierTest, ARealRunVerifiesFromTheBootedLobbyBeforeAndAfterRefusals) {
+    const auto dir = std::filesystem::temp_directory_path() / ("skyhop-host-test-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string bot = std::string(SKYHOP_GAME_BINARY) +
+                            " --headless --no-audio --bot --bot-skill 0.5 --bot-revive no --runs 1 --frames 30000 --seed 9"
+                            " --data-dir '" + dir.string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(bot.c_str()), 0);
+    std::ifstream in(dir / "replays" / "last-1.txt");
+    const std::string honest((std::istreambuf_iterator<char>(in)), {});
+    std::filesystem::remove_all(dir);
+    const auto reader = MakeSimulationVerifier(SKYHOP_CONTENT_DIR);
+    ASSERT_TRUE(reader);
+    std::string error;
+    const auto facts = reader->Inspect(honest, error);
+    ASSERT_TRUE(facts) << error;
+    ChildVerifier host({SKYHOP_SERVER_BINARY, "verify-host", "--content", SKYHOP_CONTENT_DIR, "--log-level", "warn"}, {},
+                       *reader);
+    const std::string claim = "outcome score " + std::to_string(facts->claim.score) + " ";
+    std::string raised = honest;
+    ASSERT_NE(raised.find(claim), std::string::npos) << honest;
+    raised.replace(raised.find(claim), claim.size(), "outcome score " + std::to_string(facts->claim.score + 100) + " ");
+    VerifyBudget budget;
+    budget.cpuSeconds = 60;  // the sanitizer build simulates several times slower
+    VerifyBudget tooFew = budget;
+    tooFew.maxTicks = facts->claim.ticks - 1;
+    const struct {
+        std::string replay;
+        VerifyBudget budget;
+        std::string code;
+    } cases[] = {{honest, budget, ""}, {raised, budget, "claim_mismatch"}, {honest, tooFew, "budget_exceeded"}};
+    for (const auto& c : cases) {
+        SubmissionVerdict v = host.Verify(c.replay, c.budget);
+        EXPECT_EQ(v.code, c.code) << v.reason;
+        v = host.Verify(honest, budget);
+        EXPECT_TRUE(v.verified) << "after '" << c.code << "': " << v.code << " " << v.reason;
+        EXPECT_EQ(v.score, facts->claim.score);
+    }
 }
 }  // namespace
