@@ -317,6 +317,16 @@ void AddMetaReportFields() {
     });
 }
 
+// Seconds between two frames of the window's display (one tick's worth when it does not say).
+double DisplayRefreshSeconds() {
+    static const double refresh = [] {
+        SDL_DisplayMode mode{};
+        return SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? 1.0 / mode.refresh_rate
+                                                                                : Time::kTickSeconds;
+    }();
+    return refresh;
+}
+
 // A window's display pace. A present that does not wait for the display (no vertical sync:
 // switched off, or a display server without it) is followed by a nap to the display's next
 // frame. And while nobody touches the game for a while, a display whose frames cost the
@@ -339,11 +349,7 @@ public:
     // a drawn frame costs the processor (every thread of the process, the renderer's too).
     void Nap(std::chrono::steady_clock::time_point frameStart) {
         using namespace std::chrono;
-        static const double refresh = [] {
-            SDL_DisplayMode mode{};
-            return SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? 1.0 / mode.refresh_rate
-                                                                                    : Time::kTickSeconds;
-        }();
+        const double refresh = DisplayRefreshSeconds();
         if (++sampled_ == kSampleFrames) {
             const std::clock_t now = std::clock();
             const double cpu = static_cast<double>(now - cpuAt_) / CLOCKS_PER_SEC;
@@ -565,6 +571,10 @@ GameLoopStatePtr StartGame(const GameOptions& options, int& code) {
         code = 1;
         return nullptr;
     }
+    // A display faster than the ticks draws between the last two (a headless run draws nothing).
+    const double displaySeconds = o.headless ? 1.0 / o.displayHz : DisplayRefreshSeconds();
+    engine.SetTickBlend(!engine.renderer().IsHeadless() && displaySeconds < Time::kTickSeconds * 0.99);
+    if (engine.tickBlend()) LOG_INFO("display: {:.0f} Hz; frames between ticks draw between them", 1.0 / displaySeconds);
     if (!PlayerPrefs::Open(Paths::UserData("settings.db")))
         LOG_ERROR("settings could not be opened in '{}'; nothing will be kept", Paths::UserDataDir());
     if (o.clockOffset == 0.0 && PlayerPrefs::IsOpen() && PlayerPrefs::HasKey("ClockOffset")) {
@@ -625,6 +635,7 @@ int RunFrame(GameLoopState& g) {
     }
     int due = g.ticks.Advance(elapsed);
     if (g.frames >= 0) due = std::min(due, g.frames - g.tick);
+    engine.SetDrawFraction(static_cast<float>(g.ticks.fraction()));
     g.draw = g.scripted || g.pacer.DrawThisFrame();
     for (int i = 0; i < due; ++i) {
         for (const auto& view : o.views)

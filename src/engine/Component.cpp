@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/World.h"
 
 namespace routine_detail {
 int64_t CurrentFrame() { return Time::frameCount(); }
@@ -65,6 +66,7 @@ RoutineHandle Component::StartRoutine(Routine routine) {
         return kInvalidRoutine;
     }
     const RoutineHandle id = g_nextRoutineId++;
+    if (routines_.empty()) World::Get().RoutineOwnerAdded(this);
     routines_.push_back({id, routine.Release(), false, false});
     ResumeEntry(routines_.size() - 1);
     return id;

@@ -1,5 +1,6 @@
 #pragma once
 // Base of every behaviour attached to a GameObject: the fixed lifecycle, triggers and routines.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -30,8 +31,10 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base Update and LateUpdate mark the component as one that never needs the pass, so
+    // the passes leave it out from then on; an override must not call them.
+    virtual void Update() { idleInUpdate_ = true; }
+    virtual void LateUpdate() { idleInLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(TriggerVolume& /*other*/) {}
@@ -66,11 +69,16 @@ private:
     void DestroyEntry(RoutineEntry& entry);
 
     GameObject* owner_ = nullptr;
+    uint64_t order_ = 0;  // attach order: the world's order of the components of one object
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool onEnableDelivered_ = false;
     bool destroyRequested_ = false;
+    bool idleInUpdate_ = false;      // reached the base Update: nothing to do there, ever
+    bool idleInLateUpdate_ = false;
+    bool listed_ = false;            // live (awoken, on an active object) as the world last listed
+    uint8_t passLists_ = 0;          // which of the world's pass lists hold it
     std::shared_ptr<bool> alive_;
     std::vector<RoutineEntry> routines_;
 };

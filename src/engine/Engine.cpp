@@ -88,6 +88,8 @@ void Engine::Shutdown() {
     renderer_.reset();
     audio_.reset();
     frameStartHooks_.clear();
+    blending_ = false;
+    blend_ = TickBlend{};
     if (sdlInitialized_) SDL_Quit();
     sdlInitialized_ = false;
     initialized_ = false;
@@ -204,6 +206,7 @@ void Engine::Frame(float unscaledDelta, bool draw) {
     world.RunUpdate();
     world.RunRoutines();
     world.RunLateUpdate();
+    if (blending_) blend_.Capture(Time::frameCount());
     if (draw) Render();
     world.RunEndOfFrame();
     world.FlushDestroyed();
@@ -216,5 +219,7 @@ void Engine::Frame(float unscaledDelta, bool draw) {
 void Engine::Render() {
     RenderBackend& r = renderer();
     if (r.IsHeadless()) return;
+    if (blending_) blend_.Apply(drawFraction_);
     UIRenderPass::Draw(r, clearColor);
+    if (blending_) blend_.Restore();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/render/TickBlend.h"
 
 class RenderBackend;
 class AudioBackend;
@@ -45,6 +46,11 @@ public:
 
     // Draws the latest tick again (a display frame with no tick due).
     void Present() { Render(); }
+    // A display faster than the ticks: draw positions between the last two ticks, `fraction`
+    // of a tick past the latest (see TickBlend). Drawing only; the ticks never see it.
+    void SetTickBlend(bool on) { blending_ = on; }
+    bool tickBlend() const { return blending_; }
+    void SetDrawFraction(float fraction) { drawFraction_ = fraction; }
 
     // Run right after input each frame, in order (the game's main-thread pump hooks in here).
     void AddFrameStartHook(std::function<void()> hook) { frameStartHooks_.push_back(std::move(hook)); }
@@ -78,4 +84,7 @@ private:
     bool quitDelivered_ = false;
     bool paused_ = false;
     bool focused_ = true;
+    bool blending_ = false;
+    float drawFraction_ = 0.0f;
+    TickBlend blend_;
 };

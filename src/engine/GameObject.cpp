@@ -37,7 +37,10 @@ void GameObject::SetActive(bool active) {
     activeSelf_ = active;
     ++activationEpoch_;
     const bool now = activeInHierarchy();
-    if (was != now && !destroyRequested_) PropagateActivation(now);
+    if (was != now && !destroyRequested_) {
+        World::Get().RelistLater(this);
+        PropagateActivation(now);
+    }
 }
 
 void GameObject::PropagateActivation(bool nowActive) {
@@ -77,10 +80,13 @@ void GameObject::DeactivateComponent(Component& c) {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
+    c.order_ = nextComponentOrder_++;
     components_.push_back(std::move(component));
     ++activationEpoch_;
     ++structureEpoch_;
-    if (activeInHierarchy() && !destroyRequested_) ActivateComponent(c);
+    if (destroyRequested_) return;
+    World::Get().RelistLater(this);
+    if (activeInHierarchy()) ActivateComponent(c);
 }
 
 void GameObject::SetSceneRecursive(int sceneHandle) {
@@ -100,6 +106,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     parent_ = newParent;
     ++activationEpoch_;
     if (!oldParent != !newParent) World::Get().RootChanged(this);
+    // Whatever moved out of a subtree listed again must be listed again itself.
+    if (!destroyRequested_) World::Get().RelistLater(this);
     if (parent_) {
         parent_->children_.push_back(this);
         SetSceneRecursive(parent_->sceneHandle_);
@@ -163,6 +171,25 @@ void GameObject::WorldTransform(Vec3& worldPosition, Vec3& worldScale) const {
     parent_->WorldTransform(worldPosition, worldScale);
     worldPosition = worldPosition + worldScale.Scale(localPosition);
     worldScale = worldScale.Scale(localScale);
+}
+
+void GameObject::WorldTransform(Vec3& worldPosition, Vec3& worldScale, uint64_t memo) const {
+    if (memo_ == memo) {
+        worldPosition = memoPosition_;
+        worldScale = memoScale_;
+        return;
+    }
+    if (!parent_) {
+        worldPosition = localPosition;
+        worldScale = localScale;
+    } else {
+        parent_->WorldTransform(worldPosition, worldScale, memo);
+        worldPosition = worldPosition + worldScale.Scale(localPosition);
+        worldScale = worldScale.Scale(localScale);
+    }
+    memo_ = memo;
+    memoPosition_ = worldPosition;
+    memoScale_ = worldScale;
 }
 
 void GameObject::SetPosition(Vec3 worldPosition) {

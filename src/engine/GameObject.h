@@ -51,6 +51,10 @@ public:
     Vec3 lossyScale() const;     // world scale
     // Both at once, in one walk up the parents.
     void WorldTransform(Vec3& worldPosition, Vec3& worldScale) const;
+    // The same for a sweep that moves nothing meanwhile (a physics step): objects under one
+    // parent share its sums, kept under `memo`, a number new to each sweep (NewTransformMemo).
+    void WorldTransform(Vec3& worldPosition, Vec3& worldScale, uint64_t memo) const;
+    static uint64_t NewTransformMemo() { return ++transformMemos_; }
 
     template <typename T, typename... Args>
     T* AddComponent(Args&&... args) {
@@ -85,6 +89,7 @@ public:
 private:
     friend class World;
     friend class Component;
+    friend class TickBlend;
     GameObject(std::string name, int sceneHandle);
 
     void Attach(std::unique_ptr<Component> component);
@@ -104,6 +109,17 @@ private:
     static inline uint64_t structureEpoch_ = 1;  // objects or components added or removed
     mutable uint64_t activeEpoch_ = 0;
     mutable bool activeCached_ = false;
+    static inline uint64_t nextComponentOrder_ = 1;
+    static inline uint64_t transformMemos_ = 0;
+    mutable uint64_t memo_ = 0;  // the sweep memoPosition_ and memoScale_ belong to
+    mutable Vec3 memoPosition_{};
+    mutable Vec3 memoScale_{};
+    // Drawing only: the local position at the last two ticks the object was active in a row.
+    Vec3 blendFrom_{};
+    Vec3 blendTo_{};
+    int64_t blendTick_ = -1;
+    bool relistPending_ = false;  // waits in the world's list of subtrees to list again
+    uint64_t relistedIn_ = 0;     // the listing that last looked at this object
     int sceneHandle_ = 0;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

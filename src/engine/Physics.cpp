@@ -24,6 +24,16 @@ const std::string& TriggerVolume::tag() const { return gameObject().tag; }
 Rect TriggerVolume::WorldBounds() const {
     Vec3 p, s;
     gameObject().WorldTransform(p, s);
+    return BoundsAt(p, s);
+}
+
+Rect TriggerVolume::WorldBounds(uint64_t memo) const {
+    Vec3 p, s;
+    gameObject().WorldTransform(p, s, memo);
+    return BoundsAt(p, s);
+}
+
+Rect TriggerVolume::BoundsAt(Vec3 p, Vec3 s) const {
     const float w = size.x * std::abs(s.x);
     const float h = size.y * std::abs(s.y);
     const float cx = p.x + center.x * s.x;
@@ -79,10 +89,15 @@ int Physics::Simulate(float scaledDelta) {
 
 void Physics::Step() {
     entries_.clear();
+    resting_.clear();
+    const uint64_t memo = GameObject::NewTransformMemo();
     float minX = 0, maxX = 0, minY = 0, maxY = 0;
     for (TriggerVolume* v : volumes_) {
-        if (!v->isActiveAndEnabled()) continue;
-        const Rect b = v->WorldBounds();
+        if (!v->isActiveAndEnabled()) {
+            resting_.push_back(v);
+            continue;
+        }
+        const Rect b = v->WorldBounds(memo);
         const float cx = b.x + b.w * 0.5f, cy = b.y + b.h * 0.5f;
         if (entries_.empty()) {
             minX = maxX = cx;
@@ -96,8 +111,24 @@ void Physics::Step() {
     const bool alongY = maxY - minY > maxX - minX;
     auto lo = [alongY](const Rect& r) { return alongY ? r.y : r.x; };
     auto hi = [alongY](const Rect& r) { return alongY ? r.y + r.h : r.x + r.w; };
-    std::sort(entries_.begin(), entries_.end(),
-              [&lo](const Entry& a, const Entry& b) { return lo(a.bounds) < lo(b.bounds); });
+    // The volumes come in the order the last step sorted them to, so along the same axis they
+    // are nearly sorted already and an insertion sort is about one pass. Any order sorted by the
+    // low edge finds the same pairs, and the pairs are sorted by id below.
+    const auto byLow = [&lo](const Entry& a, const Entry& b) { return lo(a.bounds) < lo(b.bounds); };
+    if (alongY == sortedAlongY_) {
+        for (size_t i = 1; i < entries_.size(); ++i) {
+            const Entry e = entries_[i];
+            size_t j = i;
+            for (; j > 0 && byLow(e, entries_[j - 1]); --j) entries_[j] = entries_[j - 1];
+            entries_[j] = e;
+        }
+    } else {
+        std::sort(entries_.begin(), entries_.end(), byLow);
+    }
+    sortedAlongY_ = alongY;
+    volumes_.clear();
+    for (const Entry& e : entries_) volumes_.push_back(e.volume);
+    volumes_.insert(volumes_.end(), resting_.begin(), resting_.end());
 
     // Collect the overlapping pairs first.
     current_.clear();

@@ -41,10 +41,12 @@ private:
         Callback callback;
     };
 
-    std::vector<TriggerVolume*> volumes_;
+    std::vector<TriggerVolume*> volumes_;  // in the order the last step sorted them to
     std::vector<Touch> contacts_;  // sorted
     // Scratch of one step, kept to spare the allocations.
     std::vector<Entry> entries_;
+    std::vector<TriggerVolume*> resting_;  // registered but switched off this step
+    bool sortedAlongY_ = true;
     std::vector<Touch> current_;
     std::vector<Delivery> deliveries_;
     float accumulator_ = 0.0f;

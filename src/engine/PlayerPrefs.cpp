@@ -51,6 +51,9 @@ Db& TheDb() {
     return db;
 }
 
+// Moves on with every change a read could see.
+uint64_t g_generation = 1;
+
 bool IsDamage(int rc) {
     rc &= 0xff;
     return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
@@ -174,6 +177,7 @@ void Write(const std::string& key, Kind kind, Fill&& fill) {
     Value v;
     v.kind = kind;
     fill(v);
+    ++g_generation;
     if (db.holding) {
         db.held[key] = std::move(v);
         return;
@@ -348,6 +352,12 @@ bool PlayerPrefs::Recovery::Recovered(const std::string& key) const {
 }
 
 bool PlayerPrefs::Open(const std::string& path) {
+    const bool opened = OpenStore(path);
+    ++g_generation;
+    return opened;
+}
+
+bool PlayerPrefs::OpenStore(const std::string& path) {
     Close();
     Db& db = TheDb();
     db.recovery.reset();
@@ -403,6 +413,7 @@ bool PlayerPrefs::OpenReadOnly(const std::string& path) {
     sqlite3_busy_timeout(db.handle, kBusyWaitMs);
     db.path = path;
     db.readOnly = true;
+    ++g_generation;
     LOG_WARN("settings: '{}' cannot be written; progress is read but will not be saved", path);
     return true;
 }
@@ -425,6 +436,7 @@ void PlayerPrefs::Close() {
     HoldWrites(false);
     db.waitLogged = false;
     db.nextRetry = 0.0;
+    ++g_generation;
 }
 
 bool PlayerPrefs::IsOpen() { return TheDb().handle != nullptr; }
@@ -484,6 +496,7 @@ bool PlayerPrefs::HasKey(const std::string& key) {
 void PlayerPrefs::DeleteKey(const std::string& key) {
     Db& db = TheDb();
     if (!db.handle || db.readOnly) return;
+    ++g_generation;
     if (db.holding) {
         db.held[key] = std::nullopt;
         return;
@@ -495,6 +508,7 @@ void PlayerPrefs::DeleteKey(const std::string& key) {
 void PlayerPrefs::DeleteAll() {
     Db& db = TheDb();
     if (!db.handle || db.readOnly) return;
+    ++g_generation;
     if (db.holding) {
         db.held.clear();
         db.heldClear = true;
@@ -516,6 +530,8 @@ void PlayerPrefs::RetryPending(double realSeconds) {
     Flush(false);
 }
 
+uint64_t PlayerPrefs::Generation() { return g_generation; }
+
 void PlayerPrefs::SetWriteListener(std::function<void()> listener) { WriteListener() = std::move(listener); }
 
 void PlayerPrefs::HoldWrites(bool hold) {
@@ -523,6 +539,7 @@ void PlayerPrefs::HoldWrites(bool hold) {
     db.holding = hold;
     db.held.clear();
     db.heldClear = false;
+    ++g_generation;
 }
 
 bool PlayerPrefs::HoldingWrites() { return TheDb().holding; }

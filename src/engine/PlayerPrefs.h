@@ -5,6 +5,7 @@
 // A store another program holds locked never stalls a frame: the write waits in memory (reads
 // see it) and is retried until it lands. A damaged store is moved aside, kept, and what can
 // still be read from it starts a new one.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -64,4 +65,10 @@ public:
     // letting go forgets them, as does Close. For play that must leave no trace (a run watched).
     static void HoldWrites(bool hold);
     static bool HoldingWrites();
+    // Moves on whenever what a read returns may have changed (a write, a delete, an open or a
+    // close): a value read at one generation holds while it stays the same.
+    static uint64_t Generation();
+
+private:
+    static bool OpenStore(const std::string& path);
 };

@@ -19,6 +19,8 @@ public:
     const std::string& tag() const;
     bool CompareTag(const std::string& t) const { return tag() == t; }
     Rect WorldBounds() const;
+    // The same inside a sweep that moves nothing (see GameObject::WorldTransform).
+    Rect WorldBounds(uint64_t memo) const;
     uint64_t id() const { return id_; }
 
     void OnEnable() override;
@@ -26,6 +28,7 @@ public:
 
 private:
     friend class Physics;
+    Rect BoundsAt(Vec3 position, Vec3 scale) const;
     uint64_t id_ = 0;
     bool registered_ = false;  // in the physics step's list right now
 };

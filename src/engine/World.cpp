@@ -73,7 +73,11 @@ void World::FlushDestroyed() {
                     comps[i]->OnDestroy();
                     comps[i]->awoken_ = false;  // OnDestroy once
                 }
-            std::erase_if(comps, [](const std::unique_ptr<Component>& c) { return c->destroyRequested_; });
+            std::erase_if(comps, [this](const std::unique_ptr<Component>& c) {
+                if (!c->destroyRequested_) return false;
+                Unlist(c.get());
+                return true;
+            });
         }
         for (GameObject* obj : dying) {
             if (obj->parent_ && !obj->parent_->destroyRequested_) std::erase(obj->parent_->children_, obj);
@@ -83,7 +87,12 @@ void World::FlushDestroyed() {
         ++GameObject::activationEpoch_;
         ++GameObject::structureEpoch_;
         std::erase_if(roots_, [](const GameObject* o) { return o->destroyRequested_; });
-        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyRequested_; });
+        std::erase_if(relist_, [](const GameObject* o) { return o->destroyRequested_; });
+        std::erase_if(objects_, [this](const std::unique_ptr<GameObject>& o) {
+            if (!o->destroyRequested_) return false;
+            for (const auto& c : o->components_) Unlist(c.get());
+            return true;
+        });
     }
 }
 
@@ -142,13 +151,92 @@ void World::AdvanceSceneLoads() {
     std::erase_if(pendingLoads_, [](const auto& op) { return op->done_; });
 }
 
-void World::RefreshLiveComponents() {
-    if (live_ && liveEpoch_ == GameObject::activationEpoch_) return;
-    // A pass still walking the old list keeps it; otherwise its storage is used again.
-    if (!live_ || live_.use_count() > 1) live_ = std::make_shared<std::vector<Component*>>();
-    live_->clear();
-    // Down from the roots through active objects only (most of a scene sleeps in pools), then
-    // back into creation order.
+void World::RelistLater(GameObject* object) {
+    if (object->relistPending_) return;
+    object->relistPending_ = true;
+    relist_.push_back(object);
+}
+
+void World::Relist(GameObject* o, uint64_t listing) {
+    if (o->relistedIn_ == listing) return;  // under an object listed before in this listing
+    o->relistedIn_ = listing;
+    const bool live = !o->destroyRequested_ && o->activeInHierarchy();
+    for (const auto& c : o->components_) {
+        const bool want = live && c->awoken_ && !c->destroyRequested_;
+        if (want && !c->listed_) List(c.get());
+        else if (!want && c->listed_) Unlist(c.get());
+    }
+    for (GameObject* child : o->children_) Relist(child, listing);
+}
+
+void World::RefreshPassLists() {
+    if (relist_.empty()) return;
+    relistScratch_.swap(relist_);
+    relist_.clear();
+    const uint64_t listing = ++listings_;
+    for (GameObject* o : relistScratch_) o->relistPending_ = false;
+    for (GameObject* o : relistScratch_) Relist(o, listing);
+    relistScratch_.clear();
+}
+
+bool World::InPassOrder(uint64_t serial, uint64_t order, const Component* c) {
+    const uint64_t cSerial = c->owner_->serial_;
+    return serial != cSerial ? serial < cSerial : order < c->order_;
+}
+
+void World::AddTo(std::vector<Component*>& list, PassList which, Component* c) {
+    if (c->passLists_ & which) return;
+    c->passLists_ |= which;
+    list.insert(After(list, c), c);
+}
+
+std::vector<Component*>::iterator World::After(std::vector<Component*>& list, const Component* c) {
+    const uint64_t serial = c->owner_->serial_, order = c->order_;
+    return std::upper_bound(list.begin(), list.end(), c, [serial, order](const Component*, const Component* b) {
+        return InPassOrder(serial, order, b);
+    });
+}
+
+void World::RemoveFrom(std::vector<Component*>& list, PassList which, Component* c) {
+    if (!(c->passLists_ & which)) return;
+    c->passLists_ &= static_cast<uint8_t>(~which);
+    std::erase(list, c);
+}
+
+void World::List(Component* c) {
+    c->listed_ = true;
+    if (!c->idleInUpdate_) AddTo(updaters_, kUpdaters, c);
+    if (!c->idleInLateUpdate_) AddTo(lateUpdaters_, kLateUpdaters, c);
+    if (!c->routines_.empty()) AddTo(routineOwners_, kRoutineOwners, c);
+}
+
+void World::Unlist(Component* c) {
+    c->listed_ = false;
+    RemoveFrom(updaters_, kUpdaters, c);
+    RemoveFrom(lateUpdaters_, kLateUpdaters, c);
+    RemoveFrom(routineOwners_, kRoutineOwners, c);
+}
+
+void World::RoutineOwnerAdded(Component* c) {
+    // One that went live after this pass began waits for the next pass, as every newcomer does.
+    if (c->listed_) AddTo(routineOwners_, kRoutineOwners, c);
+}
+
+template <typename Fn>
+void World::ForEachIn(std::vector<Component*>& list, Fn&& fn) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        const GameObject* obj = c->owner_;
+        if (!c->destroyRequested_ && c->awoken_ && !obj->destroyRequested_ && obj->activeInHierarchy()) fn(*c);
+        if (i < list.size() && list[i] == c) continue;
+        // Routines began on components ahead of this one: go on after it.
+        i = static_cast<size_t>(After(list, c) - list.begin()) - 1;
+    }
+}
+
+template <typename Fn>
+void World::ForEachLiveComponent(Fn&& fn) {
+    // Down from the roots through active objects only, then back into creation order.
     activeScratch_.clear();
     const auto visit = [this](const auto& self, GameObject* o) -> void {
         if (!o->activeSelf_) return;
@@ -158,29 +246,31 @@ void World::RefreshLiveComponents() {
     for (GameObject* root : roots_) visit(visit, root);
     std::sort(activeScratch_.begin(), activeScratch_.end(),
               [](const GameObject* a, const GameObject* b) { return a->serial_ < b->serial_; });
+    std::vector<Component*> live;
     for (GameObject* obj : activeScratch_)
         for (const auto& c : obj->components_)
-            if (!c->destroyRequested_ && c->awoken_) live_->push_back(c.get());
-    liveEpoch_ = GameObject::activationEpoch_;
-}
-
-template <typename Fn>
-void World::ForEachLiveComponent(Fn&& fn) {
-    // Most objects of a scene are inactive (pooled, hidden); the passes walk only the components
-    // of active objects, listed again whenever an activation, a parent, an object or a component
-    // changed. Objects created during a pass join the next one, as before.
-    RefreshLiveComponents();
-    const auto live = live_;  // held: a pass may list again from inside
-    for (Component* c : *live) {
+            if (!c->destroyRequested_ && c->awoken_) live.push_back(c.get());
+    for (Component* c : live) {
         const GameObject* obj = c->owner_;
         if (c->destroyRequested_ || !c->awoken_ || obj->destroyRequested_ || !obj->activeInHierarchy()) continue;
         fn(*c);
     }
 }
 
+template <typename Idle>
+void World::Prune(std::vector<Component*>& list, PassList which, Idle&& idle) {
+    std::erase_if(list, [which, &idle](Component* c) {
+        if (!idle(*c)) return false;
+        c->passLists_ &= static_cast<uint8_t>(~which);
+        return true;
+    });
+}
+
 void World::RunUpdate() {
     pass_ = Pass::Update;
-    ForEachLiveComponent([](Component& c) {
+    RefreshPassLists();
+    Prune(updaters_, kUpdaters, [](const Component& c) { return c.idleInUpdate_; });
+    ForEachIn(updaters_, [](Component& c) {
         if (!c.enabled_) return;
         if (!c.started_) {
             c.started_ = true;
@@ -193,21 +283,27 @@ void World::RunUpdate() {
 
 void World::RunRoutines() {
     pass_ = Pass::Routines;
-    ForEachLiveComponent([](Component& c) {
+    RefreshPassLists();
+    Prune(routineOwners_, kRoutineOwners, [](const Component& c) { return c.routines_.empty(); });
+    ForEachIn(routineOwners_, [](Component& c) {
         if (!c.routines_.empty()) c.TickRoutines(false);
     });
 }
 
 void World::RunLateUpdate() {
     pass_ = Pass::LateUpdate;
-    ForEachLiveComponent([](Component& c) {
+    RefreshPassLists();
+    Prune(lateUpdaters_, kLateUpdaters, [](const Component& c) { return c.idleInLateUpdate_; });
+    ForEachIn(lateUpdaters_, [](Component& c) {
         if (c.enabled_ && c.started_) c.LateUpdate();
     });
 }
 
 void World::RunEndOfFrame() {
     pass_ = Pass::EndOfFrame;
-    ForEachLiveComponent([](Component& c) {
+    RefreshPassLists();
+    Prune(routineOwners_, kRoutineOwners, [](const Component& c) { return c.routines_.empty(); });
+    ForEachIn(routineOwners_, [](Component& c) {
         if (!c.routines_.empty()) c.TickRoutines(true);
     });
 }
@@ -243,6 +339,10 @@ void World::Clear() {
     FlushDestroyed();
     objects_.clear();
     roots_.clear();
+    relist_.clear();
+    updaters_.clear();
+    lateUpdaters_.clear();
+    routineOwners_.clear();
     pendingLoads_.clear();
     activeScene_ = {};
 }

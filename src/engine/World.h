@@ -93,14 +93,37 @@ public:
 
 private:
     friend class GameObject;
+    friend class Component;
     World() = default;
     // An object gained or lost its parent.
     void RootChanged(GameObject* object);
     void UnloadSceneObjects(int sceneHandle);
     void BuildScene(const std::string& name);
+
+    // The passes walk short lists: of the live components (awoken, on active objects), those
+    // that may still do something in that pass, in object creation and component order. A
+    // subtree whose activation, parent or components changed is listed again at the next pass.
+    enum PassList : uint8_t { kUpdaters = 1, kLateUpdaters = 2, kRoutineOwners = 4 };
+    void RelistLater(GameObject* object);
+    void RefreshPassLists();
+    void Relist(GameObject* object, uint64_t listing);
+    void List(Component* c);
+    void Unlist(Component* c);
+    // A live component began its first routine; it joins the routine passes, the one under way too.
+    void RoutineOwnerAdded(Component* c);
+    static bool InPassOrder(uint64_t serial, uint64_t order, const Component* c);
+    // The first place in `list` past `c` in pass order.
+    static std::vector<Component*>::iterator After(std::vector<Component*>& list, const Component* c);
+    void AddTo(std::vector<Component*>& list, PassList which, Component* c);
+    void RemoveFrom(std::vector<Component*>& list, PassList which, Component* c);
+    // Drops the components `idle` says have nothing to do in that pass now.
+    template <typename Idle>
+    void Prune(std::vector<Component*>& list, PassList which, Idle&& idle);
+    template <typename Fn>
+    void ForEachIn(std::vector<Component*>& list, Fn&& fn);
+    // Every live component, listed afresh (the rare broadcasts).
     template <typename Fn>
     void ForEachLiveComponent(Fn&& fn);
-    void RefreshLiveComponents();
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // in creation order
     std::vector<GameObject*> roots_;                    // the parentless ones, in creation order
@@ -110,9 +133,11 @@ private:
     int nextSceneHandle_ = 1;
     std::vector<std::shared_ptr<AsyncOperation>> pendingLoads_;
     bool pendingDestroy_ = false;
-    // Components of active objects, in object and component order; shared with the passes
-    // walking it, so listing again never copies.
-    std::shared_ptr<std::vector<Component*>> live_;
-    uint64_t liveEpoch_ = 0;        // the activation epoch live_ was listed in
+    std::vector<GameObject*> relist_;  // subtrees to list again before the next pass
+    std::vector<GameObject*> relistScratch_;
+    uint64_t listings_ = 0;
+    std::vector<Component*> updaters_;       // not yet known to have nothing to update
+    std::vector<Component*> lateUpdaters_;   // likewise for late update
+    std::vector<Component*> routineOwners_;  // have (or lately had) routines
     Pass pass_ = Pass::FrameStart;
 };

@@ -6,6 +6,7 @@
 #include "core/KpUtil.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
 #include "engine/input/Input.h"
 #include "core/DeadType.h"
@@ -209,7 +210,15 @@ void AudioManager::StopSound_ALL() {
     StopSound_SFX();
 }
 
-bool AudioManager::IsPlayingBGM() const { return KpUtil::PlayerPrefs_Get(PlayerPrefsKey::BGM_Status, true); }
+bool AudioManager::Read(StoredSwitch& cached, PlayerPrefsKey key) {
+    if (cached.generation != PlayerPrefs::Generation()) {
+        cached.on = KpUtil::PlayerPrefs_Get(key, true);
+        cached.generation = PlayerPrefs::Generation();  // taken after: a first read stores the default
+    }
+    return cached.on;
+}
+
+bool AudioManager::IsPlayingBGM() const { return Read(music_, PlayerPrefsKey::BGM_Status); }
 
 void AudioManager::IsPlayingBGM(bool on) {
     KpUtil::PlayerPrefs_Set(PlayerPrefsKey::BGM_Status, on);
@@ -220,7 +229,7 @@ void AudioManager::IsPlayingBGM(bool on) {
     if (!currentBGMName.empty()) SetSound(currentBGMName);
 }
 
-bool AudioManager::IsPlayingSFX() const { return KpUtil::PlayerPrefs_Get(PlayerPrefsKey::SFX_Status, true); }
+bool AudioManager::IsPlayingSFX() const { return Read(effects_, PlayerPrefsKey::SFX_Status); }
 
 void AudioManager::IsPlayingSFX(bool on) { KpUtil::PlayerPrefs_Set(PlayerPrefsKey::SFX_Status, on); }
 

@@ -4,6 +4,7 @@
 // twenty effect channels (1-20), with the table's volume, looping and random repetition. It keeps
 // the music that should resume when music is switched back on, and honours the player's music and
 // effect switches. Lives for the whole process.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "core/MonoSingleton.h"
 #include "presentation/AudioSourceInfo.h"
+
+enum class PlayerPrefsKey : int32_t;
 
 class AudioManager : public EventSingleton<AudioManager> {
 public:
@@ -47,10 +50,19 @@ public:
     int BusyChannelCount() const;
 
 private:
+    // A stored switch as last read; read again once the settings changed (sounds start often).
+    struct StoredSwitch {
+        uint64_t generation = 0;
+        bool on = true;
+    };
+    static bool Read(StoredSwitch& cached, PlayerPrefsKey key);
     const std::shared_ptr<AudioClip>& GetClip(const BasicSoundInfo& info) const;
     void PlayChannel(int index);
     void StopChannelRoutine(AudioSourceInfo& source);
     // Stops a channel and forgets its clip and looping.
     static void Silence(AudioSourceInfo& source);
     Routine RandomRepeat(int index);
+
+    mutable StoredSwitch music_;
+    mutable StoredSwitch effects_;
 };

@@ -1,6 +1,6 @@
 // Run replays: the file round-trips and refuses what it cannot stand for; a finished run's
 // replay verifies headless, a tampered one names the figure that differs, and the display's
-// rate and its stalls do not change a run.
+// rate, its stalls and drawing between the ticks do not change a run.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -148,6 +148,22 @@ TEST(RunReplayTest, TheDisplayRateAndStallsDoNotChangeARun) {
         if (first.empty()) first = replay;
         EXPECT_EQ(replay, first) << display;
     }
+}
+
+// Drawn at 144 Hz, the frames between two ticks draw positions between them; the run stays the
+// one a 60 Hz display plays.
+TEST(RunReplayTest, DrawingBetweenTheTicksAt144HzLeavesTheRunAsItWas) {
+    std::string replays[2];
+    const std::string displays[] = {"--display-hz 60", "--offscreen --size 90x160 --display-hz 144"};
+    for (int i = 0; i < 2; ++i) {
+        TempDir dir;
+        ASSERT_EQ(RunSkyhop("--bot --bot-skill 0 --bot-revive no --runs 1 --frames 20000 --seed 4 " + displays[i], dir.path), 0)
+            << displays[i];
+        replays[i] = Slurp(dir.path / "replays" / "last-1.txt");
+        ASSERT_FALSE(replays[i].empty()) << displays[i];
+        EXPECT_EQ(Slurp(dir.path / "log.txt").find("frames between ticks draw between them") != std::string::npos, i == 1);
+    }
+    EXPECT_EQ(replays[1], replays[0]);
 }
 
 // A run played in a window on the real clock (and the dummy sound device) verifies headless.

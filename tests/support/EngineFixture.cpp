@@ -37,11 +37,13 @@ void EngineFixture::SetUp() {
     Engine& engine = Engine::Get();
     engine.SetRenderer(CreateHeadlessRenderBackend({720, 1280}));
     engine.SetAudio(CreateNullAudioBackend());
+    engine.SetTickBlend(false);
     engine.ClearFrameStartHooks();
     engine.AddFrameStartHook(&GameManager::Pump);
 }
 
 void EngineFixture::TearDown() {
+    Engine::Get().SetTickBlend(false);
     World::Get().Clear();
     GameEventSubject::ResetForTests();
     Physics::Get().Reset();

@@ -18,9 +18,7 @@ class CameraTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        auto backend = std::make_unique<RecordingBackend>();
-        recorder = backend.get();
-        Engine::Get().SetRenderer(std::move(backend));
+        recorder = RecordingBackend::Install();
         cameraObj = GameObject::Create("camera");
         camera = cameraObj->AddComponent<Camera>();
         panelObj = GameObject::Create("playfield");

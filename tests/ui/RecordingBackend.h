@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "engine/render/RenderBackend.h"
 
 class RecordingBackend final : public RenderBackend {
@@ -15,6 +16,14 @@ public:
         std::string text;
         bool hasClip = false;
     };
+    // A new one as the engine's renderer (the engine owns it).
+    static RecordingBackend* Install() {
+        auto backend = std::make_unique<RecordingBackend>();
+        RecordingBackend* rec = backend.get();
+        Engine::Get().SetRenderer(std::move(backend));
+        return rec;
+    }
+
     std::vector<Call> calls;
     int measures = 0;  // MeasureText calls
     Vec2 output{};  // pixels; zero: the same as the canvas

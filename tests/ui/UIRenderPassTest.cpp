@@ -74,9 +74,7 @@ TEST_F(UIRenderPassTest, InactiveObjectsAndDisabledWidgetsAreNotDrawn) {
 }
 
 TEST_F(UIRenderPassTest, PanelAlphaFadesAndClippingCutsWhatLiesOutside) {
-    auto backend = std::make_unique<RecordingBackend>();
-    RecordingBackend* rec = backend.get();
-    Engine::Get().SetRenderer(std::move(backend));
+    RecordingBackend* rec = RecordingBackend::Install();
 
     GameObject* p = Panel("p", 0);
     auto* panel = p->GetComponent<UIPanel>();
@@ -147,9 +145,7 @@ TEST_F(UIRenderPassTest, SlicedSpritesScaleTheirCornersAndMeetOnWholePixels) {
 }
 
 TEST_F(UIRenderPassTest, ShrinkToFitSearchesTheFontSizeInsteadOfTryingEachOne) {
-    auto backend = std::make_unique<RecordingBackend>();
-    RecordingBackend* rec = backend.get();
-    Engine::Get().SetRenderer(std::move(backend));
+    RecordingBackend* rec = RecordingBackend::Install();
     auto fit = [](int fontSize) {
         auto* l = GameObject::Create("label")->AddComponent<UILabel>();
         l->text = "Probabilidades del cofre";
