@@ -6,7 +6,7 @@
 struct AudioClip {
     std::string name;
     std::string path;
-    float length = 0.0f;     // seconds
+    float length = 0.0f;     // seconds; 0 until the backend has read it (SDL: at first play)
     void* native = nullptr;  // backend-owned
     virtual ~AudioClip() = default;
 };

@@ -10,10 +10,29 @@
 
 namespace {
 struct MixClip final : AudioClip {
+    bool undecodable = false;  // tried once and failed; logged then, silent after
     ~MixClip() override {
         if (native) Mix_FreeChunk(static_cast<Mix_Chunk*>(native));
     }
 };
+
+bool Decode(MixClip& clip) {
+    if (clip.native) return true;
+    if (clip.undecodable) return false;
+    Mix_Chunk* chunk = Mix_LoadWAV(clip.path.c_str());
+    if (!chunk) {
+        LOG_WARN("sound '{}': {}", clip.path, Mix_GetError());
+        clip.undecodable = true;
+        return false;
+    }
+    clip.native = chunk;
+    int freq = 44100, channels = 2;
+    Uint16 format = AUDIO_S16SYS;
+    Mix_QuerySpec(&freq, &format, &channels);
+    const int bytesPerSample = (SDL_AUDIO_BITSIZE(format) / 8) * channels;
+    clip.length = static_cast<float>(chunk->alen) / static_cast<float>(freq * std::max(1, bytesPerSample));
+    return true;
+}
 
 // ALSA writes its own lines to stderr for every failed device probe; the game says it once.
 // SDL loads the same library, so a handler set here silences SDL's probes too.
@@ -57,25 +76,23 @@ public:
         Mix_CloseAudio();
     }
 
+    // Only checks that the file opens: decoding every clip at boot holds up the first frame (the
+    // page most of all), so a clip is decoded when it first plays.
     std::shared_ptr<AudioClip> LoadClip(const std::string& path) override {
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-        if (!chunk) {
-            LOG_WARN("sound '{}': {}", path, Mix_GetError());
+        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+        if (!file) {
+            LOG_WARN("sound '{}': {}", path, SDL_GetError());
             return nullptr;
         }
+        SDL_RWclose(file);
         auto clip = std::make_shared<MixClip>();
-        clip->native = chunk;
         clip->path = path;
-        int freq = 44100, channels = 2;
-        Uint16 format = AUDIO_S16SYS;
-        Mix_QuerySpec(&freq, &format, &channels);
-        const int bytesPerSample = (SDL_AUDIO_BITSIZE(format) / 8) * channels;
-        clip->length = static_cast<float>(chunk->alen) / static_cast<float>(freq * std::max(1, bytesPerSample));
         return clip;
     }
 
     void Play(int channel, const std::shared_ptr<AudioClip>& clip, bool loop, float volume) override {
-        if (channel < 0 || channel >= kChannelCount || !clip) return;
+        auto* mix = dynamic_cast<MixClip*>(clip.get());
+        if (channel < 0 || channel >= kChannelCount || !mix || !Decode(*mix)) return;
         clips_[channel] = clip;  // keep the chunk alive while it plays
         Mix_Volume(channel, ToMixVolume(volume));
         Mix_PlayChannel(channel, static_cast<Mix_Chunk*>(clip->native), loop ? -1 : 0);
