@@ -58,6 +58,27 @@ TEST_F(PlatformBackendsTest, NullAudioKeepsPlayingStateForTheClipsRealLength) {
     EXPECT_FALSE(audio->IsPlaying(0));
 }
 
+TEST_F(PlatformBackendsTest, SdlAudioNamesAMissingClipAtLoadAndKeepsAnUndecodableOneSilent) {
+    auto audio = CreateSdlAudioBackend();
+    if (!audio) GTEST_SKIP() << "no audio device, not even SDL's dummy one";
+    EXPECT_EQ(audio->LoadClip((tempDir() / "missing.wav").string()), nullptr);
+    const auto wav = tempDir() / "half.wav";
+    WriteWav(wav, 0.5);
+    const auto junk = tempDir() / "junk.wav";
+    std::ofstream(junk) << "not a sound";
+    auto good = audio->LoadClip(wav.string());
+    auto bad = audio->LoadClip(junk.string());  // opens, so it is known; it fails when first played
+    ASSERT_TRUE(good && bad);
+    for (int round = 0; round < 2; ++round) {  // the second play reuses the decoded (or refused) clip
+        audio->Play(1, good, true, 1.0f);
+        audio->Play(2, bad, true, 1.0f);
+        EXPECT_TRUE(audio->IsPlaying(1));
+        EXPECT_FALSE(audio->IsPlaying(2));
+        EXPECT_EQ(audio->ClipOn(2), nullptr);
+    }
+    EXPECT_NEAR(good->length, 0.5f, 1e-2f);
+}
+
 TEST_F(PlatformBackendsTest, RandomRangesAndSeeding) {
     RandomStream r(42);
     bool sawMin = false, sawTop = false;
