@@ -4,6 +4,7 @@
 
 #include "core/AssetBundleManager.h"
 #include "core/KpUtil.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
@@ -132,6 +133,14 @@ void AudioManager::SetSound(const std::string& sound_name) {
         return;
     }
     // Every effect channel is busy: this effect is dropped.
+}
+
+void AudioManager::Prepare(const std::string& sound_name) {
+    auto it = soundDict.find(sound_name);
+    if (it == soundDict.end()) return;
+    const BasicSoundInfo& info = *it->second;
+    for (const auto* clip : {&info.mAudioClip, &info.mAdditionalAudioClip1, &info.mAdditionalAudioClip2})
+        if (*clip) Engine::Get().audio().Prepare(*clip);
 }
 
 void AudioManager::PlayChannel(int index) {

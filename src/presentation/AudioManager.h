@@ -32,6 +32,8 @@ public:
     // Builds the sound map from the sound table; until then every sound is ignored.
     void Init();
     void SetSound(const std::string& sound_name);
+    // Decodes the sound's clips ahead of its first play (in a wait, so that play starts at once).
+    void Prepare(const std::string& sound_name);
     void StopSound(const std::string& sound_name);
     void StopSound_BGM();
     void StopSound_SFX();

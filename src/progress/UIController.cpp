@@ -20,6 +20,7 @@
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UITemplate.h"
+#include "presentation/AudioManager.h"
 #include "presentation/ScreenFitting.h"
 #include "services/BannerAdPush.h"
 #include "progress/DataManager.h"
@@ -199,6 +200,8 @@ Routine UIController::StartUp() {
     services().login([this, alive](bool) {
         if (!alive.expired()) loginAnswered_ = true;
     });
+    co_await NextFrame{};  // the title is drawn first; the lobby's music decodes while it shows
+    if (AudioManager::Exists()) AudioManager::Instance()->Prepare("BGM_1");
     co_await Until{[this, requested] {
         return loginAnswered_ && Time::realtimeSinceStartup() - requested > kTitleSeconds;
     }};

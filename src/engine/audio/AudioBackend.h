@@ -18,6 +18,8 @@ public:
     virtual ~AudioBackend() = default;
     virtual bool IsNull() const { return false; }
     virtual std::shared_ptr<AudioClip> LoadClip(const std::string& path) = 0;
+    // Makes the clip ready to start at once (a backend that decodes on first play decodes now).
+    virtual void Prepare(const std::shared_ptr<AudioClip>&) {}
     virtual void Play(int channel, const std::shared_ptr<AudioClip>& clip, bool loop, float volume) = 0;
     virtual void Stop(int channel) = 0;
     virtual bool IsPlaying(int channel) const = 0;

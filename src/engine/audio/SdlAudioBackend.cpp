@@ -90,6 +90,10 @@ public:
         return clip;
     }
 
+    void Prepare(const std::shared_ptr<AudioClip>& clip) override {
+        if (auto* mix = dynamic_cast<MixClip*>(clip.get())) Decode(*mix);
+    }
+
     void Play(int channel, const std::shared_ptr<AudioClip>& clip, bool loop, float volume) override {
         auto* mix = dynamic_cast<MixClip*>(clip.get());
         if (channel < 0 || channel >= kChannelCount || !mix || !Decode(*mix)) return;
