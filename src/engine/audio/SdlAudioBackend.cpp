@@ -19,7 +19,10 @@ struct MixClip final : AudioClip {
 bool Decode(MixClip& clip) {
     if (clip.native) return true;
     if (clip.undecodable) return false;
-    Mix_Chunk* chunk = Mix_LoadWAV(clip.path.c_str());
+    // The file is closed here, not by the mixer: on some failures the mixer leaves it open.
+    SDL_RWops* file = SDL_RWFromFile(clip.path.c_str(), "rb");
+    Mix_Chunk* chunk = file ? Mix_LoadWAV_RW(file, 0) : nullptr;
+    if (file) SDL_RWclose(file);
     if (!chunk) {
         LOG_WARN("sound '{}': {}", clip.path, Mix_GetError());
         clip.undecodable = true;
