@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchMachine.h"
 #include "core/KpCipher.h"
 
 using nlohmann::json;
@@ -40,31 +41,6 @@ const int kMixPercent[kRoutes] = {10, 40, 35, 15, 0, 0, 0, 0};  // of all reques
 // document and a save after a run, now and then an achievement, the remote configuration or a
 // new player's first sign-in.
 const int kGamePercent[kRoutes] = {2, 12, 28, 10, 13, 25, 5, 5};
-
-std::string LoadAverage() {
-    FILE* f = std::fopen("/proc/loadavg", "r");
-    char text[64] = {};
-    if (f) {
-        if (!std::fgets(text, sizeof text, f)) text[0] = 0;
-        std::fclose(f);
-    }
-    std::string s = text;
-    return s.substr(0, s.find(' ', s.find(' ', s.find(' ') + 1) + 1));
-}
-
-// The peak resident memory of a process (VmHWM), or "" when it cannot be read.
-std::string PeakResident(int pid) {
-    FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
-    if (!f) return "";
-    char line[256];
-    std::string out;
-    while (std::fgets(line, sizeof line, f))
-        if (!std::strncmp(line, "VmHWM:", 6)) out = std::string(line + 6);
-    std::fclose(f);
-    out.erase(0, out.find_first_not_of(" \t"));
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
 
 struct Sample {
     std::vector<double> ms[kRoutes];

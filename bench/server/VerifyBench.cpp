@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "BenchMachine.h"
 #include "ChildVerifier.h"
 #include "ServerTestSupport.h"
 #include "SimulationVerifier.h"
@@ -38,13 +39,6 @@ double Percentile(std::vector<double> v, double p) {
 int64_t WallMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
-}
-
-std::string LoadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string a, b, c;
-    in >> a >> b >> c;
-    return a + " " + b + " " + c;
 }
 
 // Real replays carry their recorder's seed and repeat: the upload's checks see them as the
