@@ -1,5 +1,5 @@
 #pragma once
-// Reads a whole file as bytes; nullopt when it cannot be opened.
+// Reads a whole file as bytes; nullopt when it cannot be opened or read.
 #include <optional>
 #include <string>
 

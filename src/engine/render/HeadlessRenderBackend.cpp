@@ -1,28 +1,9 @@
-#include <cstdint>
-#include <fstream>
-
 #include "engine/Log.h"
 #include "engine/Utf8.h"
+#include "engine/render/PixelImage.h"
 #include "engine/render/RenderBackend.h"
 
 namespace {
-// Reads width and height from a PNG's header without decoding it.
-bool ReadPngSize(const std::string& path, int& w, int& h) {
-    std::ifstream in(path, std::ios::binary);
-    unsigned char header[24] = {};
-    if (!in.read(reinterpret_cast<char*>(header), sizeof(header))) return false;
-    static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    for (int i = 0; i < 8; ++i)
-        if (header[i] != kSig[i]) return false;
-    auto be32 = [&](int at) {
-        return static_cast<int>((uint32_t(header[at]) << 24) | (uint32_t(header[at + 1]) << 16) |
-                                (uint32_t(header[at + 2]) << 8) | uint32_t(header[at + 3]));
-    };
-    w = be32(16);
-    h = be32(20);
-    return true;
-}
-
 class HeadlessRenderBackend final : public RenderBackend {
 public:
     explicit HeadlessRenderBackend(Vec2 output) : output_(output) {}
@@ -31,7 +12,7 @@ public:
     std::shared_ptr<Texture> LoadTexture(const std::string& path) override {
         auto tex = std::make_shared<Texture>();
         tex->path = path;
-        if (!ReadPngSize(path, tex->width, tex->height)) {
+        if (!PixelImage::ReadPngSize(path, tex->width, tex->height)) {
             LOG_WARN("image '{}' not found or not a PNG", path);
             return nullptr;
         }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "engine/Log.h"
@@ -69,4 +70,19 @@ std::optional<PixelImage> PixelImage::ReadPng(const std::string& path) {
                     size_t(rgb->w) * 3);
     SDL_FreeSurface(rgb);
     return image;
+}
+
+bool PixelImage::ReadPngSize(const std::string& path, int& width, int& height) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof(header))) return false;
+    static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (std::memcmp(header, kSig, sizeof kSig) != 0) return false;
+    const auto be32 = [&](int at) {
+        return static_cast<int>((uint32_t(header[at]) << 24) | (uint32_t(header[at + 1]) << 16) |
+                                (uint32_t(header[at + 2]) << 8) | uint32_t(header[at + 3]));
+    };
+    width = be32(16);
+    height = be32(20);
+    return true;
 }

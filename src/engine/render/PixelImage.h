@@ -24,4 +24,6 @@ struct PixelImage {
     bool WritePng(const std::string& path) const;
     // Any PNG (palette, grey, alpha) decoded to RGB; nullopt, with a log line, when unreadable.
     static std::optional<PixelImage> ReadPng(const std::string& path);
+    // Width and height from a PNG's header, without decoding it; false when the file is not a PNG.
+    static bool ReadPngSize(const std::string& path, int& width, int& height);
 };

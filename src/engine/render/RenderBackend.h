@@ -43,6 +43,9 @@ public:
     virtual bool IsHeadless() const { return false; }
 
     virtual std::shared_ptr<Texture> LoadTexture(const std::string& path) = 0;
+    // Whether `texture` has pixels to draw. A backend may read a picture's pixels only when it is
+    // first drawn: asking here reads them then.
+    virtual bool CanDraw(Texture& texture) { return texture.native != nullptr; }
     virtual std::shared_ptr<FontFace> LoadFont(const std::string& path) = 0;
     virtual Vec2 MeasureText(FontFace& font, int size, const std::string& text) = 0;
 

@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <map>
+#include <string_view>
 #include <tuple>
 
 #include "engine/Log.h"
 #include "engine/Utf8.h"
+#include "engine/render/PixelImage.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
 
@@ -15,6 +17,7 @@ namespace {
 constexpr int64_t kTextCacheFrames = 120;  // text textures unused this long are freed
 
 struct SdlTexture final : Texture {
+    bool pending = false;  // the pixels are read when the picture is first drawn
     ~SdlTexture() override {
         if (native) SDL_DestroyTexture(static_cast<SDL_Texture*>(native));
     }
@@ -65,18 +68,22 @@ public:
 
     bool ok() const override { return renderer_ != nullptr; }
 
+    // A PNG's size comes from its header and its pixels when it is first drawn: a start loads
+    // more pictures (whole atlases) than its first frames show. Anything else is read at once.
     std::shared_ptr<Texture> LoadTexture(const std::string& path) override {
-        SDL_Texture* t = IMG_LoadTexture(renderer_, path.c_str());
-        if (!t) {
-            LOG_WARN("image '{}': {}", path, IMG_GetError());
-            return nullptr;
-        }
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         auto tex = std::make_shared<SdlTexture>();
-        tex->native = t;
         tex->path = path;
-        SDL_QueryTexture(t, nullptr, nullptr, &tex->width, &tex->height);
-        return tex;
+        if (PixelImage::ReadPngSize(path, tex->width, tex->height)) {
+            tex->pending = true;
+            return tex;
+        }
+        return Decode(*tex) ? tex : nullptr;
+    }
+
+    bool CanDraw(Texture& texture) override {
+        if (!texture.native)
+            if (auto* t = dynamic_cast<SdlTexture*>(&texture); t && t->pending) Decode(*t);
+        return texture.native != nullptr;
     }
 
     std::shared_ptr<FontFace> LoadFont(const std::string& path) override {
@@ -116,8 +123,8 @@ public:
 
     void DrawTexture(Texture& texture, const Rect& src, const Rect& dst, Color tint, float rotation,
                      bool flipX) override {
+        if (tint.a <= 0.0f || !CanDraw(texture)) return;
         auto* t = static_cast<SDL_Texture*>(texture.native);
-        if (!t || tint.a <= 0.0f) return;
         SDL_SetTextureColorMod(t, To8(tint.r), To8(tint.g), To8(tint.b));
         SDL_SetTextureAlphaMod(t, To8(tint.a));
         const SDL_Rect s{static_cast<int>(src.x), static_cast<int>(src.y), static_cast<int>(src.w),
@@ -241,7 +248,7 @@ public:
     void OnResized() override { ApplyLogicalSize(); }
 
     bool SetWindowIcon(const std::string& pngPath, const Rect& src) override {
-        if (!window_) return false;
+        if (!window_ || InBrowser()) return false;  // a page's icon is the page's own
         SDL_Surface* image = IMG_Load(pngPath.c_str());
         if (!image) {
             LOG_WARN("window icon '{}': {}", pngPath, IMG_GetError());
@@ -271,6 +278,25 @@ private:
         }
     };
     using Key = std::tuple<void*, int, int, std::string>;
+
+    // Tried once: a picture that does not decode says so and stays blank.
+    bool Decode(SdlTexture& tex) {
+        tex.pending = false;
+        SDL_Texture* t = IMG_LoadTexture(renderer_, tex.path.c_str());
+        if (!t) {
+            LOG_WARN("image '{}': {}", tex.path, IMG_GetError());
+            return false;
+        }
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        tex.native = t;
+        SDL_QueryTexture(t, nullptr, nullptr, &tex.width, &tex.height);
+        return true;
+    }
+
+    static bool InBrowser() {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        return driver && std::string_view(driver) == "emscripten";
+    }
 
     // The fallback face when the text has a letter only the fallback provides.
     static FontFace& FaceFor(FontFace& font, const std::string& text) {

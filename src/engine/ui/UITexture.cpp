@@ -31,7 +31,7 @@ void UITexture::MakePixelPerfect() {
 
 void UITexture::OnDraw(RenderContext& context, const Rect& canvasRect, Color tint) {
     Texture* t = texture();
-    if (!t || !t->native) {
+    if (!t || !context.backend.CanDraw(*t)) {
         context.backend.FillRect(canvasRect, placeholderColor * tint);
         return;
     }
