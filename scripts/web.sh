@@ -70,6 +70,8 @@ for size in 192 512; do
 done
 # Compressed twins: brotli for the browsers that take it (about a quarter smaller than gzip on the
 # wasm), gzip for the rest; made side by side, as the big files take a while at the top levels.
+# The content packages are mostly pictures and sounds, compressed already: brotli saves little
+# there and the browser unpacks it slower than gzip, which holds up the start, so they get gzip only.
 # Written through a temporary file, so a twin is dated when made (the tools copy the source's date)
 # and an interrupted one is not taken for done.
 twin() {  # twin SUFFIX FILE COMMAND...
@@ -77,9 +79,10 @@ twin() {  # twin SUFFIX FILE COMMAND...
   shift 2
   [ "$f.$suffix" -nt "$f" ] || { "$@" < "$f" > "$f.$suffix.tmp" && mv "$f.$suffix.tmp" "$f.$suffix"; }
 }
+rm -f "$site"/*.data.br
 for f in "$site"/*.js "$site"/*.wasm "$site"/*.data "$site"/*.html "$site"/*.webmanifest; do
   twin gz "$f" gzip -9 -c &
-  twin br "$f" brotli -q 11 -c &
+  [ "${f%.data}" != "$f" ] || twin br "$f" brotli -q 11 -c &
 done
 wait
 echo "web: built $site ($(du -sh "$site" | cut -f1))"
