@@ -127,6 +127,19 @@ public:
 
     int64_t Changes() override { return sqlite3_changes(db_); }
 
+    // Pages in the log after each commit of this connection.
+    void CountLogPages(std::atomic<int>& pages) {
+        sqlite3_wal_hook(
+            db_,
+            [](void* out, sqlite3*, const char*, int n) {
+                static_cast<std::atomic<int>*>(out)->store(n);
+                return SQLITE_OK;
+            },
+            &pages);
+    }
+    // Waits at most `ms` for a lock, instead of the usual ten seconds.
+    void BusyTimeout(int ms) { sqlite3_busy_timeout(db_, ms); }
+
 private:
     sqlite3_stmt* Prepare(const SqlStatement& statement) {
         auto it = statements_.find(statement.name);
@@ -177,6 +190,8 @@ public:
         writer_->Exec("PRAGMA synchronous=NORMAL");
         // Pages the writer finds in its own cache it need not read back from the log.
         writer_->Exec("PRAGMA cache_size=-65536");
+        writer_->Exec("PRAGMA journal_size_limit=" + std::to_string(kLogPagesBeforeRestart * 4096));
+        writer_->CountLogPages(logPages_);
         if (dir_.empty()) dir_ = ".";
         KeepReserve();
         thread_ = std::thread([this] { WriterLoop(); });
@@ -277,6 +292,7 @@ private:
             return false;
         }
     }
+    static constexpr int kLogPagesBeforeRestart = 16384;  // 64 MiB of 4 KiB pages
     // Bounds one transaction; the writes waiting usually number fewer.
     static constexpr size_t kMaxGroup = 1024;
 
@@ -308,7 +324,25 @@ private:
                 ToFlush(std::move(retry));
             }
             ToFlush(std::move(group));
+            if (logPages_ > kLogPagesBeforeRestart) RestartLog();
         }
+    }
+
+    // The checkpointer copies the log back while the writer goes on, but the log only starts
+    // again from its beginning once a commit finds it all copied and no reader in it, which a
+    // steady load never leaves room for: it grew by the hundreds of MB, every page lookup went
+    // through all of it, and copying it back stalled the flushes long after the load was gone.
+    // So past a bound the writer itself, between groups, copies what is left and waits (briefly)
+    // for the readers to leave the log; its next commit then starts the log afresh.
+    void RestartLog() {
+        writer_->BusyTimeout(200);
+        try {
+            writer_->Exec("PRAGMA wal_checkpoint(RESTART)");
+        } catch (const StoreError& e) {
+            spdlog::warn("sqlite: restarting the log: {}", e.what());
+        }
+        writer_->BusyTimeout(10000);
+        logPages_ = 0;  // counted afresh by the next commit
     }
 
     void ToFlush(std::vector<Job> group) {
@@ -446,6 +480,7 @@ private:
     std::vector<std::vector<Job>> flushing_;
     bool flushStopping_ = false;
     int logFd_ = -1;  // the flusher's own
+    std::atomic<int> logPages_{0};
     std::thread flushThread_;
 };
 }  // namespace
