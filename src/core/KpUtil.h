@@ -182,6 +182,7 @@ public:
     static float GetScreenHeight();
     static float ScreenHeightFor(ResolutionType type);  // 0 for a value outside the six classes
     static float ScreenHeightForAspect(float widthOverHeight);
+    static bool IsScreen3vs4();
     // On 3:4 screens only: every object below root carrying an Anchor is scaled to 0.75.
     template <typename Anchor>
     static void Resize3vs4(GameObject* root) {
@@ -215,5 +216,4 @@ private:
     static float GetFloatNamed(const std::string& key, float defaultValue);
     static std::string GetStringNamed(const std::string& key, const std::string& defaultValue);
     static std::string CharacterAtlasName(const Character_Node& row);
-    static bool IsScreen3vs4();
 };

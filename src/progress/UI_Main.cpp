@@ -28,6 +28,7 @@ namespace {
 constexpr float kTallScreen = 1.9f;        // height over width above which the character moves up
 constexpr float kTallCharacterLift = 80.0f;  // layout units
 constexpr float kCharacterScale = 2.0f;
+constexpr float k3vs4Shrink = 0.75f;  // the widgets' own 3:4 scale
 constexpr const char* kMenuNames[] = {"Shop", "Upgrade", "Quest", "Attend", "Settings"};
 constexpr const char* kMenuCaptions[] = {"lobby_0022", "lobby_0023", "lobby_0003", "lobby_0029", "lobby_0025"};
 constexpr PrefabName kMenuScreens[] = {PrefabName::UI_Shop, PrefabName::UI_Upgrade, PrefabName::UI_Quest,
@@ -66,6 +67,7 @@ void UI_Main::BindTemplate(TemplateBinder& binder) {
     coinsButton = binder.Get<UIButton>("CoinBar");
     leaderboardButton = binder.Get<UIButton>("RankButton");
     characterPicture = binder.Object("CharacterPicture");
+    characterShadow = binder.OptionalObject("CharacterShadow");
     characterSprites = {binder.Get<UISprite>("CharacterPicture/Body"), binder.Get<UISprite>("CharacterPicture/Blink"),
                         binder.Get<UISprite>("CharacterPicture/Foot")};
     mCenter = binder.Get<UIScrollView>("ItemScroll");
@@ -107,9 +109,43 @@ void UI_Main::Menu(UIButton* button, std::function<void()> action) {
     });
 }
 
+namespace {
+// Whether a clip of the object's own animation sets its scale (over the 3:4 shrink).
+bool ScaleIsAnimated(const GameObject& o) {
+    using P = AnimationTrack::Property;
+    if (const auto* anim = o.GetComponent<UIAnimation>())
+        for (const auto& [name, clip] : anim->clips)
+            for (const AnimationTrack& t : clip.tracks)
+                if (t.path.empty() && (t.property == P::Scale || t.property == P::ScaleX || t.property == P::ScaleY))
+                    return true;
+    return false;
+}
+}  // namespace
+
+// 3:4 is 320 units shorter than 9:16: the widgets shrink, but at their full offsets the boost strip
+// would sit on the character and the score lines. So the offsets shrink with them, and the character
+// with its shadow shrinks about the screen's centre: the whole lobby is the 9:16 one at 0.75.
+// Runs before the children wake, so the banner push starts from the shrunk offsets.
+void UI_Main::FitTo3vs4() {
+    std::vector<UIAnchor*> anchors;
+    gameObject().GetComponentsInChildren<UIAnchor>(anchors, true);
+    for (UIAnchor* a : anchors) {
+        if (ScaleIsAnimated(a->gameObject())) continue;  // drawn at its clips' size, so at its full offset
+        a->pixelOffset = a->pixelOffset * k3vs4Shrink;
+        a->Apply();
+    }
+    for (GameObject* o : {characterPicture, characterShadow}) {
+        if (!o) continue;
+        o->localPosition = o->localPosition * k3vs4Shrink;
+        if (o == characterShadow) o->localScale = o->localScale * k3vs4Shrink;
+    }
+    characterScale = kCharacterScale * k3vs4Shrink;
+}
+
 void UI_Main::Awake() {
     UIMaster::Awake();
     KpUtil::Resize3vs4<UIAnchor>(&gameObject());
+    if (KpUtil::IsScreen3vs4()) FitTo3vs4();
     PlaySound("BGM_3");
     if (KpUtil::GetScreenHeight() / 720.0f > kTallScreen && characterPicture)
         characterPicture->localPosition.y += kTallCharacterLift;
@@ -232,7 +268,7 @@ void UI_Main::Refresh() {
     const CharacterSpriteName poses[] = {CharacterSpriteName::Idle_1, CharacterSpriteName::Idle_2,
                                          CharacterSpriteName::Foot_Idle};
     for (size_t i = 0; i < characterSprites.size(); ++i) KpUtil::ChangeSprite(characterSprites[i], character, poses[i]);
-    if (characterPicture) characterPicture->localScale = Vec3(kCharacterScale, kCharacterScale, 1.0f);
+    if (characterPicture) characterPicture->localScale = Vec3(characterScale, characterScale, 1.0f);
 
     for (GameObject* badge : newBtnIcon)
         if (badge) badge->SetActive(false);

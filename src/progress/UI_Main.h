@@ -55,6 +55,8 @@ public:
     UILabel* totalTitle = nullptr;
     UILabel* totalLabel = nullptr;
     GameObject* characterPicture = nullptr;
+    GameObject* characterShadow = nullptr;
+    float characterScale = 2.0f;
     std::array<UISprite*, 3> characterSprites{};  // idle 1, idle 2, foot idle
     GameObject* AuthRemoveBtnGo = nullptr;
     bool canClose = true;
@@ -67,6 +69,7 @@ public:
     void OnDisable() override;
     void HandleGameEvent(GameEvent& ge) override;
     void Refresh();
+    void FitTo3vs4();
 
     // The slot the item scroll shows in the middle (1 … 5), 0 before any.
     int CenteredSlot() const;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
@@ -10,6 +11,8 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/ui/UIScreen.h"
 #include "engine/ui/UITexture.h"
 #include "engine/ui/UIWidget.h"
 #include "progress/UIControllerFixture.h"
@@ -229,6 +232,45 @@ TEST_F(UIControllerScreensTest, TheIntroContentIsScaledByTheScreenClass) {
     std::vector<std::string> errors;
     GameObject* root = UITemplates::InstantiateChecked("UI_Intro", nullptr, errors);
     EXPECT_FLOAT_EQ(root->GetComponent<UI_Intro>()->contentTransform->localScale.x, 1.4f);
+}
+
+TEST_F(UIControllerScreensTest, TheLobbyKeepsItsPartsApartOnEveryScreenClass) {
+    struct Case {
+        ResolutionType type;
+        float height;
+    };
+    const std::vector<Case> cases = {{ResolutionType::resolution_9v16, 1280},   {ResolutionType::resolution_3v4, 960},
+                                     {ResolutionType::resolution_10v16, 1152},  {ResolutionType::resolution_9v18, 1440},
+                                     {ResolutionType::resolution_9v18_5, 1480}, {ResolutionType::resolution_9v19_5, 1560}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        Engine::Get().renderer().SetCanvasSize({720, c.height});
+        GameManager::Instance()->currentResolution = c.type;
+        std::vector<std::string> errors;
+        GameObject* root = UITemplates::InstantiateChecked("UI_Main", nullptr, errors);
+        ASSERT_NE(root, nullptr);
+        StepFrames(2);
+        auto rect = [&](std::string_view name) {
+            GameObject* o = root->FindDeep(name);
+            auto* w = o ? o->GetComponent<UIWidget>() : nullptr;
+            EXPECT_NE(w, nullptr) << name;
+            return w ? w->WorldRect() : Rect{};
+        };
+        const Rect body = rect("Body"), tray = rect("ItemTray"), start = rect("StartButton");
+        const Rect screen = UIScreen::ScreenRect();
+        // The sprites have clear margins, so their middles tell where they show.
+        const float middle = body.y + body.h / 2;
+        EXPECT_GT(middle, tray.y + tray.h) << "the character stands on the boost strip, not behind it";
+        EXPECT_LT(middle, rect("TotalLabel").y) << "the character stands below the score lines";
+        for (const char* button : {"ShopButton", "QuestButton", "SettingsButton"}) {
+            EXPECT_FALSE(rect(button).Overlaps(tray)) << button;
+            EXPECT_FALSE(rect(button).Overlaps(start)) << button;
+        }
+        const Rect box = rect("RewardBox");
+        EXPECT_LE(box.x + box.w, screen.x + screen.w) << "the reward box stays on screen";
+        GameObject::Destroy(root);
+        StepFrames(1);
+    }
 }
 
 }  // namespace
