@@ -190,7 +190,7 @@ public:
         writer_->Exec("PRAGMA synchronous=NORMAL");
         // Pages the writer finds in its own cache it need not read back from the log.
         writer_->Exec("PRAGMA cache_size=-65536");
-        writer_->Exec("PRAGMA journal_size_limit=" + std::to_string(kLogPagesBeforeRestart * 4096));
+        writer_->Exec("PRAGMA journal_size_limit=" + std::to_string(int64_t{kLogPagesBeforeRestart} * 4096));
         writer_->CountLogPages(logPages_);
         if (dir_.empty()) dir_ = ".";
         KeepReserve();
