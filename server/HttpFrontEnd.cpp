@@ -25,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <system_error>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -90,8 +91,19 @@ public:
             jobs_.push_back(std::move(job));
             ++waiting_;
             if (idle_ < jobs_.size() && threads_.size() < maxThreads_) {
-                threads_.emplace_back([this] { Run(); });
-                return true;
+                try {
+                    threads_.emplace_back([this] { Run(); });
+                    return true;
+                } catch (const std::system_error& e) {
+                    // Out of threads: the ones there are take it in turn.
+                    spdlog::warn("http: cannot start a worker ({} running): {}", threads_.size(), e.what());
+                    maxThreads_ = threads_.size();
+                    if (threads_.empty()) {
+                        jobs_.pop_back();
+                        --waiting_;
+                        return false;
+                    }
+                }
             }
         }
         ready_.notify_one();
@@ -245,6 +257,7 @@ private:
     enum class State { Idle, Reading, Working, Writing, Lingering, Closed };
     // Kept between requests: a saved game of a few KB arrives in one read into it.
     static constexpr size_t kKeptBuffer = 8192;
+    static constexpr std::uint64_t kBodyRoom = 64 * 1024;
 
     beast::tcp_stream& Lowest() { return beast::get_lowest_layer(stream_); }
     const HttpSettings& Settings() const { return server_.settings; }
@@ -351,10 +364,10 @@ private:
 
     void ReadBody() {
         if (parser_->is_done()) return Dispatch();
-        // Room for the whole body, so it is read in as few trips through the loop as it arrives in
-        // (the parser has already refused a length over the limit).
+        // Room for the body, so it is read in as few trips through the loop as it arrives in; a
+        // large one still grows as its bytes come, so a length alone makes the server hold little.
         if (const auto length = parser_->content_length())
-            buffer_.reserve(buffer_.size() + static_cast<size_t>(std::min<std::uint64_t>(*length, Settings().maxBodyBytes)));
+            buffer_.reserve(buffer_.size() + static_cast<size_t>(std::min<std::uint64_t>(*length, kBodyRoom)));
         Lowest().expires_after(Seconds(Settings().bodyTimeoutSec));
         http::async_read(stream_, buffer_, *parser_, [self = this->shared_from_this()](error_code ec, size_t) {
             if (ec) {

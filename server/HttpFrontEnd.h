@@ -2,7 +2,8 @@
 // Serves HTTP (or HTTPS) until SIGTERM or SIGINT, then lets the requests in flight finish and
 // returns. Connections live on an event loop: one that waits for its next request costs a socket
 // and a small buffer, never a thread. Requests, once read whole, are answered by a bounded pool of
-// worker threads, so a handler may block on the database without holding a connection up.
+// worker threads (reads and writes apart), so a handler may block on the database without
+// holding a connection up.
 #include <cstddef>
 #include <functional>
 #include <optional>
