@@ -6,6 +6,7 @@
 // connections are dealt to them in turn and stay on theirs.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <spdlog/spdlog.h>
 #include <sys/resource.h>
 
@@ -15,6 +16,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -23,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <system_error>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -68,12 +71,11 @@ std::string PercentDecode(std::string_view text, bool plusIsSpace) {
 }
 
 // Requests waiting for a worker, at most `capacity` of them; the workers finish what is queued
-// before they stop.
+// before they stop. Threads start as they are needed, up to `threads`.
 class WorkerPool {
 public:
-    WorkerPool(int threads, size_t capacity, std::atomic<int64_t>& waiting) : capacity_(capacity), waiting_(waiting) {
-        for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
-    }
+    WorkerPool(int threads, size_t capacity, std::atomic<int64_t>& waiting)
+        : maxThreads_(static_cast<size_t>(std::max(1, threads))), capacity_(capacity), waiting_(waiting) {}
     ~WorkerPool() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -88,6 +90,21 @@ public:
             if (jobs_.size() >= capacity_) return false;
             jobs_.push_back(std::move(job));
             ++waiting_;
+            if (idle_ < jobs_.size() && threads_.size() < maxThreads_) {
+                try {
+                    threads_.emplace_back([this] { Run(); });
+                    return true;
+                } catch (const std::system_error& e) {
+                    // Out of threads: the ones there are take it in turn.
+                    spdlog::warn("http: cannot start a worker ({} running): {}", threads_.size(), e.what());
+                    maxThreads_ = threads_.size();
+                    if (threads_.empty()) {
+                        jobs_.pop_back();
+                        --waiting_;
+                        return false;
+                    }
+                }
+            }
         }
         ready_.notify_one();
         return true;
@@ -99,7 +116,9 @@ private:
             std::function<void()> job;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
+                ++idle_;
                 ready_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+                --idle_;
                 if (jobs_.empty()) return;
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
@@ -112,6 +131,8 @@ private:
     std::condition_variable ready_;
     std::deque<std::function<void()>> jobs_;
     bool stop_ = false;
+    size_t idle_ = 0;
+    size_t maxThreads_;
     size_t capacity_;
     std::atomic<int64_t>& waiting_;
     std::vector<std::thread> threads_;
@@ -128,7 +149,8 @@ struct Server {
            int ioThreads)
         : handler(h), quick(q), metrics(m), settings(s), loops(MakeLoops(ioThreads)), acceptor(loops[0]->get_executor()),
           acceptRetry(acceptor.get_executor()),
-          pool(workers, static_cast<size_t>(std::max(1, s.queue)), m.waitingRequests) {}
+          readers(workers, static_cast<size_t>(std::max(1, s.queue)), m.waitingRequests),
+          writers(s.writeThreads, static_cast<size_t>(std::max(1, s.queue)), m.waitingRequests) {}
 
     static std::vector<std::unique_ptr<net::io_context>> MakeLoops(int n) {
         std::vector<std::unique_ptr<net::io_context>> out;
@@ -196,7 +218,11 @@ struct Server {
     size_t nextLoop = 0;
     tcp::acceptor acceptor;
     net::steady_timer acceptRetry;
-    WorkerPool pool;
+    // Reads and writes wait apart: a write spends most of its time waiting for its commit to
+    // reach the disk, and reads must not queue behind writes that wait. The write pool is large
+    // so that as many writes as are waiting can share one commit.
+    WorkerPool readers;
+    WorkerPool writers;
 };
 
 template <class Stream>
@@ -229,7 +255,9 @@ public:
 
 private:
     enum class State { Idle, Reading, Working, Writing, Lingering, Closed };
-    static constexpr size_t kKeptBuffer = 4096;
+    // Kept between requests: a saved game of a few KB arrives in one read into it.
+    static constexpr size_t kKeptBuffer = 8192;
+    static constexpr std::uint64_t kBodyRoom = 64 * 1024;
 
     beast::tcp_stream& Lowest() { return beast::get_lowest_layer(stream_); }
     const HttpSettings& Settings() const { return server_.settings; }
@@ -261,7 +289,9 @@ private:
         if (buffer_.capacity() > kKeptBuffer) buffer_.shrink_to_fit();
         state_ = State::Idle;
         Lowest().expires_after(Seconds(Settings().idleTimeoutSec));
-        stream_.async_read_some(buffer_.prepare(512), [self = this->shared_from_this()](error_code ec, size_t n) {
+        // A connection that has served a request reads into the room its buffer kept.
+        const size_t room = std::max<size_t>(512, buffer_.capacity() - buffer_.size());
+        stream_.async_read_some(buffer_.prepare(room), [self = this->shared_from_this()](error_code ec, size_t n) {
             self->buffer_.commit(n);
             if (ec || self->state_ == State::Closed) return self->Close();
             self->ReadHeader();
@@ -273,9 +303,26 @@ private:
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(Settings().maxHeaderBytes));
         parser_->body_limit(Settings().maxBodyBytes);
+        parser_->eager(true);
         Lowest().expires_after(Seconds(Settings().headerTimeoutSec));
+        // What has arrived is parsed at once: a request read whole costs no further trips through the loop.
+        error_code ec;
+        while (buffer_.size() > 0 && !parser_->is_done()) {
+            const size_t used = parser_->put(buffer_.data(), ec);
+            buffer_.consume(used);
+            if (ec == http::error::need_more) {
+                ec = {};
+                break;
+            }
+            if (ec || used == 0) break;
+        }
+        if (ec) {
+            RefuseRead(ec);
+            return;
+        }
+        if (parser_->is_header_done()) return OnHeader(ec);
         http::async_read_header(stream_, buffer_, *parser_,
-                                [self = this->shared_from_this()](error_code ec, size_t) { self->OnHeader(ec); });
+                                [self = this->shared_from_this()](error_code e, size_t) { self->OnHeader(e); });
     }
 
     // A refusal for a read that failed; false when the connection just ended (or timed out).
@@ -317,6 +364,10 @@ private:
 
     void ReadBody() {
         if (parser_->is_done()) return Dispatch();
+        // Room for the body, so it is read in as few trips through the loop as it arrives in; a
+        // large one still grows as its bytes come, so a length alone makes the server hold little.
+        if (const auto length = parser_->content_length())
+            buffer_.reserve(buffer_.size() + static_cast<size_t>(std::min<std::uint64_t>(*length, kBodyRoom)));
         Lowest().expires_after(Seconds(Settings().bodyTimeoutSec));
         http::async_read(stream_, buffer_, *parser_, [self = this->shared_from_this()](error_code ec, size_t) {
             if (ec) {
@@ -345,11 +396,15 @@ private:
         if (auto answer = server_.AnswerAtOnce(request)) return Write(std::move(*answer));
         auto job = [self = this->shared_from_this(), request = std::move(request)]() mutable {
             ApiResponse response = self->server_.Answer(request);
+            if constexpr (!kTls) {
+                if (self->SendFromWorker(response)) return;
+            }
             net::post(self->stream_.get_executor(), [self, response = std::move(response)]() mutable {
                 self->Write(std::move(response));
             });
         };
-        if (!server_.pool.TryPost(std::move(job))) {
+        const bool reads = req.method() == http::verb::get || req.method() == http::verb::head;
+        if (!(reads ? server_.readers : server_.writers).TryPost(std::move(job))) {
             ++server_.metrics.busyRequests;
             Write(ErrorAnswer(503, "server_busy", "every worker is busy"));
         }
@@ -363,33 +418,101 @@ private:
         Write(std::move(answer));
     }
 
-    void Write(ApiResponse answer) {
-        if (state_ == State::Closed) return;
-        state_ = State::Writing;
-        res_.emplace();
-        res_->version(11);
-        res_->result(static_cast<unsigned>(answer.status));
+    http::response<http::string_body> Response(ApiResponse& answer, bool keep) const {
+        http::response<http::string_body> res;
+        res.version(11);
+        res.result(static_cast<unsigned>(answer.status));
         std::string type = "application/json";
         for (auto& [name, value] : answer.headers) {
             if (name == "Content-Type")
                 type = value;
             else
-                res_->set(name, value);
+                res.set(name, value);
         }
-        res_->set(http::field::content_type, type);
+        res.set(http::field::content_type, type);
+        res.keep_alive(keep);
+        res.body() = std::move(answer.body);
+        res.prepare_payload();
+        if (head_) res.body().clear();  // the length stays that of the answer to a GET
+        return res;
+    }
+
+    void Write(ApiResponse answer) {
+        if (state_ == State::Closed) return;
+        state_ = State::Writing;
         const bool keep = keepAlive_ && !server_.draining;
-        res_->keep_alive(keep);
-        res_->body() = std::move(answer.body);
-        res_->prepare_payload();
-        if (head_) res_->body().clear();  // the length stays that of the answer to a GET
+        res_.emplace(Response(answer, keep));
         Lowest().expires_after(Seconds(Settings().bodyTimeoutSec));
         http::async_write(stream_, *res_, [self = this->shared_from_this(), keep](error_code ec, size_t) {
             self->res_.reset();
-            if (ec || self->state_ == State::Closed) return self->Close();
-            if (keep) return self->WaitRequest();
-            if (self->linger_) return self->Linger();
-            self->Close();
+            if (ec) return self->Close();
+            self->Written(keep);
         });
+    }
+
+    void Written(bool keep) {
+        if (state_ == State::Closed) return Close();
+        if (keep) return WaitRequest();
+        if (linger_) return Linger();
+        Close();
+    }
+
+    // On the worker: the answer goes straight into the socket, sparing the client two trips
+    // through a busy event loop (there to the write and back from it). While a request is worked
+    // on nothing else touches its socket, so this cannot race the loop; what the socket does not
+    // take at once the loop writes. False when it is the loop's to write.
+    bool SendFromWorker(ApiResponse& answer) {
+        const bool keep = keepAlive_ && !server_.draining;
+        auto res = Response(answer, keep);
+        http::serializer<false, http::string_body> serializer(res);
+        std::string out;
+        error_code ec;
+        do {
+            serializer.next(ec, [&](error_code&, const auto& buffers) {
+                for (const auto b : beast::buffers_range_ref(buffers))
+                    out.append(static_cast<const char*>(b.data()), b.size());
+                serializer.consume(beast::buffer_bytes(buffers));
+            });
+        } while (!ec && !serializer.is_done());
+        if (ec) return false;
+        const int fd = Lowest().socket().native_handle();
+        size_t sent = 0;
+        while (sent < out.size()) {
+            const ssize_t n = ::send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                sent += static_cast<size_t>(n);
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                break;
+            }
+        }
+        if (sent == out.size()) {
+            net::post(stream_.get_executor(), [self = this->shared_from_this(), keep] {
+                if (self->state_ == State::Closed) return;
+                self->state_ = State::Writing;
+                self->Written(keep);
+            });
+            return true;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            net::post(stream_.get_executor(), [self = this->shared_from_this()] { self->Close(); });
+            return true;
+        }
+        out.erase(0, sent);
+        net::post(stream_.get_executor(), [self = this->shared_from_this(), keep, rest = std::move(out)]() mutable {
+            if (self->state_ == State::Closed) return;
+            self->state_ = State::Writing;
+            self->rest_ = std::move(rest);
+            self->Lowest().expires_after(Seconds(self->Settings().bodyTimeoutSec));
+            net::async_write(self->stream_, net::buffer(self->rest_), [self, keep](error_code e, size_t) {
+                self->rest_.clear();
+                self->rest_.shrink_to_fit();
+                if (e) return self->Close();
+                self->Written(keep);
+            });
+        });
+        return true;
     }
 
     void Linger() {
@@ -431,6 +554,7 @@ private:
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::optional<http::response<http::string_body>> res_;
+    std::string rest_;  // of an answer the socket did not take from the worker at once
 };
 
 void Server::Accept() {

@@ -2,7 +2,8 @@
 // Serves HTTP (or HTTPS) until SIGTERM or SIGINT, then lets the requests in flight finish and
 // returns. Connections live on an event loop: one that waits for its next request costs a socket
 // and a small buffer, never a thread. Requests, once read whole, are answered by a bounded pool of
-// worker threads, so a handler may block on the database without holding a connection up.
+// worker threads (reads and writes apart), so a handler may block on the database without
+// holding a connection up.
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -14,7 +15,8 @@ struct HttpSettings {
     std::string host = "127.0.0.1";
     int port = 8080;        // 0: any free port (see portFile)
     std::string portFile;   // when set, the bound port is written here once listening
-    int threads = 64;       // workers answering requests
+    int threads = 64;       // workers answering reads (GET, HEAD)
+    int writeThreads = 1024;  // workers answering the other requests (each mostly waits for its commit)
     int queue = 1024;       // requests read and waiting for a worker; past it 503 and Retry-After
     int maxConnections = 20000;  // past it a new connection is answered 503 and closed
     int ioThreads = 0;      // event loop threads; 0: a few, from the cores

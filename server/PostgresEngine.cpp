@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <unordered_set>
@@ -143,9 +144,15 @@ private:
 
 class PostgresEngine : public SqlEngine {
 public:
-    PostgresEngine(const std::string& url, int poolSize, const SqlTimeouts& timeouts) {
+    // A quarter of the connections (at least one) serve reads alone, so reads never wait for a
+    // connection behind writes waiting for their commits; a pool of one shares its connection.
+    PostgresEngine(const std::string& url, int poolSize, const SqlTimeouts& timeouts)
+        : readers_(poolSize > 1 ? &ownReaders_ : &pool_) {
+        const int readers = poolSize > 1 ? std::max(1, poolSize / 4) : 0;
         pool_.SetAcquireTimeout(timeouts.acquireMs);
-        for (int i = 0; i < poolSize; ++i) pool_.Add(std::make_unique<PostgresConnection>(url, timeouts));
+        ownReaders_.SetAcquireTimeout(timeouts.acquireMs);
+        for (int i = 0; i < poolSize - readers; ++i) pool_.Add(std::make_unique<PostgresConnection>(url, timeouts));
+        for (int i = 0; i < readers; ++i) ownReaders_.Add(std::make_unique<PostgresConnection>(url, timeouts));
     }
     std::string Name() const override { return "postgresql"; }
     std::string Dialect(const std::string& key) const override {
@@ -162,7 +169,7 @@ public:
     void Transaction(bool write, const std::function<void(SqlConnection&)>& work) override {
         for (int attempt = 1;; ++attempt) {
             try {
-                pool_.Transaction(
+                (write ? pool_ : *readers_).Transaction(
                     write ? "BEGIN" : "", [](PostgresConnection& c) { c.Heal(); }, work);
                 return;
             } catch (const StoreConflict& e) {
@@ -176,7 +183,9 @@ public:
     }
 
 private:
-    ConnectionPool<PostgresConnection> pool_;
+    ConnectionPool<PostgresConnection> pool_;  // writes (and reads, when it is the only one)
+    ConnectionPool<PostgresConnection> ownReaders_;
+    ConnectionPool<PostgresConnection>* readers_;
 };
 }  // namespace
 

@@ -1,5 +1,6 @@
 // SQLite engine: a pool of reading connections and one writing connection on one WAL file.
-// synchronous=FULL makes every commit durable before it is acknowledged.
+// Every commit is on disk before it is acknowledged: the writer commits a group of writes and a
+// second thread syncs the log and answers them, while the writer already runs the next group.
 //
 // A file of reserved space lies beside the database. When the disk is full, a delete that fails
 // for want of space lets the reserve go and runs again, so players and operators can still free
@@ -7,6 +8,7 @@
 #include <fcntl.h>
 #include <spdlog/spdlog.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -43,6 +45,9 @@ struct StoreFull : StoreError {
 class SqliteConnection : public SqlConnection {
 public:
     explicit SqliteConnection(const std::string& path) {
+        // Counting every allocation takes one lock shared by all connections; nothing here reads the count.
+        static const bool configured = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+        (void)configured;
         if (sqlite3_open_v2(path.c_str(), &db_,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK) {
@@ -122,6 +127,19 @@ public:
 
     int64_t Changes() override { return sqlite3_changes(db_); }
 
+    // Pages in the log after each commit of this connection.
+    void CountLogPages(std::atomic<int>& pages) {
+        sqlite3_wal_hook(
+            db_,
+            [](void* out, sqlite3*, const char*, int n) {
+                static_cast<std::atomic<int>*>(out)->store(n);
+                return SQLITE_OK;
+            },
+            &pages);
+    }
+    // Waits at most `ms` for a lock, instead of the usual ten seconds.
+    void BusyTimeout(int ms) { sqlite3_busy_timeout(db_, ms); }
+
 private:
     sqlite3_stmt* Prepare(const SqlStatement& statement) {
         auto it = statements_.find(statement.name);
@@ -160,6 +178,7 @@ public:
     SqliteEngine(const std::string& path, int poolSize, const SqlTimeouts& timeouts)
         : reservePath_(path + "-reserve"),
           dir_(std::filesystem::path(path).parent_path().string()),
+          logPath_(path + "-wal"),
           writer_(std::make_unique<SqliteConnection>(path)),
           checkpointer_(std::make_unique<SqliteConnection>(path)) {
         readers_.SetAcquireTimeout(timeouts.acquireMs);
@@ -167,9 +186,16 @@ public:
         // Copying the log back into the database file costs flushes of its own; done on the
         // writer it would stall a whole commit group, so another thread does it in between.
         writer_->Exec("PRAGMA wal_autocheckpoint=0");
+        // The writer's commits only write the log; the flusher syncs it before anyone is answered.
+        writer_->Exec("PRAGMA synchronous=NORMAL");
+        // Pages the writer finds in its own cache it need not read back from the log.
+        writer_->Exec("PRAGMA cache_size=-65536");
+        writer_->Exec("PRAGMA journal_size_limit=" + std::to_string(int64_t{kLogPagesBeforeRestart} * 4096));
+        writer_->CountLogPages(logPages_);
         if (dir_.empty()) dir_ = ".";
         KeepReserve();
         thread_ = std::thread([this] { WriterLoop(); });
+        flushThread_ = std::thread([this] { FlushLoop(); });
         checkpointThread_ = std::thread([this] { CheckpointLoop(); });
     }
     ~SqliteEngine() override {
@@ -180,7 +206,14 @@ public:
         wake_.notify_all();
         stopWake_.notify_all();
         thread_.join();
+        {
+            std::lock_guard<std::mutex> lock(flushMutex_);
+            flushStopping_ = true;  // after the writer: its last group still gets its flush
+        }
+        flushWake_.notify_all();
+        flushThread_.join();
         checkpointThread_.join();
+        if (logFd_ >= 0) close(logFd_);
     }
     std::string Name() const override { return "sqlite"; }
     // One writer at a time already: no row locks and no migration lock are needed.
@@ -259,7 +292,9 @@ private:
             return false;
         }
     }
-    static constexpr size_t kMaxGroup = 128;
+    static constexpr int kLogPagesBeforeRestart = 16384;  // 64 MiB of 4 KiB pages
+    // Bounds one transaction; the writes waiting usually number fewer.
+    static constexpr size_t kMaxGroup = 1024;
 
     void WriterLoop() {
         for (;;) {
@@ -286,10 +321,89 @@ private:
                 for (Job* job : again) retry.push_back({job->work, std::move(job->result), nullptr, true});
                 for (Job* job : again) job->work = nullptr;  // settled by the retry
                 RunGroup(retry);
-                Settle(retry);
+                ToFlush(std::move(retry));
             }
-            Settle(group);
+            ToFlush(std::move(group));
+            if (logPages_ > kLogPagesBeforeRestart) RestartLog();
         }
+    }
+
+    // The checkpointer copies the log back while the writer goes on, but the log only starts
+    // again from its beginning once a commit finds it all copied and no reader in it, which a
+    // steady load never leaves room for: it grew by the hundreds of MB, every page lookup went
+    // through all of it, and copying it back stalled the flushes long after the load was gone.
+    // So past a bound the writer itself, between groups, copies what is left and waits (briefly)
+    // for the readers to leave the log; its next commit then starts the log afresh.
+    void RestartLog() {
+        writer_->BusyTimeout(200);
+        try {
+            writer_->Exec("PRAGMA wal_checkpoint(RESTART)");
+        } catch (const StoreError& e) {
+            spdlog::warn("sqlite: restarting the log: {}", e.what());
+        }
+        writer_->BusyTimeout(10000);
+        logPages_ = 0;  // counted afresh by the next commit
+    }
+
+    void ToFlush(std::vector<Job> group) {
+        {
+            std::lock_guard<std::mutex> lock(flushMutex_);
+            flushing_.push_back(std::move(group));
+        }
+        flushWake_.notify_one();
+    }
+
+    // Every group committed since the last sync shares the next one; only then are they answered.
+    void FlushLoop() {
+        for (;;) {
+            std::vector<std::vector<Job>> groups;
+            {
+                std::unique_lock<std::mutex> lock(flushMutex_);
+                flushWake_.wait(lock, [&] { return flushStopping_ || !flushing_.empty(); });
+                if (flushing_.empty()) return;
+                groups.swap(flushing_);
+            }
+            std::exception_ptr failure;
+            if (!SyncLog()) failure = std::make_exception_ptr(StoreError("sqlite: the log could not be flushed"));
+            for (auto& group : groups) {
+                if (failure)
+                    for (Job& job : group)
+                        if (!job.failure) job.failure = failure;
+                Settle(group);
+            }
+        }
+    }
+
+    // fsync of the log file (any descriptor of it flushes the file). The log is made again when the
+    // last connection closes, so a descriptor on a file no longer at its path is opened afresh.
+    bool SyncLog() {
+        struct stat atPath {}, open {};
+        if (stat(logPath_.c_str(), &atPath) != 0) {
+            spdlog::error("sqlite: the log {} is missing", logPath_);
+            return false;
+        }
+        if (logFd_ >= 0 && (fstat(logFd_, &open) != 0 || open.st_ino != atPath.st_ino || open.st_dev != atPath.st_dev)) {
+            close(logFd_);
+            logFd_ = -1;
+        }
+        if (logFd_ < 0) {
+            logFd_ = ::open(logPath_.c_str(), O_RDONLY | O_CLOEXEC);
+            if (logFd_ < 0) {
+                spdlog::error("sqlite: cannot open the log {}", logPath_);
+                return false;
+            }
+            // Its name in the directory must last too.
+            const int dirFd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (dirFd >= 0) {
+                fsync(dirFd);
+                close(dirFd);
+            }
+        }
+        if (fsync(logFd_) != 0) {
+            spdlog::error("sqlite: flushing the log failed");
+            return false;
+        }
+        return true;
     }
 
     static void Settle(std::vector<Job>& group) {
@@ -348,7 +462,7 @@ private:
             for (Job& job : group) job.failure = groupFailure;
     }
 
-    std::string reservePath_, dir_;
+    std::string reservePath_, dir_, logPath_;
     std::atomic<bool> sawFull_{false};  // a write failed for want of space since the disk last had room
     ConnectionPool<SqliteConnection> readers_;
     std::unique_ptr<SqliteConnection> writer_;
@@ -360,6 +474,14 @@ private:
     std::deque<Job> queue_;
     bool stopping_ = false;
     std::thread thread_;
+    // Committed groups waiting for the log's sync.
+    std::mutex flushMutex_;
+    std::condition_variable flushWake_;
+    std::vector<std::vector<Job>> flushing_;
+    bool flushStopping_ = false;
+    int logFd_ = -1;  // the flusher's own
+    std::atomic<int> logPages_{0};
+    std::thread flushThread_;
 };
 }  // namespace
 

@@ -55,7 +55,8 @@ options:
   --tls-cert F --tls-key F serve HTTPS
   --web DIR                serve the built web page from DIR on the same origin (outside /v1/)
   --allow-origin O[,O…]    other origins whose pages may call the API (CORS); none by default
-  --threads N              worker threads answering requests (64)
+  --threads N              worker threads answering reads, GET and HEAD (64)
+  --write-threads N        worker threads answering the other requests, started as needed (1024)
   --queue N                requests waiting for a worker; past it 503 and Retry-After (1024)
   --max-connections N      open connections; past it 503 and closed (20000, under the file limit)
   --io-threads N           event loop threads reading and writing connections (0: a quarter of the cores, 1 to 4)
@@ -269,7 +270,7 @@ int main(int argc, char** argv) {
     mkdir(dataDir.c_str(), 0700);
     BlockStopSignals();
 
-    double port = 8080, threads = 64, workQueue = 1024, maxConnections = 20000, ioThreads = 0, pool = 16,
+    double port = 8080, threads = 64, writeThreads = 1024, workQueue = 1024, maxConnections = 20000, ioThreads = 0, pool = 16,
            perAddress = 200, perPlayer = 20, lifetime = 86400, dbTimeout = 5000;
     double verifiers = 2, runsPerPlayer = 0.1, maxQueuedRuns = 10000;
     struct NumberFlag {
@@ -278,6 +279,7 @@ int main(int argc, char** argv) {
     };
     for (const NumberFlag& f : {NumberFlag{"port", &port},
                                 {"threads", &threads},
+                                {"write-threads", &writeThreads},
                                 {"queue", &workQueue},
                                 {"max-connections", &maxConnections},
                                 {"io-threads", &ioThreads},
@@ -381,6 +383,7 @@ int main(int argc, char** argv) {
     http.port = static_cast<int>(port);
     http.portFile = flags->Get("port-file");
     http.threads = std::max(1, static_cast<int>(std::min(threads, 4096.0)));
+    http.writeThreads = std::max(1, static_cast<int>(std::min(writeThreads, 4096.0)));
     http.queue = std::max(1, static_cast<int>(std::min(workQueue, 1e6)));
     http.maxConnections = std::max(1, static_cast<int>(std::min(maxConnections, 1e6)));
     http.ioThreads = static_cast<int>(std::min(ioThreads, 64.0));

@@ -3,10 +3,12 @@
 
 #include <libpq-fe.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "ServerTestSupport.h"
 #include "SqlDb.h"
@@ -343,6 +345,34 @@ TEST(StoreSchema, ReopeningKeepsDataAndVersion) {
     auto again = OpenStore("", dir, 2);
     EXPECT_EQ(again->SchemaVersion(), 6);
     EXPECT_TRUE(again->GetRank("p"));
+    std::filesystem::remove_all(dir);
+}
+
+// Readers that never stop leave the log no moment to start again from its beginning on its own.
+TEST(StoreSchema, TheSqliteLogStaysBoundedWhileReadsNeverStop) {
+    char pattern[] = "/tmp/skyhop-log-XXXXXX";
+    std::string dir = mkdtemp(pattern);
+    {
+        auto store = OpenStore("", dir, 4);
+        std::atomic<bool> done{false};
+        std::vector<std::thread> readers;
+        for (int r = 0; r < 3; ++r)
+            readers.emplace_back([&] {
+                while (!done) store->TopRanks(100);
+            });
+        std::vector<std::thread> writers;
+        for (int w = 0; w < 8; ++w)
+            writers.emplace_back([&, w] {
+                SaveMeta meta;
+                for (int i = 0; i < 250; ++i)
+                    store->CommitSave("p" + std::to_string(w), "slot" + std::to_string(i % 4),
+                                      std::string(64 * 1024, static_cast<char>('a' + i % 26)), i, i, 4, meta);
+            });
+        for (auto& t : writers) t.join();  // about 130 MB through the log
+        done = true;
+        for (auto& t : readers) t.join();
+        EXPECT_LE(std::filesystem::file_size(dir + "/skyhop.db-wal"), uintmax_t{80} << 20);
+    }
     std::filesystem::remove_all(dir);
 }
 }  // namespace
