@@ -6,8 +6,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "engine/platform/FileText.h"
 
 namespace fs = std::filesystem;
 
@@ -24,12 +25,10 @@ std::string TypeOf(const std::string& ext) {
 }
 
 bool Read(const fs::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return static_cast<bool>(in) || in.eof();
+    auto text = ReadFileText(file.string());
+    if (!text) return false;
+    out = std::move(*text);
+    return true;
 }
 
 bool SameName(const std::string& a, const std::string& b) {
