@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <regex>
+#include <cstring>
 
 #include "Crypto.h"
 #include "Timestamp.h"
@@ -107,18 +107,29 @@ std::optional<std::string> StringField(const json& object, const char* name) {
     return it->get<std::string>();
 }
 
-bool Matches(const std::string& text, const std::regex& pattern) {
-    return std::regex_match(text, pattern);
+// Names of ASCII letters, digits and a few marks, of a bounded length (checked by hand: a regular
+// expression cost more than the rest of a small request's checks).
+struct NamePattern {
+    const char* marks;
+    size_t min, max;
+};
+bool Matches(const std::string& text, const NamePattern& pattern) {
+    if (text.size() < pattern.min || text.size() > pattern.max) return false;
+    for (const char c : text) {
+        const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!alnum && (c == '\0' || !std::strchr(pattern.marks, c))) return false;
+    }
+    return true;
 }
 
-const std::regex kIdPattern(R"([A-Za-z0-9_.:-]{1,128})");
-const std::regex kSaveName(R"([A-Za-z0-9_.-]{1,64})");
+const NamePattern kIdPattern{"_.:-", 1, 128};
+const NamePattern kSaveName{"_.-", 1, 64};
 
 // A slot name is a name, not a path step: "." and ".." (or any name of dots alone) are refused.
 bool IsSaveName(const std::string& name) {
     return Matches(name, kSaveName) && name.find_first_not_of('.') != std::string::npos;
 }
-const std::regex kFieldName(R"([A-Za-z0-9_]{1,64})");
+const NamePattern kFieldName{"_", 1, 64};
 
 // Code points of valid UTF-8 text, or nullopt when it holds malformed bytes or control characters.
 std::optional<size_t> PrintableLength(const std::string& text) {
@@ -539,7 +550,7 @@ std::optional<Api::Caller> Api::Authenticate(const std::string& token) {
     if (!current || *current != claims->generation) return std::nullopt;
     // A device taken off the player (or moved to another) has its tokens end here, the player's
     // other devices keep theirs.
-    if (store_.DeviceOwner(claims->deviceId) != claims->playerId) return std::nullopt;
+    if (DeviceOwner(claims->deviceId, claims->playerId) != claims->playerId) return std::nullopt;
     caller.kind = Caller::Kind::Player;
     caller.playerId = claims->playerId;
     caller.deviceId = claims->deviceId;
@@ -548,27 +559,31 @@ std::optional<Api::Caller> Api::Authenticate(const std::string& token) {
 }
 
 std::optional<int64_t> Api::CurrentGeneration(const std::string& playerId, int64_t presented) {
-    const int64_t now = Now();
-    {
-        std::lock_guard<std::mutex> lock(generationsMutex_);
-        auto it = generations_.find(playerId);
-        // Generations only grow: a signed token newer than the one remembered means another
-        // instance moved it on, so read again rather than refuse the player's fresh token.
-        const bool stale = it != generations_.end() && it->second.generation && *it->second.generation < presented;
-        if (it != generations_.end() && !stale && now - it->second.readMs < options_.generationCacheMs &&
-            now >= it->second.readMs)
-            return it->second.generation;
-    }
+    // Generations only grow: a signed token newer than the one remembered means another
+    // instance moved it on, so read again rather than refuse the player's fresh token.
+    auto known = generations_.Fresh(playerId, Now(), options_.generationCacheMs);
+    if (known && !(*known && **known < presented)) return *known;
     auto generation = store_.TokenGeneration(playerId);
     RememberGeneration(playerId, generation);
     return generation;
 }
 
 void Api::RememberGeneration(const std::string& playerId, std::optional<int64_t> generation) {
-    if (options_.generationCacheMs <= 0) return;
-    std::lock_guard<std::mutex> lock(generationsMutex_);
-    if (generations_.size() >= kMaxCachedGenerations) generations_.clear();  // cheap, and only a cache
-    generations_[playerId] = {generation, Now()};
+    if (options_.generationCacheMs > 0) generations_.Remember(playerId, generation, Now());
+}
+
+std::optional<std::string> Api::DeviceOwner(const std::string& deviceId, const std::string& presented) {
+    // Only a remembered match is taken: a token naming another player may come from a device
+    // just linked to it elsewhere, so that is read again rather than refused.
+    auto known = owners_.Fresh(deviceId, Now(), options_.generationCacheMs);
+    if (known && *known == presented) return *known;
+    auto owner = store_.DeviceOwner(deviceId);
+    RememberOwner(deviceId, owner);
+    return owner;
+}
+
+void Api::RememberOwner(const std::string& deviceId, std::optional<std::string> owner) {
+    if (options_.generationCacheMs > 0) owners_.Remember(deviceId, std::move(owner), Now());
 }
 
 std::string Api::IssueToken(const std::string& playerId, const std::string& deviceId, int64_t generation,
@@ -883,7 +898,9 @@ ApiResponse Api::TopScores(const ApiRequest& request, const Caller&, const std::
     if (!options_.leaderboardIds.count(args[0])) return Error(404, "not_found", "no such leaderboard");
     auto limit = LimitOf(request);
     if (!limit) return Error(400, "bad_limit", "limit must be an integer from 1 to 100");
-    return {200, TopScoresText(args[0], store_.TopScores(args[0], *limit)), {}};
+    return {200, CachedTop("board " + args[0] + " " + std::to_string(*limit),
+                           [&] { return TopScoresText(args[0], store_.TopScores(args[0], *limit)); }),
+            {}};
 }
 
 ApiResponse Api::ListSaves(const ApiRequest&, const Caller& caller, const std::vector<std::string>&) {
@@ -979,8 +996,8 @@ ApiResponse Api::SetDocument(const ApiRequest& request, const Caller& caller,
         if (!row) return Error(400, "bad_document", error);
         row->playerId = id;
         // The owner writes Nick, Date and Icon; Score comes from verified runs (or the operator).
-        if (isAdmin) store_.SetRank(*row);
-        else store_.SetRankKeepingScore(*row);
+        if (!isAdmin) return {200, RankDocumentText(store_.SetRankKeepingScore(*row)), {}};
+        store_.SetRank(*row);
         return {200, RankDocumentText(*store_.GetRank(id)), {}};
     }
     auto fields = NormalizeVersionFields((*body)["fields"], error);
@@ -1001,7 +1018,13 @@ ApiResponse Api::QueryCollection(const ApiRequest& request, const Caller&,
                      "collections are queried by order_by=Score (descending) on RANK");
     auto limit = LimitOf(request);
     if (!limit) return Error(400, "bad_limit", "limit must be an integer from 1 to 100");
-    return {200, RankDocumentsText(store_.TopRanks(*limit)), {}};
+    return {200, CachedTop("RANK " + std::to_string(*limit), [&] { return RankDocumentsText(store_.TopRanks(*limit)); }),
+            {}};
+}
+
+std::string Api::CachedTop(const std::string& key, const std::function<std::string()>& build) {
+    const auto commits = store_.CommitCount();
+    return commits ? topLists_.Get(key, *commits, build) : build();
 }
 
 json TypedFieldsOf(const json& plain) {
@@ -1037,8 +1060,8 @@ void SeedVersionDocument(Store& store, int64_t nowMs, const std::string& appVers
 }
 
 namespace {
-const std::regex kEventId("[A-Za-z0-9_-]{8,64}");
-const std::regex kEventName("[A-Za-z0-9_]{1,64}");
+const NamePattern kEventId{"_-", 8, 64};
+const NamePattern kEventName{"_", 1, 64};
 constexpr size_t kMaxEventParams = 1024;  // bytes of one event's parameter text
 }  // namespace
 
@@ -1065,7 +1088,7 @@ ApiResponse Api::PostEvents(const ApiRequest& request, const Caller& caller, con
         const std::string name = e["name"].get<std::string>();
         const int64_t at = e["at"].get<int64_t>();
         const std::string params = e.contains("params") ? e["params"].dump() : "{}";
-        if (!std::regex_match(id, kEventId) || !std::regex_match(name, kEventName) || params.size() > kMaxEventParams ||
+        if (!Matches(id, kEventId) || !Matches(name, kEventName) || params.size() > kMaxEventParams ||
             at < kMinRankDateMs || at > now + 7 * kDayMs) {
             ++rejected;
             continue;
@@ -1148,6 +1171,7 @@ ApiResponse Api::RedeemLinkCode(const ApiRequest& request, const Caller&, const 
         spdlog::info("link code refused for a device");
         return refused();
     }
+    RememberOwner(device.deviceId, player->id);
     if (current && current->id != player->id)
         spdlog::info("device linked: it leaves player {} for player {}", current->id, player->id);
     else
@@ -1169,6 +1193,7 @@ ApiResponse Api::RemoveDevice(const ApiRequest&, const Caller& caller, const std
         return Error(400, "bad_device_id", "device ids are 8 to 128 of A-Z a-z 0-9 _ . : -");
     switch (store_.RemoveDevice(caller.playerId, args[0])) {
         case RemoveDeviceOutcome::Removed:
+            RememberOwner(args[0], std::nullopt);
             spdlog::info("player {} removed one of their devices", caller.playerId);
             return Json(200, {{"removed", args[0]}});
         case RemoveDeviceOutcome::NotFound: return Error(404, "not_found", "no device of this player has that id");

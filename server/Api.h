@@ -13,8 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "AnswerCache.h"
 #include "Metrics.h"
 #include "RateLimiter.h"
+#include "ReadCache.h"
 #include "RunVerifier.h"
 #include "Store.h"
 #include "TokenSigner.h"
@@ -40,8 +42,9 @@ struct ApiOptions {
     std::set<std::string> leaderboardIds;
     std::string adminTokenHash;  // SHA-256 hex of the operator's token; empty: no admin
     int64_t tokenLifetimeSec = 24 * 3600;
-    // How long an instance trusts a player's token generation it has read; a revocation made on
-    // another instance takes effect there within this time (on this one at once).
+    // How long an instance trusts a player's token generation and a device's owner it has read;
+    // a revocation or a device taken off on another instance takes effect there within this time
+    // (on this one at once).
     int64_t generationCacheMs = 1000;
     double addressPerSecond = 200, addressBurst = 400;  // 0 switches a limit off
     double playerPerSecond = 20, playerBurst = 60;
@@ -134,6 +137,12 @@ private:
     // `presented` (a token's); nullopt: no such player.
     std::optional<int64_t> CurrentGeneration(const std::string& playerId, int64_t presented);
     void RememberGeneration(const std::string& playerId, std::optional<int64_t> generation);
+    // The player a device belongs to, trusted for as long as a generation is: a device taken
+    // off or moved on this instance loses its tokens here at once, elsewhere within that time.
+    std::optional<std::string> DeviceOwner(const std::string& deviceId, const std::string& presented);
+    void RememberOwner(const std::string& deviceId, std::optional<std::string> owner);
+    // A top list's answer, from topLists_ when the store counts its commits.
+    std::string CachedTop(const std::string& key, const std::function<std::string()>& build);
     std::string IssueToken(const std::string& playerId, const std::string& deviceId, int64_t generation,
                            int64_t& expiresAtSec) const;
 
@@ -142,21 +151,18 @@ private:
     ApiOptions options_;
     RateLimiter byAddress_;
     RateLimiter byPlayer_;
-    struct KnownGeneration {
-        std::optional<int64_t> generation;
-        int64_t readMs = 0;
-    };
-    static constexpr size_t kMaxCachedGenerations = 100000;
     Metrics metrics_;
     // The last readiness answer, kept a second so a balancer's checks cost one probe write a second.
     std::mutex readyMutex_;
     std::optional<int64_t> readyAtMs_;
     std::optional<std::string> notReady_;
     int schema_ = 0;
-    std::mutex generationsMutex_;
-    std::unordered_map<std::string, KnownGeneration> generations_;
+    static constexpr size_t kMaxCachedPlayers = 100000;
+    ReadCache<std::optional<int64_t>> generations_{kMaxCachedPlayers};
+    ReadCache<std::optional<std::string>> owners_{kMaxCachedPlayers};  // by device id
     RateLimiter linkAttempts_;
     RateLimiter runsByPlayer_;
+    AnswerCache topLists_;  // the RANK and leaderboard tops, while no commit changed them
 };
 
 // A new link code: random characters of the code alphabet, drawn evenly.

@@ -16,7 +16,7 @@ struct HttpSettings {
     int port = 8080;        // 0: any free port (see portFile)
     std::string portFile;   // when set, the bound port is written here once listening
     int threads = 64;       // workers answering reads (GET, HEAD)
-    int writeThreads = 1024;  // workers answering the other requests (each mostly waits for its commit)
+    int writeThreads = 256;  // workers answering the other requests (each mostly waits for its commit)
     int queue = 1024;       // requests read and waiting for a worker; past it 503 and Retry-After
     int maxConnections = 20000;  // past it a new connection is answered 503 and closed
     int ioThreads = 0;      // event loop threads; 0: a few, from the cores

@@ -50,6 +50,8 @@ public:
     virtual std::string Dialect(const std::string& key) const = 0;
     // Why the engine cannot take writes now, found without writing (a full disk), or nullopt.
     virtual std::optional<std::string> NotReady() const { return std::nullopt; }
+    // Write transactions committed by this process, when no other process writes the database.
+    virtual std::optional<uint64_t> CommitCount() const { return std::nullopt; }
 };
 
 // How long a request waits on the database before it is answered 503: for a free pooled

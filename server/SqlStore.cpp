@@ -168,7 +168,8 @@ const SqlStatement kSetRank{
 const SqlStatement kSetRankKeepingScore{
     "set_rank_keeping_score",
     "INSERT INTO rank_docs (player_id, nick, score, date_ms, icon) VALUES ($1, $2, 0, $3, $4) "
-    "ON CONFLICT (player_id) DO UPDATE SET nick = excluded.nick, date_ms = excluded.date_ms, icon = excluded.icon"};
+    "ON CONFLICT (player_id) DO UPDATE SET nick = excluded.nick, date_ms = excluded.date_ms, icon = excluded.icon "
+    "RETURNING player_id, nick, score, date_ms, icon"};
 const SqlStatement kGetRank{
     "get_rank", "SELECT player_id, nick, score, date_ms, icon FROM rank_docs WHERE player_id = $1"};
 const SqlStatement kTopRanks{
@@ -511,10 +512,14 @@ void SqlStore::SetRank(const RankRow& row) {
     });
 }
 
-void SqlStore::SetRankKeepingScore(const RankRow& row) {
+RankRow SqlStore::SetRankKeepingScore(const RankRow& row) {
+    RankRow stored;
     engine_->Transaction(true, [&](SqlConnection& c) {
-        c.Run(kSetRankKeepingScore, {row.playerId, row.nick, row.dateMs, int64_t{row.icon}});
+        auto rows = c.Run(kSetRankKeepingScore, {row.playerId, row.nick, row.dateMs, int64_t{row.icon}});
+        if (rows.empty()) throw StoreError("set_rank_keeping_score returned no row");
+        stored = RankOf(rows[0]);
     });
+    return stored;
 }
 
 std::optional<RankRow> SqlStore::GetRank(const std::string& playerId) {

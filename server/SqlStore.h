@@ -14,6 +14,7 @@ public:
     std::string EngineName() const override { return engine_->Name(); }
     int SchemaVersion() override;
     std::optional<std::string> NotReady(int64_t nowMs) override;
+    std::optional<uint64_t> CommitCount() const override { return engine_->CommitCount(); }
 
     std::optional<PlayerRecord> FindPlayerByDevice(const std::string& deviceId) override;
     std::optional<PlayerRecord> FindPlayer(const std::string& playerId) override;
@@ -46,7 +47,7 @@ public:
     std::vector<SaveMeta> ListSaves(const std::string& playerId) override;
 
     void SetRank(const RankRow& row) override;
-    void SetRankKeepingScore(const RankRow& row) override;
+    RankRow SetRankKeepingScore(const RankRow& row) override;
     std::optional<RankRow> GetRank(const std::string& playerId) override;
     std::vector<RankRow> TopRanks(int limit) override;
 

@@ -232,6 +232,9 @@ public:
     }
     void FreeingTransaction(const std::function<void(SqlConnection&)>& work) override { Queue(work, true); }
 
+    // Only this process writes the file (the writer holds it), so its own count is the whole story.
+    std::optional<uint64_t> CommitCount() const override { return commits_.load(std::memory_order_acquire); }
+
     std::optional<std::string> NotReady() const override {
         if (FreeBytes() < kFullBelowBytes || sawFull_) return "the disk holding the database is full";
         if (access(reservePath_.c_str(), F_OK) != 0) return "the disk holding the database is nearly full";
@@ -451,6 +454,8 @@ private:
                 }
             }
             writer_->Exec("COMMIT");
+            // Before the flush answers anyone: a read that starts after an answer sees the new count.
+            commits_.fetch_add(1, std::memory_order_release);
         } catch (...) {
             groupFailure = std::current_exception();
             try {
@@ -463,6 +468,7 @@ private:
     }
 
     std::string reservePath_, dir_, logPath_;
+    std::atomic<uint64_t> commits_{0};
     std::atomic<bool> sawFull_{false};  // a write failed for want of space since the disk last had room
     ConnectionPool<SqliteConnection> readers_;
     std::unique_ptr<SqliteConnection> writer_;

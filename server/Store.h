@@ -128,6 +128,10 @@ public:
     virtual int SchemaVersion() = 0;
     // Why the storage cannot take writes now (a full disk, a failed probe write), or nullopt.
     virtual std::optional<std::string> NotReady(int64_t nowMs) = 0;
+    // How many write transactions this store has committed, counted before any of them is
+    // answered: a read answer kept under the count it was read at is current while the count
+    // stands. nullopt where others write to the same database (instances on one PostgreSQL).
+    virtual std::optional<uint64_t> CommitCount() const { return std::nullopt; }
 
     // Players and their devices: a device belongs to one player at a time, a player may have
     // several. The player found by a device carries that device's secret hash; FindPlayer none.
@@ -182,8 +186,8 @@ public:
     // Ranking documents ("RANK"): ordered by score descending, then date ascending.
     virtual void SetRank(const RankRow& row) = 0;
     // Writes Nick, Date and Icon; the Score stays what verification (or the operator) set, 0 for
-    // a new document.
-    virtual void SetRankKeepingScore(const RankRow& row) = 0;
+    // a new document. Answers the document as stored.
+    virtual RankRow SetRankKeepingScore(const RankRow& row) = 0;
     virtual std::optional<RankRow> GetRank(const std::string& playerId) = 0;
     virtual std::vector<RankRow> TopRanks(int limit) = 0;
 

@@ -56,7 +56,7 @@ options:
   --web DIR                serve the built web page from DIR on the same origin (outside /v1/)
   --allow-origin O[,O…]    other origins whose pages may call the API (CORS); none by default
   --threads N              worker threads answering reads, GET and HEAD (64)
-  --write-threads N        worker threads answering the other requests, started as needed (1024)
+  --write-threads N        worker threads answering the other requests, started as needed (256)
   --queue N                requests waiting for a worker; past it 503 and Retry-After (1024)
   --max-connections N      open connections; past it 503 and closed (20000, under the file limit)
   --io-threads N           event loop threads reading and writing connections (0: a quarter of the cores, 1 to 4)
@@ -270,7 +270,7 @@ int main(int argc, char** argv) {
     mkdir(dataDir.c_str(), 0700);
     BlockStopSignals();
 
-    double port = 8080, threads = 64, writeThreads = 1024, workQueue = 1024, maxConnections = 20000, ioThreads = 0, pool = 16,
+    double port = 8080, threads = 64, writeThreads = 256, workQueue = 1024, maxConnections = 20000, ioThreads = 0, pool = 16,
            perAddress = 200, perPlayer = 20, lifetime = 86400, dbTimeout = 5000;
     double verifiers = 2, runsPerPlayer = 0.1, maxQueuedRuns = 10000;
     struct NumberFlag {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The figures of server/SCALING.md: the load benchmark on SQLite and on a scratch PostgreSQL
-# (loopback only, bounded in time; 32 and 1,000 clients closed-loop, 1,000 game-like players),
+# (loopback only, bounded in time; 32 and 1,000 clients closed-loop, the latter with wrk too,
+# 1,000 game-like players),
 # the same load on three instances behind haproxy, what idle, slow and flooding connections do
 # (wrk per route), then the ranking at 10^6 and 10^7 players.
 #   bench/server/run.sh [build dir] [--no-scale]
@@ -31,6 +32,18 @@ load() {  # engine label, then server arguments
   "$build/bench/server/server_bench" --port 18765 --clients 32 --seconds 10 --requests 300000 --pid "$server_pid" || true
   echo "== 1,000 clients, closed loop, $label"
   "$build/bench/server/server_bench" --port 18765 --clients 1000 --seconds 10 --requests 1000000 --pid "$server_pid" || true
+  echo "== 1,000 connections, closed loop, wrk on the same mix, $label"
+  python3 - "$work/players-$label" <<'PY'
+import http.client, json, sys
+c = http.client.HTTPConnection("127.0.0.1", 18765)
+with open(sys.argv[1], "w") as out:
+    for i in range(1000):
+        c.request("POST", "/v1/auth/device", json.dumps({"device_id": f"wrk-player-{i:04d}"}),
+                  {"Content-Type": "application/json"})
+        j = json.loads(c.getresponse().read())
+        out.write(f"{j['token']} {j['player_id']}\n")
+PY
+  PLAYERS="$work/players-$label" wrk -t4 -c1000 -d10s --latency -s bench/server/wrk_mix.lua http://127.0.0.1:18765 || true
   echo "== 1,000 game-like players, a request every 2 s, $label"
   "$build/bench/server/server_bench" --port 18765 --clients 1000 --seconds 20 --every 2 --pid "$server_pid" || true
   kill -TERM "$server_pid"; wait "$server_pid" || true; server_pid=""

@@ -174,24 +174,46 @@ std::optional<std::string> StringOf(const KpDoc& j) {
 }
 
 std::string FormatIsoDate(const DateTime& v) {
-    char buf[48];
-    std::snprintf(buf, sizeof(buf), "%04d-%02d-%02dT%02d:%02d:%02d", v.Year(), v.Month(), v.Day(), v.Hour(),
-                  v.Minute(), v.Second());
-    std::string out(buf);
+    // Written digit by digit: the ranking's answers format a hundred of these each.
+    std::string out;
+    out.reserve(36);
+    // As printf's "%0*d": the width counts a minus sign.
+    auto digits = [&out](int64_t value, int width) {
+        if (value < 0) {
+            out += '-';
+            value = -value;
+            --width;
+        }
+        char buf[20];
+        int n = 0;
+        do {
+            buf[n++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value > 0 || n < width);
+        while (n > 0) out += buf[--n];
+    };
+    int year = 0, month = 0, day = 0;
+    CivilFromDays(v.ticks / DateTime::kTicksPerDay, year, month, day);
+    digits(year, 4);
+    const int parts[] = {month, day, v.Hour(), v.Minute(), v.Second()};
+    const char separators[] = "--T::";
+    for (int i = 0; i < 5; ++i) {
+        out += separators[i];
+        digits(parts[i], 2);
+    }
     if (const int64_t frac = v.FractionTicks(); frac != 0) {
-        char f[16];
-        std::snprintf(f, sizeof(f), "%07lld", static_cast<long long>(frac));
-        std::string digits(f);
-        while (!digits.empty() && digits.back() == '0') digits.pop_back();
-        out += "." + digits;
+        out += '.';
+        digits(frac, 7);
+        while (out.back() == '0') out.pop_back();
     }
     if (v.kind == DateTime::Kind::Utc) {
         out += "Z";
     } else if (v.kind == DateTime::Kind::Local) {
         const int64_t offset = (v.ticks - v.ToUniversalTime().ticks) / DateTime::kTicksPerSecond / 60;  // minutes
-        std::snprintf(buf, sizeof(buf), "%c%02d:%02d", offset < 0 ? '-' : '+', static_cast<int>(std::llabs(offset) / 60),
-                      static_cast<int>(std::llabs(offset) % 60));
-        out += buf;
+        out += offset < 0 ? '-' : '+';
+        digits(std::llabs(offset) / 60, 2);
+        out += ':';
+        digits(std::llabs(offset) % 60, 2);
     }
     return out;
 }

@@ -1,6 +1,9 @@
 // The reader and writer rules every table record relies on.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "core/DateTime.h"
 #include "core/KpJson.h"
 
 namespace {
@@ -89,6 +92,37 @@ TEST(KpJsonReaderTest, WritingKeepsTheDeclaredOrderCompactly) {
     auto back = KpJson::Decode<Sample>(KpJson::Encode(s));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->list.size(), 1u);
+}
+
+// Dates are written digit by digit; they must read as printf would have written them, fraction
+// trimmed, for every kind of moment including the ends of the range and before it.
+TEST(KpJsonReaderTest, DatesAreWrittenAsIsoText) {
+    auto printed = [](const DateTime& v) {
+        char buf[48];
+        std::snprintf(buf, sizeof(buf), "%04d-%02d-%02dT%02d:%02d:%02d", v.Year(), v.Month(), v.Day(), v.Hour(),
+                      v.Minute(), v.Second());
+        std::string out(buf);
+        if (const int64_t frac = v.FractionTicks(); frac != 0) {
+            std::snprintf(buf, sizeof(buf), "%07lld", static_cast<long long>(frac));
+            std::string digits(buf);
+            while (digits.back() == '0') digits.pop_back();
+            out += "." + digits;
+        }
+        return out + "Z";
+    };
+    const struct {
+        DateTime value;
+        const char* text;
+    } cases[] = {
+        {DateTime::FromParts(2026, 12, 1, 10, 0, 0, 0, DateTime::Kind::Utc), "2026-12-01T10:00:00Z"},
+        {DateTime::FromParts(2027, 1, 3, 9, 5, 7, 1'230'000, DateTime::Kind::Utc), "2027-01-03T09:05:07.123Z"},
+        {DateTime::FromParts(1, 1, 1, 0, 0, 0, 1, DateTime::Kind::Utc), "0001-01-01T00:00:00.0000001Z"},
+        {DateTime{DateTime::kMaxTicks, DateTime::Kind::Utc}, "9999-12-31T23:59:59.9999999Z"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(kp::FormatIsoDate(c.value), c.text);
+    for (int64_t ticks : {int64_t{0}, int64_t{-1}, int64_t{-DateTime::kTicksPerDay * 400 - 12345},
+                          DateTime::kMaxTicks + DateTime::kTicksPerDay * 800, int64_t{638'000'000'000'000'000}})
+        EXPECT_EQ(kp::FormatIsoDate({ticks, DateTime::Kind::Utc}), printed({ticks, DateTime::Kind::Utc})) << ticks;
 }
 
 }  // namespace

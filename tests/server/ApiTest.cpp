@@ -179,6 +179,40 @@ TEST_P(EventsApi, ARetriedBatchIsCountedOnceAndBadEventsAreLeftOut) {
     EXPECT_EQ(api.Call("POST", "/v1/events", tooMany.dump(), a.token).status, 400);
 }
 
+// The top lists keep their last answer until a commit; none may answer from before a write that
+// was already answered, whichever way the write came (a player's route, the store's own calls as
+// verification makes them, the operator's scores).
+class TopListsApi : public EngineTest {};
+
+TEST_P(TopListsApi, ATopListShowsEveryWriteAnsweredBeforeIt) {
+    TestApi api{**store, TestApiOptions()};
+    auto p = api.SignIn("device-top-0001");
+    auto firstOf = [&](const std::string& path, const char* list, const std::string& query) {
+        ApiResponse r = api.Call("GET", path, "", "", query);
+        EXPECT_EQ(r.status, 200) << r.body;
+        json entries = json::parse(r.body)[list];
+        return entries.empty() ? json() : entries[0];
+    };
+    const std::string rank = "/v1/documents/RANK", board = "/v1/leaderboards/skyhop_lb_best";
+    for (int round = 1; round <= 4; ++round) {
+        (*store)->SetRank({p.playerId, "Top", 1000 * round, 1, 1});
+        for (const char* limit : {"100", "1"})
+            EXPECT_EQ(firstOf(rank, "documents", "order_by=Score&limit=" + std::string(limit))["fields"]["Score"]["integer"],
+                      1000 * round)
+                << round;
+        const std::string nick = "Name" + std::to_string(round);
+        ASSERT_EQ(api.Call("PUT", "/v1/documents/RANK/" + p.playerId, RankBody(nick, 1), p.token).status, 200);
+        EXPECT_EQ(firstOf(rank, "documents", "order_by=Score&limit=100")["fields"]["Nick"]["string"], nick);
+
+        const json score = {{"score", 50 * round}, {"player_id", p.playerId}};
+        ASSERT_EQ(api.Call("POST", board + "/scores", score.dump(), TestApi::kAdminToken).status, 200);
+        EXPECT_EQ(firstOf(board, "entries", "limit=10")["score"], 50 * round);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TopListsApi, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
+
 INSTANTIATE_TEST_SUITE_P(Engines, EventsApi, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
 
@@ -296,6 +330,20 @@ TEST_P(DeviceLinkApi, ASecretResetIsPerDeviceAndDeletionFreesEveryDevice) {
     EXPECT_EQ(Me(fresh["token"]), 401);
     EXPECT_EQ(signIn("device-c-0003", fresh["device_secret"]).status, 201) << "a new player of its own";
     EXPECT_EQ(signIn("device-a-0001", a.secret).status, 201);
+}
+
+// Two instances on one database: each trusts the owner of a device it has read for a short
+// while, yet a token of the device's new player works on the other at once.
+TEST_P(DeviceLinkApi, ADeviceMovedOnAnotherInstanceTakesItsNewTokenAtOnce) {
+    TestApi other{**store, TestApiOptions()};
+    *other.clock = api->clock->load();
+    auto a = api->SignIn("device-a-0001"), b = api->SignIn("device-b-0002");
+    EXPECT_EQ(other.Call("GET", "/v1/players/me", "", b.token).status, 200);
+    ApiResponse linked = Redeem(NewCode(a.token), "device-b-0002", b.secret);
+    ASSERT_EQ(linked.status, 200) << linked.body;
+    EXPECT_EQ(other.Call("GET", "/v1/players/me", "", json::parse(linked.body)["token"]).status, 200);
+    *other.clock += 1000;  // the cache time of TestApiOptions
+    EXPECT_EQ(other.Call("GET", "/v1/players/me", "", b.token).status, 401) << "the old player's token ends there too";
 }
 
 TEST_P(DeviceLinkApi, AskingAndGuessingAreRateLimited) {
@@ -580,6 +628,13 @@ TEST_F(ApiTest, StrictInputIsRefused) {
         EXPECT_EQ(api.Call("GET", std::string("/v1/saves/") + name, "", p.token).status, 400) << name;
     }
     EXPECT_EQ(api.Call("PUT", "/v1/saves/.hidden", save, p.token).status, 200);
+    // Names hold ASCII letters, digits and their few marks, within their length (a NUL too is refused).
+    const std::pair<std::string, int> slots[] = {
+        {std::string(64, 's'), 200}, {std::string(65, 's'), 400}, {std::string("a\0b", 3), 400},
+        {"caf\xc3\xa9", 400},         {"a b", 400},                 {"a:b", 400},
+        {"a-b_c.D9", 200}};
+    for (const auto& [name, status] : slots)
+        EXPECT_EQ(api.Call("PUT", "/v1/saves/" + name, save, p.token).status, status) << name;
 
     // An error naming a field cuts its name between characters, never inside one.
     std::string field(63, 'f');

@@ -163,11 +163,8 @@ public:
     std::optional<std::string> GetDocument(const std::string& c, const std::string& i) override {
         return Call([&] { return inner_.GetDocument(c, i); });
     }
-    void SetRankKeepingScore(const RankRow& r) override {
-        Write([&] {
-            inner_.SetRankKeepingScore(r);
-            return 0;
-        });
+    RankRow SetRankKeepingScore(const RankRow& r) override {
+        return Write([&] { return inner_.SetRankKeepingScore(r); });
     }
     int64_t AddSubmission(const SubmissionRow& r) override {
         const int64_t id = Call([&] { return inner_.AddSubmission(r); });
