@@ -34,11 +34,11 @@ load() {  # engine label, then server arguments
   "$build/bench/server/server_bench" --port 18765 --clients 1000 --seconds 10 --requests 1000000 --pid "$server_pid" || true
   echo "== 1,000 connections, closed loop, wrk on the same mix, $label"
   python3 - "$work/players-$label" <<'PY'
-import http.client, json, sys
+import http.client, json, os, sys
 c = http.client.HTTPConnection("127.0.0.1", 18765)
 with open(sys.argv[1], "w") as out:
     for i in range(1000):
-        c.request("POST", "/v1/auth/device", json.dumps({"device_id": f"wrk-player-{i:04d}"}),
+        c.request("POST", "/v1/auth/device", json.dumps({"device_id": f"wrk-player-{os.getpid()}-{i:04d}"}),
                   {"Content-Type": "application/json"})
         j = json.loads(c.getresponse().read())
         out.write(f"{j['token']} {j['player_id']}\n")
