@@ -1024,7 +1024,7 @@ ApiResponse Api::QueryCollection(const ApiRequest& request, const Caller&,
 
 std::string Api::CachedTop(const std::string& key, const std::function<std::string()>& build) {
     const auto commits = store_.CommitCount();
-    return commits ? topLists_.Get(key, *commits, build) : build();
+    return commits ? topLists_.Get(key, *commits, Now(), build) : build();
 }
 
 json TypedFieldsOf(const json& plain) {

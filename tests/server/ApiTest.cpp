@@ -8,6 +8,7 @@
 
 #include "Crypto.h"
 #include "ServerTestSupport.h"
+#include "SqlStore.h"
 #include "Timestamp.h"
 #include "VerificationQueue.h"
 #include "core/KpCipher.h"
@@ -208,6 +209,13 @@ TEST_P(TopListsApi, ATopListShowsEveryWriteAnsweredBeforeIt) {
         ASSERT_EQ(api.Call("POST", board + "/scores", score.dump(), TestApi::kAdminToken).status, 200);
         EXPECT_EQ(firstOf(board, "entries", "limit=10")["score"], 50 * round);
     }
+    // Another process on the same database (the operator's `player delete` beside the server)
+    // is not in this one's commit count; its change shows once a kept answer is a second old.
+    auto operatorTool = OpenStore(store->url(), store->dir(), 1);
+    ASSERT_TRUE(operatorTool->DeletePlayer(p.playerId));
+    *api.clock += 1000;
+    EXPECT_TRUE(firstOf(rank, "documents", "order_by=Score&limit=100").is_null());
+    EXPECT_TRUE(firstOf(board, "entries", "limit=10").is_null());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TopListsApi, ::testing::Values("sqlite", "postgresql"),
