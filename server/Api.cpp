@@ -997,8 +997,8 @@ ApiResponse Api::SetDocument(const ApiRequest& request, const Caller& caller,
         row->playerId = id;
         // The owner writes Nick, Date and Icon; Score comes from verified runs (or the operator).
         if (!isAdmin) return {200, RankDocumentText(store_.SetRankKeepingScore(*row)), {}};
-        store_.SetRank(*row);
-        return {200, RankDocumentText(*store_.GetRank(id)), {}};
+        store_.SetRank(*row);  // every field as sent, so the row is what is stored
+        return {200, RankDocumentText(*row), {}};
     }
     auto fields = NormalizeVersionFields((*body)["fields"], error);
     if (!fields) return Error(400, "bad_document", error);

@@ -4,7 +4,7 @@
 --   PLAYERS=file [MIX=10,40,35,15] wrk -t4 -c1000 -d10s --latency -s wrk_mix.lua http://127.0.0.1:PORT
 -- PLAYERS holds "token player_id" lines, one signed-in player each (see run.sh); each of the
 -- four wrk threads writes as its own quarter of them, so a player's saves mostly come in order.
-local players, weights, counter = {}, {}, 0
+local players, weights, counter, share = {}, {}, 0, 0
 local threads, count = {}, 0
 local save
 
@@ -19,6 +19,7 @@ function init(args)
     local token, id = line:match("(%S+) (%S+)")
     players[#players + 1] = {token, id}
   end
+  share = math.floor(#players / 4)
   for w in string.gmatch(os.getenv("MIX") or "10,40,35,15", "%d+") do weights[#weights + 1] = tonumber(w) end
   for i = 2, #weights do weights[i] = weights[i] + weights[i - 1] end
   math.randomseed(tid * 7919 + os.time())
@@ -29,7 +30,6 @@ end
 function request()
   counter = counter + 1
   local roll = math.random(100)
-  local share = math.floor(#players / 4)
   local p = players[(math.random(share) - 1) * 4 + ((tid - 1) % 4) + 1]
   local auth = {["Authorization"] = "Bearer " .. p[1], ["Content-Type"] = "application/json"}
   if roll <= weights[1] then

@@ -137,9 +137,8 @@ void UI_Main::FitTo3vs4() {
     for (GameObject* o : {characterPicture, characterShadow}) {
         if (!o) continue;
         o->localPosition = o->localPosition * k3vs4Shrink;
-        if (o == characterShadow) o->localScale = o->localScale * k3vs4Shrink;
+        if (o == characterShadow) o->localScale = o->localScale * k3vs4Shrink;  // the picture's is set by Refresh
     }
-    characterScale = kCharacterScale * k3vs4Shrink;
 }
 
 void UI_Main::Awake() {
@@ -268,7 +267,8 @@ void UI_Main::Refresh() {
     const CharacterSpriteName poses[] = {CharacterSpriteName::Idle_1, CharacterSpriteName::Idle_2,
                                          CharacterSpriteName::Foot_Idle};
     for (size_t i = 0; i < characterSprites.size(); ++i) KpUtil::ChangeSprite(characterSprites[i], character, poses[i]);
-    if (characterPicture) characterPicture->localScale = Vec3(characterScale, characterScale, 1.0f);
+    const float scale = KpUtil::IsScreen3vs4() ? kCharacterScale * k3vs4Shrink : kCharacterScale;
+    if (characterPicture) characterPicture->localScale = Vec3(scale, scale, 1.0f);
 
     for (GameObject* badge : newBtnIcon)
         if (badge) badge->SetActive(false);

@@ -56,7 +56,6 @@ public:
     UILabel* totalLabel = nullptr;
     GameObject* characterPicture = nullptr;
     GameObject* characterShadow = nullptr;
-    float characterScale = 2.0f;
     std::array<UISprite*, 3> characterSprites{};  // idle 1, idle 2, foot idle
     GameObject* AuthRemoveBtnGo = nullptr;
     bool canClose = true;
