@@ -8,48 +8,61 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <string>
 
 class AnswerCache {
 public:
-    // The answer for `key` as of the store's commit count `commits`, which the caller reads before
-    // anything of the answer is: a kept answer read at that count or a later one, less than
-    // kMaxAgeMs before `nowMs`, is as current as a fresh read. Otherwise `build` makes it, one
-    // build at a time, so the reads that miss together wait for one rendering instead of each
-    // making its own. A throwing build keeps nothing and reaches the caller.
-    std::string Get(const std::string& key, uint64_t commits, int64_t nowMs, const std::function<std::string()>& build) {
-        if (auto kept = Kept(key, commits, nowMs)) return *kept;
-        std::lock_guard<std::mutex> one(building_);
-        if (auto kept = Kept(key, commits, nowMs)) return *kept;  // built while this one waited
+    // The answer for `key`. `commits` reads the store's commit count; a kept answer made from a
+    // read begun after the count was where this call first found it, and less than kMaxAgeMs
+    // before `nowMs`, is as current as a fresh read. Otherwise `build` makes it, one build of a
+    // key at a time. The builder reads the count again once it holds the key, so its rendering
+    // begins after every waiting read asked and serves them all: with commits landing between
+    // any two reads, each waiter making its own rendering in turn would queue them without end.
+    // A throwing build keeps nothing and reaches the caller.
+    std::string Get(const std::string& key, const std::function<uint64_t()>& commits, int64_t nowMs,
+                    const std::function<std::string()>& build) {
+        const uint64_t asked = commits();
+        Slot* slot = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            auto it = slots_.find(key);
+            if (it == slots_.end()) {
+                // The keys are a few limits of a few lists; past the bound only a bad caller gets here.
+                if (slots_.size() >= kMaxKeys) return build();
+                it = slots_.try_emplace(key).first;
+            }
+            slot = &it->second;
+            if (slot->Serves(asked, nowMs)) return slot->text;
+        }
+        std::lock_guard<std::mutex> one(slot->building);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (slot->Serves(asked, nowMs)) return slot->text;  // built while this one waited
+        }
+        const uint64_t at = commits();
         std::string text = build();
         std::lock_guard<std::mutex> lock(mutex_);
-        if (entries_.size() >= kMaxKeys) entries_.clear();  // the keys are few; this only bounds a bad caller
-        Entry& entry = entries_[key];
-        if (entry.text.empty() || entry.commits <= commits) entry = {commits, nowMs, text};
+        slot->kept = true;
+        slot->commits = at;
+        slot->builtMs = nowMs;
+        slot->text = text;
         return text;
     }
     static constexpr int64_t kMaxAgeMs = 1000;
 
 private:
-    static constexpr size_t kMaxKeys = 256;
-    struct Entry {
-        uint64_t commits = 0;
+    static constexpr size_t kMaxKeys = 512;
+    struct Slot {
+        std::mutex building;  // one build of this key at a time
+        bool kept = false;
+        uint64_t commits = 0;  // the count read before the kept answer's rendering began
         int64_t builtMs = 0;
         std::string text;
+        bool Serves(uint64_t asked, int64_t nowMs) const {
+            return kept && commits >= asked && nowMs >= builtMs && nowMs - builtMs < kMaxAgeMs;
+        }
     };
 
-    std::optional<std::string> Kept(const std::string& key, uint64_t commits, int64_t nowMs) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto it = entries_.find(key);
-        if (it == entries_.end()) return std::nullopt;
-        const Entry& e = it->second;
-        if (e.text.empty() || e.commits < commits || nowMs - e.builtMs >= kMaxAgeMs || nowMs < e.builtMs)
-            return std::nullopt;
-        return e.text;
-    }
-
-    std::mutex mutex_;     // the entries
-    std::mutex building_;  // one build at a time
-    std::map<std::string, Entry> entries_;
+    std::mutex mutex_;  // the slots' kept answers and the map (slots are never removed)
+    std::map<std::string, Slot> slots_;
 };

@@ -1023,8 +1023,8 @@ ApiResponse Api::QueryCollection(const ApiRequest& request, const Caller&,
 }
 
 std::string Api::CachedTop(const std::string& key, const std::function<std::string()>& build) {
-    const auto commits = store_.CommitCount();
-    return commits ? topLists_.Get(key, *commits, Now(), build) : build();
+    if (!store_.CommitCount()) return build();
+    return topLists_.Get(key, [this] { return store_.CommitCount().value_or(0); }, Now(), build);
 }
 
 json TypedFieldsOf(const json& plain) {

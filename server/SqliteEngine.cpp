@@ -6,6 +6,7 @@
 // for want of space lets the reserve go and runs again, so players and operators can still free
 // space through the service; the reserve comes back once the disk has room again.
 #include <fcntl.h>
+#include <pthread.h>
 #include <spdlog/spdlog.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -194,9 +195,19 @@ public:
         writer_->CountLogPages(logPages_);
         if (dir_.empty()) dir_ = ".";
         KeepReserve();
-        thread_ = std::thread([this] { WriterLoop(); });
-        flushThread_ = std::thread([this] { FlushLoop(); });
-        checkpointThread_ = std::thread([this] { CheckpointLoop(); });
+        // Named so that top and perf tell the writer, the flusher and the checkpointer apart.
+        thread_ = std::thread([this] {
+            pthread_setname_np(pthread_self(), "sqlite-writer");
+            WriterLoop();
+        });
+        flushThread_ = std::thread([this] {
+            pthread_setname_np(pthread_self(), "sqlite-flush");
+            FlushLoop();
+        });
+        checkpointThread_ = std::thread([this] {
+            pthread_setname_np(pthread_self(), "sqlite-ckpt");
+            CheckpointLoop();
+        });
     }
     ~SqliteEngine() override {
         {

@@ -2,13 +2,16 @@
 // a player of its own. Bounded by a request count and a duration. Prints requests/s and p50/p99
 // per route. Start the server with the rate limits off (--rate-per-address 0
 // --rate-per-player 0): all clients share one address.
-//   server_bench [--port P] [--clients N] [--seconds S] [--requests N] [--every S] [--pid SERVER]
+//   server_bench [--port P] [--clients N] [--seconds S] [--requests N] [--every S] [--mix bench|game]
+//                [--pid SERVER]
 // Without --every each client sends its next request as soon as the last is answered (closed
 // loop) on the write-heavy mix: 10 % sign-ins of new devices, 40 % ranking writes, 35 % top-100
 // reads, 15 % commits of a 4 KB saved game. With --every S each client is a player: a request every
 // S seconds (from a random start, so the players do not send together) on a game's mix, and a
 // request's time counts from when it was due, so an answer that comes late also delays the
-// player's next one in the figures. --pid names the server process, whose peak resident memory
+// player's next one in the figures. --mix picks the other mix for either way (the write-heavy mix
+// paced with --every offers a set rate, 1,000 clients every 0.025 s being 40,000 requests a
+// second, which finds the rate up to which the answers keep their bound). --pid names the server process, whose peak resident memory
 // is printed at the end.
 #include <httplib.h>
 #include <unistd.h>
@@ -68,6 +71,7 @@ int main(int argc, char** argv) {
     int port = 8080, clients = 32, serverPid = 0;
     double seconds = 10, every = 0;
     long maxRequests = 200000;
+    const char* mixName = nullptr;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--port")) port = std::atoi(argv[i + 1]);
         if (!std::strcmp(argv[i], "--clients")) clients = std::atoi(argv[i + 1]);
@@ -75,8 +79,14 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--requests")) maxRequests = std::atol(argv[i + 1]);
         if (!std::strcmp(argv[i], "--every")) every = std::atof(argv[i + 1]);
         if (!std::strcmp(argv[i], "--pid")) serverPid = std::atoi(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--mix")) mixName = argv[i + 1];
     }
-    const int* mix = every > 0 ? kGamePercent : kMixPercent;
+    if (mixName && std::strcmp(mixName, "bench") && std::strcmp(mixName, "game")) {
+        std::fprintf(stderr, "--mix is bench or game, not %s\n", mixName);
+        return 2;
+    }
+    const bool game = mixName ? !std::strcmp(mixName, "game") : every > 0;
+    const int* mix = game ? kGamePercent : kMixPercent;
     const std::string loadBefore = LoadAverage();
     std::atomic<long> issued{0};
     std::vector<Sample> samples(static_cast<size_t>(clients));
@@ -208,10 +218,12 @@ int main(int argc, char** argv) {
     }
     std::printf("%-34s %9ld %9.0f %9.2f %9.2f %7ld\n", "all", total, static_cast<double>(total) / elapsed,
                 Percentile(all, 0.5), Percentile(all, 0.99), errors);
+    const char* mixLabel = game ? "the game's mix" : "the write-heavy mix";
     if (every > 0)
-        std::printf("%d players, a request every %.2f s each, %.1f s\n", clients, every, elapsed);
+        std::printf("%d players, a request every %.3f s each (%.0f req/s offered), %s, %.1f s\n", clients, every,
+                    clients / every, mixLabel, elapsed);
     else
-        std::printf("%d clients, closed loop, %.1f s\n", clients, elapsed);
+        std::printf("%d clients, closed loop, %s, %.1f s\n", clients, mixLabel, elapsed);
     std::printf("load average %s before, %s after (%u cores)\n", loadBefore.c_str(), LoadAverage().c_str(),
                 std::thread::hardware_concurrency());
     if (serverPid > 0) std::printf("server peak resident %s\n", PeakResident(serverPid).c_str());

@@ -4,8 +4,14 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <future>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <thread>
 
+#include "AnswerCache.h"
 #include "Crypto.h"
 #include "ServerTestSupport.h"
 #include "SqlStore.h"
@@ -220,6 +226,51 @@ TEST_P(TopListsApi, ATopListShowsEveryWriteAnsweredBeforeIt) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, TopListsApi, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
+
+// Under a steady write load a commit lands between any two reads. Reads that wait while a list
+// is rendered must take the next rendering together, not each make one in turn behind the others.
+TEST(AnswerCacheTest, ReadsWaitingOnARenderingShareTheNextOne) {
+    AnswerCache cache;
+    std::atomic<uint64_t> count{0};
+    std::mutex lookedMutex;
+    std::set<std::thread::id> looked;
+    auto commits = [&] {  // a commit between every two looks
+        std::lock_guard<std::mutex> lock(lookedMutex);
+        looked.insert(std::this_thread::get_id());
+        return ++count;
+    };
+    auto lookers = [&] {
+        std::lock_guard<std::mutex> lock(lookedMutex);
+        return looked.size();
+    };
+    std::atomic<int> builds{0};
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto build = [&] {
+        if (builds.fetch_add(1) == 0) released.wait();  // the first rendering is slow
+        return std::string("list");
+    };
+    constexpr int kReaders = 8;
+    std::vector<std::thread> readers;
+    readers.emplace_back([&] { EXPECT_EQ(cache.Get("RANK 100", commits, 0, build), "list"); });
+    while (builds.load() == 0) std::this_thread::yield();
+    for (int i = 1; i < kReaders; ++i)
+        readers.emplace_back([&] { EXPECT_EQ(cache.Get("RANK 100", commits, 0, build), "list"); });
+    // Every reader has looked at the count before the slow rendering ends.
+    while (lookers() < kReaders) std::this_thread::yield();
+    release.set_value();
+    for (auto& t : readers) t.join();
+    EXPECT_EQ(builds.load(), 2);
+    // A commit since the kept rendering, or a second gone by, makes the next read render again.
+    EXPECT_EQ(cache.Get("RANK 100", commits, 0, build), "list");
+    EXPECT_EQ(builds.load(), 3);
+    uint64_t frozen = count.load();
+    auto still = [&] { return frozen; };
+    EXPECT_EQ(cache.Get("RANK 100", still, 999, build), "list");
+    EXPECT_EQ(builds.load(), 3);
+    EXPECT_EQ(cache.Get("RANK 100", still, AnswerCache::kMaxAgeMs, build), "list");
+    EXPECT_EQ(builds.load(), 4);
+}
 
 INSTANTIATE_TEST_SUITE_P(Engines, EventsApi, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
