@@ -62,5 +62,8 @@ struct SqlTimeouts {
     int statementMs = 5000;
 };
 
+// The SQLite log is started again from its beginning once it holds this much (see the engine).
+constexpr int64_t kSqliteLogBytesBeforeRestart = int64_t{256} << 20;
+
 std::unique_ptr<SqlEngine> OpenSqliteEngine(const std::string& path, int poolSize, const SqlTimeouts& timeouts = {});
 std::unique_ptr<SqlEngine> OpenPostgresEngine(const std::string& url, int poolSize, const SqlTimeouts& timeouts = {});

@@ -306,7 +306,12 @@ private:
             return false;
         }
     }
-    static constexpr int kLogPagesBeforeRestart = 16384;  // 64 MiB of 4 KiB pages
+    // Each restart holds the writer while it copies what the checkpointer has not and syncs the
+    // database file (15 to 25 ms under load), so it comes rarely: at 64 MiB a steady 30,000
+    // requests a second restarted twice a second and those stalls made the p99.
+    static constexpr int kLogPagesBeforeRestart = static_cast<int>(kSqliteLogBytesBeforeRestart / 4096);
+    // Short, so that a restart finds little left to copy.
+    static constexpr auto kCheckpointEvery = std::chrono::milliseconds(50);
     // Bounds one transaction; the writes waiting usually number fewer.
     static constexpr size_t kMaxGroup = 1024;
 
@@ -432,7 +437,7 @@ private:
 
     void CheckpointLoop() {
         std::unique_lock<std::mutex> lock(mutex_);
-        while (!stopWake_.wait_for(lock, std::chrono::milliseconds(500), [&] { return stopping_; })) {
+        while (!stopWake_.wait_for(lock, kCheckpointEvery, [&] { return stopping_; })) {
             lock.unlock();
             try {
                 checkpointer_->Exec("PRAGMA wal_checkpoint(PASSIVE)");

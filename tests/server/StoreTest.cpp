@@ -360,18 +360,20 @@ TEST(StoreSchema, TheSqliteLogStaysBoundedWhileReadsNeverStop) {
             readers.emplace_back([&] {
                 while (!done) store->TopRanks(100);
             });
+        // Twice the log's bound through it, in 64 KiB saves from 8 writers.
+        constexpr int kRounds = static_cast<int>(2 * kSqliteLogBytesBeforeRestart / (8 * 64 * 1024));
         std::vector<std::thread> writers;
         for (int w = 0; w < 8; ++w)
             writers.emplace_back([&, w] {
                 SaveMeta meta;
-                for (int i = 0; i < 250; ++i)
+                for (int i = 0; i < kRounds; ++i)
                     store->CommitSave("p" + std::to_string(w), "slot" + std::to_string(i % 4),
                                       std::string(64 * 1024, static_cast<char>('a' + i % 26)), i, i, 4, meta);
             });
-        for (auto& t : writers) t.join();  // about 130 MB through the log
+        for (auto& t : writers) t.join();
         done = true;
         for (auto& t : readers) t.join();
-        EXPECT_LE(std::filesystem::file_size(dir + "/skyhop.db-wal"), uintmax_t{80} << 20);
+        EXPECT_LE(std::filesystem::file_size(dir + "/skyhop.db-wal"), uintmax_t{kSqliteLogBytesBeforeRestart} * 5 / 4);
     }
     std::filesystem::remove_all(dir);
 }
