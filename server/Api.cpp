@@ -1023,8 +1023,11 @@ ApiResponse Api::QueryCollection(const ApiRequest& request, const Caller&,
 }
 
 std::string Api::CachedTop(const std::string& key, const std::function<std::string()>& build) {
-    if (!store_.CommitCount()) return build();
-    return topLists_.Get(key, [this] { return store_.CommitCount().value_or(0); }, Now(), build);
+    if (store_.CommitCount())
+        return topLists_.Get(key, [this] { return store_.CommitCount().value_or(0); }, Now(), build);
+    // Other instances write the same rows unseen, so nothing is kept; reads that arrive while a
+    // list is rendered still share the next rendering, which begins after each of them asked.
+    return topLists_.Get(key, [this] { return ++topListAsks_; }, Now(), build);
 }
 
 json TypedFieldsOf(const json& plain) {

@@ -141,7 +141,8 @@ private:
     // off or moved on this instance loses its tokens here at once, elsewhere within that time.
     std::optional<std::string> DeviceOwner(const std::string& deviceId, const std::string& presented);
     void RememberOwner(const std::string& deviceId, std::optional<std::string> owner);
-    // A top list's answer, from topLists_ when the store counts its commits.
+    // A top list's answer: kept while the store's commit count stands, or (a store that does
+    // not count its commits) shared by the reads waiting on one rendering.
     std::string CachedTop(const std::string& key, const std::function<std::string()>& build);
     std::string IssueToken(const std::string& playerId, const std::string& deviceId, int64_t generation,
                            int64_t& expiresAtSec) const;
@@ -163,6 +164,7 @@ private:
     RateLimiter linkAttempts_;
     RateLimiter runsByPlayer_;
     AnswerCache topLists_;  // the RANK and leaderboard tops, while no commit changed them
+    std::atomic<uint64_t> topListAsks_{0};  // stands in for the commit count where there is none
 };
 
 // A new link code: random characters of the code alphabet, drawn evenly.

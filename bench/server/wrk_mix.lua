@@ -1,12 +1,15 @@
 -- The closed-loop write-heavy mix of server_bench for wrk, whose client costs far less CPU a
 -- request than server_bench's thread per client: 10 % sign-ins of new devices, 40 % ranking
 -- writes, 35 % top-100 reads, 15 % commits of a 4 KB saved game.
---   PLAYERS=file [MIX=10,40,35,15] wrk -t4 -c1000 -d10s --latency -s wrk_mix.lua http://127.0.0.1:PORT
+--   PLAYERS=file [MIX=10,40,35,15] [PAUSE=ms] wrk -t4 -c1000 -d10s --latency -s wrk_mix.lua http://127.0.0.1:PORT
+-- PAUSE makes each connection wait that long after an answer before its next request: 1,000
+-- connections pausing 30 ms offer about 30,000 requests a second, a load below the closed loop's.
 -- PLAYERS holds "token player_id" lines, one signed-in player each (see run.sh); each of the
 -- four wrk threads writes as its own quarter of them, so a player's saves mostly come in order.
 local players, weights, counter, share = {}, {}, 0, 0
 local threads, count = {}, 0
 local save
+local pause = tonumber(os.getenv("PAUSE") or "0")
 
 function setup(thread)
   count = count + 1
@@ -45,6 +48,12 @@ function request()
   -- Play times grow from run to run, so a later run's saves are not older than the last one's.
   return wrk.format("PUT", "/v1/saves/game_save_name", auth,
     save .. string.format("%d", (os.time() - 1798000000) * 10000 + counter) .. '}')
+end
+
+if pause > 0 then
+  function delay()
+    return pause
+  end
 end
 
 function response(status, headers, body)

@@ -272,6 +272,15 @@ TEST(AnswerCacheTest, ReadsWaitingOnARenderingShareTheNextOne) {
     EXPECT_EQ(builds.load(), 4);
 }
 
+// A rendering that fails reaches its caller and keeps nothing: the next read renders afresh.
+TEST(AnswerCacheTest, AFailedRenderingIsNotKept) {
+    AnswerCache cache;
+    auto commits = [] { return uint64_t{7}; };  // no commit meanwhile
+    EXPECT_THROW(cache.Get("RANK 100", commits, 0, []() -> std::string { throw StoreError("gone"); }), StoreError);
+    EXPECT_EQ(cache.Get("RANK 100", commits, 0, [] { return std::string("back"); }), "back");
+    EXPECT_EQ(cache.Get("RANK 100", commits, 0, [] { return std::string("not again"); }), "back");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EventsApi, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
 
