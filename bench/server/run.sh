@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The figures of server/SCALING.md: the load benchmark on SQLite and on a scratch PostgreSQL
 # (loopback only, bounded in time; 32 and 1,000 clients closed-loop, the latter with wrk too,
-# 1,000 game-like players),
+# 1,000 connections at set rates below it, 1,000 game-like players),
 # the same load on three instances behind haproxy, what idle, slow and flooding connections do
 # (wrk per route), then the ranking at 10^6 and 10^7 players.
 #   bench/server/run.sh [build dir] [--no-scale]
@@ -44,6 +44,14 @@ with open(sys.argv[1], "w") as out:
         out.write(f"{j['token']} {j['player_id']}\n")
 PY
   PLAYERS="$work/players-$label" wrk -t4 -c1000 -d10s --latency -s bench/server/wrk_mix.lua http://127.0.0.1:18765 || true
+  # The same connections pausing between requests: the rates up to which the p99 keeps its bound.
+  for pause in 40 30 20 10; do
+    echo "== 1,000 connections pausing ${pause} ms, wrk on the same mix, $label"
+    PLAYERS="$work/players-$label" PAUSE=$pause wrk -t4 -c1000 -d10s --latency -s bench/server/wrk_mix.lua \
+      http://127.0.0.1:18765 || true
+  done
+  echo "== 1,000 clients offering 20,000 req/s of the same mix, $label"
+  "$build/bench/server/server_bench" --port 18765 --clients 1000 --seconds 10 --requests 1000000 --every 0.05 --mix bench || true
   echo "== 1,000 game-like players, a request every 2 s, $label"
   "$build/bench/server/server_bench" --port 18765 --clients 1000 --seconds 20 --every 2 --pid "$server_pid" || true
   kill -TERM "$server_pid"; wait "$server_pid" || true; server_pid=""
