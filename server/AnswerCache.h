@@ -32,12 +32,14 @@ public:
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 auto it = slots_.find(key);
-                if (it == slots_.end()) {
-                    // The keys are a few limits of a few lists; past the bound only a bad caller gets here.
-                    if (slots_.size() >= kMaxKeys) return build();
-                    it = slots_.try_emplace(key).first;
-                }
-                slot = &it->second;
+                if (it == slots_.end() && slots_.size() < kMaxKeys) it = slots_.try_emplace(key).first;
+                if (it != slots_.end()) slot = &it->second;
+            }
+            // Past the bound on keys a list is neither kept nor shared; the keys are a limit of 1
+            // to 100 for each of a few lists, so only a bad caller gets here.
+            if (!slot) return build();
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
                 if (slot->Serves(asked, nowMs)) return slot->text;
                 if (slot->rendering.valid()) {
                     going = slot->rendering;
@@ -73,7 +75,7 @@ public:
     static constexpr int64_t kMaxAgeMs = 1000;
 
 private:
-    static constexpr size_t kMaxKeys = 512;
+    static constexpr size_t kMaxKeys = 2048;
     struct Slot {
         bool kept = false;
         uint64_t commits = 0;  // the count read as the kept answer's rendering began
