@@ -33,22 +33,21 @@ public:
                 std::lock_guard<std::mutex> lock(mutex_);
                 auto it = slots_.find(key);
                 if (it == slots_.end() && slots_.size() < kMaxKeys) it = slots_.try_emplace(key).first;
-                if (it != slots_.end()) slot = &it->second;
+                if (it != slots_.end()) {
+                    slot = &it->second;
+                    if (slot->Serves(asked, nowMs)) return slot->text;
+                    if (slot->rendering.valid()) {
+                        going = slot->rendering;
+                        shares = slot->renderingAt >= asked;
+                    } else {
+                        slot->renderingAt = commits();
+                        slot->rendering = mine.get_future().share();
+                    }
+                }
             }
             // Past the bound on keys a list is neither kept nor shared; the keys are a limit of 1
             // to 100 for each of a few lists, so only a bad caller gets here.
             if (!slot) return build();
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (slot->Serves(asked, nowMs)) return slot->text;
-                if (slot->rendering.valid()) {
-                    going = slot->rendering;
-                    shares = slot->renderingAt >= asked;
-                } else {
-                    slot->renderingAt = commits();
-                    slot->rendering = mine.get_future().share();
-                }
-            }
             if (going.valid()) {
                 if (shares) return going.get();  // rethrows that rendering's failure
                 going.wait();  // it began before this call asked; the next one will not

@@ -1023,11 +1023,14 @@ ApiResponse Api::QueryCollection(const ApiRequest& request, const Caller&,
 }
 
 std::string Api::CachedTop(const std::string& key, const std::function<std::string()>& build) {
-    if (store_.CommitCount())
-        return topLists_.Get(key, [this] { return store_.CommitCount().value_or(0); }, Now(), build);
-    // Other instances write the same rows unseen, so nothing is kept; reads that arrive while a
-    // list is rendered still share the next rendering, which begins after each of them asked.
-    return topLists_.Get(key, [this] { return ++topListAsks_; }, Now(), build);
+    // Where the store does not count its commits (other instances write the same rows unseen), a
+    // count of the reads stands in: it moves on with every read, so nothing is kept, while the
+    // reads that wait on one rendering still share the next.
+    auto count = [this] {
+        const auto commits = store_.CommitCount();
+        return commits ? *commits : ++topListAsks_;
+    };
+    return topLists_.Get(key, count, Now(), build);
 }
 
 json TypedFieldsOf(const json& plain) {
